@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "console/Console.h"
+
+// Small routines every screen shares. Positions are 1-based and relative to
+// the current window.
+
+inline constexpr std::uint8_t Yellow = 14;
+inline constexpr std::uint8_t Blue = 1;
+
+// Writes a blank, text and a blank from column left + trunc((right - left - n) / 2 - 1).
+void CenterText(Console& con, std::string_view text, int row, int left, int right);
+void CenterTextInWindow(Console& con, std::string_view text, int row);
+
+void HideCursor(Console& con);
+void ShowCursor(Console& con);
+void GetTextColors(const Console& con, std::uint8_t& foreground, std::uint8_t& background);
+
+void FlushKeyboard(Console& con);
+inline BiosKey ReadBiosKey(Console& con) { return con.ReadBiosKey(); }
+
+// White-on-red text centred on the bottom row of the current window.
+void ShowStatusLine(Console& con, std::string_view text);
+void ClearStatusLine(Console& con);
+// "PRESS A KEY TO CONTINUE" and a wait for a key typed after the call.
+void PressAnyKey(Console& con);
+
+std::string UpperCase(std::string_view text);
+// Waits for Y or N (either case), echoes it in upper case, ends the line.
+bool AskYesNo(Console& con);
+bool PrinterReady(Console& con);
+// Decimal digits of value, padded on the left with blanks to width.
+std::string FormatInt(long long value, int width);
+// Right-aligns text in width characters; a longer text is kept whole.
+std::string PadLeft(std::string_view text, std::size_t width);
+
+// Looks a name up the way a DOS find-first for ordinary files would: 0 when a
+// regular file of that name exists, 2 (file not found) otherwise.
+int FindFile(const std::filesystem::path& path);

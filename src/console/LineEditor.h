@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/Console.h"
+
+enum class FieldKind : std::uint8_t { AnyText = 0, UpperText = 1, DigitText = 2, YesNoText = 3 };
+
+// The single input field: a bar of maxLen + 1 cells at (column, row) (0 means
+// the cursor's column or row), showing defaultText for editing. Returns the
+// edited text when the user presses Enter or Esc; escaped tells which.
+std::string LineEditor(Console& con, std::string_view defaultText, int column, int row, int maxLen,
+                       std::uint8_t foreground, std::uint8_t background, bool& escaped, FieldKind kind);
+
+// The field every form uses: at the cursor, yellow on blue. Esc counts as
+// Enter unless the caller asks for escaped.
+std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind,
+                      bool* escaped = nullptr);
+
+// An 8.3 name of letters and digits: at most eight before the point (the
+// character where that part stops is not examined) and letters and digits
+// after it up to the twelfth character. A '/' anywhere is refused: it would
+// name another directory.
+bool IsAcceptableFileName(std::string_view name);
+
+// Asks for a file name until an acceptable one is typed; fileName is the
+// default on every try and receives the accepted name.
+void PromptFileName(Console& con, std::string_view prompt, std::string& fileName);

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The printer behind PRN. Status() answers like the printer port's status
+// byte: bit 3 (0x08) set means an I/O error, that is, not ready.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual std::uint8_t Status() = 0;
+  // Prints one job holding the whole text (UTF-8). On failure returns false
+  // and sets error to a one-line reason.
+  virtual bool Print(std::string_view utf8Text, std::string& error) = 0;
+};
+
+// Stands in when no printer is configured: always reports an I/O error.
+class NoPrinter : public Printer {
+ public:
+  std::uint8_t Status() override { return 0x08; }
+  bool Print(std::string_view, std::string& error) override {
+    error = "No printer is available.";
+    return false;
+  }
+};

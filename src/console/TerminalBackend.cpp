@@ -1,0 +1,3 @@
+#include "console/TerminalBackend.h"
+
+std::unique_ptr<ConsoleBackend> MakeTerminalBackend() { return nullptr; }

@@ -1,0 +1,3 @@
+#include "preferences/PreferencesFile.h"
+
+LoadResult LoadPreferences(ProgramState&, std::string*) { return LoadResult::Missing; }

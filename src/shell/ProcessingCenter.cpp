@@ -1,0 +1,3 @@
+#include "shell/ProcessingCenter.h"
+
+void ProcessingCenter(Console&, ProgramState&) {}

@@ -1,0 +1,3 @@
+#include "slots/FilesScreen.h"
+
+void FilesMenu(Console&, ProgramState&) {}

@@ -1,0 +1,5 @@
+#pragma once
+#include "console/Console.h"
+#include "shell/ProgramState.h"
+
+void FilesMenu(Console& con, ProgramState& st);

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "shell/Program.h"
+#include "support/Session.h"
+
+TEST(Program, StartTitleMenuAndExitAtOnce) {
+  Session s;
+  s.keys.Type("x0");  // x ends the title pause, 0 ends the program
+  EXPECT_EQ(RunProgram(s.con, s.st), 0);
+  EXPECT_EQ(s.keys.PausedMs(), 2000);
+  EXPECT_EQ(s.Row(1), FarewellLine().substr(0, FarewellLine().find_last_not_of(' ') + 1));
+  EXPECT_EQ(FarewellLine().size(), 80u);
+  for (int x = 0; x < 80; ++x) EXPECT_EQ(s.Screen().At(x, 0).Attr, 0x1E) << x;
+  EXPECT_TRUE(s.Screen().CursorVisible());
+}
+
+TEST(Program, MenuIgnoresForeignKeysAndShowsCount) {
+  Session s;
+  InitProgram(s.con, s.st);
+  s.keys.Type("69a\r\x1b").Press(Key::Up).Press(Key::F(1)).Type("0");
+  MainMenu(s.con, s.st);
+  EXPECT_EQ(s.Row(4), "Courses in memory: 0");
+  EXPECT_EQ(s.Row(6), "[1]. Enter a new class.");
+  EXPECT_EQ(s.Row(11), "[*]. Process schedule.");
+  EXPECT_EQ(s.Row(12), "[0]. Exit program.");
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
+TEST(Program, QuitQuestionWhenDataModified) {
+  Session s;
+  InitProgram(s.con, s.st);
+  s.st.DataModified = true;
+  s.keys.Type("0xn0y");
+  MainMenu(s.con, s.st);
+  EXPECT_EQ(s.Row(20), "The data has been modified. Do you still want to quit (Y/N)? Y");
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
