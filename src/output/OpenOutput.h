@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/Console.h"
+#include "output/TextOutput.h"
+#include "shell/ProgramState.h"
+
+// One opened destination of the schedule browser. Text written before
+// Finish() is not final: a file is written beside its target and renamed on
+// success; a print job is sent as one job on Finish().
+class OutputDestination : public TextOutput {
+ public:
+  virtual bool IsScreen() const { return false; }
+  // Completes the output; false with a one-line reason when it failed.
+  virtual bool Finish(std::string& error) = 0;
+};
+
+// Opens the destination for Output 0 (screen), 1 (printer) or 2 (file), with
+// the printer and file-name conversations. nullptr when the user cancelled.
+std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, std::uint8_t output);
