@@ -14,22 +14,18 @@ struct DestDeleter {
 struct InfoDeleter {
   void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
 };
-struct HttpDeleter {
-  void operator()(http_t* h) const { httpClose(h); }
-};
 using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
 using InfoPtr = std::unique_ptr<cups_dinfo_t, InfoDeleter>;
-using HttpPtr = std::unique_ptr<http_t, HttpDeleter>;
 
 constexpr std::uint8_t ReadyStatus = 0x90;
 constexpr std::uint8_t IoErrorStatus = 0x08;
-constexpr int ConnectTimeoutMs = 30000;
 
 DestPtr DefaultDest() { return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)); }
 
 // The scheduler's own words for the last failure, kept to one screen line.
 std::string Failure(std::string_view what) {
   std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "";
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
   if (reason.empty()) reason = "unknown error";
   std::string line = std::string(what) + ": " + reason;
   constexpr std::size_t maxLen = 78;
@@ -58,32 +54,29 @@ bool CupsPrinter::Print(std::string_view utf8Text, std::string& error) {
     error = "Printing failed: no default printer is set up.";
     return false;
   }
-  const HttpPtr http(cupsConnectDest(dest.get(), CUPS_DEST_FLAGS_NONE, ConnectTimeoutMs, nullptr, nullptr, 0,
-                                     nullptr, nullptr));
-  if (!http) {
-    error = Failure("Printing failed: cannot reach the printer");
-    return false;
-  }
-  const InfoPtr info(cupsCopyDestInfo(http.get(), dest.get()));
+  // The scheduler's own connection: the destination is one of its queues,
+  // whatever host name its URI carries.
+  http_t* const http = CUPS_HTTP_DEFAULT;
+  const InfoPtr info(cupsCopyDestInfo(http, dest.get()));
   if (!info) {
     error = Failure("Printing failed");
     return false;
   }
   int jobId = 0;
-  if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, "ClassPlan schedules", 0, nullptr) >
+  if (cupsCreateDestJob(http, dest.get(), info.get(), &jobId, "ClassPlan schedules", 0, nullptr) >
       IPP_STATUS_OK_CONFLICTING) {
     error = Failure("Printing failed");
     return false;
   }
-  const bool sent = cupsStartDestDocument(http.get(), dest.get(), info.get(), jobId, "SCHEDULE.TXT",
+  const bool sent = cupsStartDestDocument(http, dest.get(), info.get(), jobId, "SCHEDULE.TXT",
                                           CUPS_FORMAT_TEXT, 0, nullptr, 1) == HTTP_STATUS_CONTINUE &&
-                    cupsWriteRequestData(http.get(), utf8Text.data(), utf8Text.size()) == HTTP_STATUS_CONTINUE;
+                    cupsWriteRequestData(http, utf8Text.data(), utf8Text.size()) == HTTP_STATUS_CONTINUE;
   // Finishing also reads the scheduler's answer, so it runs after a failed
   // write too; only then is the error known.
-  const bool finished = cupsFinishDestDocument(http.get(), dest.get(), info.get()) <= IPP_STATUS_OK_CONFLICTING;
+  const bool finished = cupsFinishDestDocument(http, dest.get(), info.get()) <= IPP_STATUS_OK_CONFLICTING;
   if (!sent || !finished) {
     error = Failure("Printing failed");
-    cupsCancelDestJob(http.get(), dest.get(), jobId);
+    cupsCancelDestJob(http, dest.get(), jobId);
     return false;
   }
   return true;
