@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "console/TerminalBackend.h"
+#include "output/DefaultPrinter.h"
 #include "shell/Program.h"
 
 namespace {
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     {
-      Console con(*backend);
+      auto printer = MakeDefaultPrinter();
+      Console con(*backend, printer.get());
       ProgramState st;
       try {
         code = RunProgram(con, st);
