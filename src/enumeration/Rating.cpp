@@ -1,6 +1,7 @@
 #include "enumeration/Rating.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -58,7 +59,10 @@ const char* RatingTermName(RatingTerm term) {
 }
 
 ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
-    : prefs_(prefs), lastDay_(prefs.LastDay == 6 ? 6 : 4) {
+    : prefs_(prefs),
+      lastDay_(prefs.LastDay == 6 ? 6 : 4),
+      preferredStart_(MinuteIndex(prefs.PreferredStart)),
+      preferredEnd_(MinuteIndex(prefs.PreferredEnd)) {
   const auto considered = static_cast<DaySet>((1 << (lastDay_ + 1)) - 1);
   for (const ClassRecord& c : table.Classes) {
     credits_.push_back(c.Credits);
@@ -101,63 +105,69 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
     w(RatingTerm::EndAfter) = prefs.EndAfterWeight;
   }
   w(RatingTerm::WantedBreaks) = -1.0;
+  for (RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter, RatingTerm::EndAsSoonAsPossible,
+                       RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter})
+    timesWeighed_ = timesWeighed_ || w(t) != 0;
 }
 
-RatingBreakdown ScheduleRater::Compute(ScheduleRecord schedule, bool) const {
-  std::array<int, 7> first{}, last{}, busy{};
-  std::array<bool, 7> used{};
-  int credits = 0;
-  double breakCost = 0;
+ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {
+  DayStats st;
   for (std::size_t k = 0; k < schedule.size() && k < facts_.size(); ++k) {
     const std::uint16_t s = schedule[k];
     if (s == NoSection) continue;
-    credits += credits_[k];
+    st.credits += credits_[k];
     const SectionFacts& f = facts_[k][s];
-    breakCost += f.breakCost;
-    for (int d = 0; d <= lastDay_; ++d) {
-      if (!(f.days & (1 << d))) continue;
-      const auto ud = static_cast<std::size_t>(d);
-      if (!used[ud]) {
-        used[ud] = true;
-        first[ud] = f.meeting.start;
-        last[ud] = f.meeting.end;
+    st.breakCost += f.breakCost;
+    for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
+      const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
+      if (!(st.used & (1u << d))) {
+        st.used |= static_cast<DaySet>(1u << d);
+        st.first[d] = f.meeting.start;
+        st.last[d] = f.meeting.end;
       } else {
-        first[ud] = std::min<int>(first[ud], f.meeting.start);
-        last[ud] = std::max<int>(last[ud], f.meeting.end);
+        st.first[d] = std::min<int>(st.first[d], f.meeting.start);
+        st.last[d] = std::max<int>(st.last[d], f.meeting.end);
       }
-      busy[ud] += f.meeting.end - f.meeting.start;
+      st.busy[d] += f.meeting.end - f.meeting.start;
     }
   }
+  return st;
+}
 
+RatingBreakdown ScheduleRater::Compute(ScheduleRecord schedule) const {
+  const DayStats st = Gather(schedule);
   int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
   int maxBusy = 0, minBusy = 24 * 60;
   double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
-  const int preferredStart = MinuteIndex(prefs_.PreferredStart), preferredEnd = MinuteIndex(prefs_.PreferredEnd);
+  const int preferredStart = preferredStart_, preferredEnd = preferredEnd_;
   for (int d = 0; d <= lastDay_; ++d) {
     const auto ud = static_cast<std::size_t>(d);
-    if (!used[ud]) continue;
+    if (!(st.used & (1u << d))) continue;
+    const int first = st.first[ud], last = st.last[ud], busy = st.busy[ud];
     ++classDays;
-    totalSpan += last[ud] - first[ud];
-    totalBusy += busy[ud];
-    maxBusy = std::max(maxBusy, busy[ud]);
-    minBusy = std::min(minBusy, busy[ud]);
-    if (prefs_.MostHoursDays & (1 << d)) most += busy[ud];
-    if (prefs_.LeastHoursDays & (1 << d)) least += busy[ud];
-    startAt += Clamp01(1 - std::abs(first[ud] - preferredStart) / kStartEndScale);
-    startBefore += Clamp01((preferredStart - first[ud]) / kStartEndScale);
-    startAfter += Clamp01((first[ud] - preferredStart) / kStartEndScale);
-    endAt += Clamp01(1 - std::abs(last[ud] - preferredEnd) / kStartEndScale);
-    endBefore += Clamp01((preferredEnd - last[ud]) / kStartEndScale);
-    endAfter += Clamp01((last[ud] - preferredEnd) / kStartEndScale);
-    asap += Clamp01(static_cast<double>(kLatestEnd - last[ud]) / (kLatestEnd - kEarliestEnd));
+    totalSpan += last - first;
+    totalBusy += busy;
+    maxBusy = std::max(maxBusy, busy);
+    minBusy = std::min(minBusy, busy);
+    if (prefs_.MostHoursDays & (1 << d)) most += busy;
+    if (prefs_.LeastHoursDays & (1 << d)) least += busy;
+    if (timesWeighed_) {
+      startAt += Clamp01(1 - std::abs(first - preferredStart) / kStartEndScale);
+      startBefore += Clamp01((preferredStart - first) / kStartEndScale);
+      startAfter += Clamp01((first - preferredStart) / kStartEndScale);
+      endAt += Clamp01(1 - std::abs(last - preferredEnd) / kStartEndScale);
+      endBefore += Clamp01((preferredEnd - last) / kStartEndScale);
+      endAfter += Clamp01((last - preferredEnd) / kStartEndScale);
+      asap += Clamp01(static_cast<double>(kLatestEnd - last) / (kLatestEnd - kEarliestEnd));
+    }
   }
 
   RatingBreakdown r;
   auto m = [&](RatingTerm t) -> double& { return r.Measure[Index(t)]; };
   const int optimum = prefs_.OptimumCredits;
-  m(RatingTerm::ExactCredits) = credits == optimum ? 1 : 0;
-  m(RatingTerm::FewerCredits) = Clamp01((optimum - credits) / kCreditScale);
-  m(RatingTerm::MoreCredits) = Clamp01((credits - optimum) / kCreditScale);
+  m(RatingTerm::ExactCredits) = st.credits == optimum ? 1 : 0;
+  m(RatingTerm::FewerCredits) = Clamp01((optimum - st.credits) / kCreditScale);
+  m(RatingTerm::MoreCredits) = Clamp01((st.credits - optimum) / kCreditScale);
   m(RatingTerm::Compact) = totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1;
   m(RatingTerm::EvenSpread) = classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1;
   m(RatingTerm::MostHoursDays) = totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0;
@@ -171,7 +181,7 @@ RatingBreakdown ScheduleRater::Compute(ScheduleRecord schedule, bool) const {
     m(RatingTerm::EndBefore) = endBefore / classDays;
     m(RatingTerm::EndAfter) = endAfter / classDays;
   }
-  m(RatingTerm::WantedBreaks) = breakCost;
+  m(RatingTerm::WantedBreaks) = st.breakCost;
 
   r.Weight = weights_;
   for (std::size_t i = 0; i < RatingTermCount; ++i) {
@@ -181,9 +191,9 @@ RatingBreakdown ScheduleRater::Compute(ScheduleRecord schedule, bool) const {
   return r;
 }
 
-double ScheduleRater::Rate(ScheduleRecord schedule) const { return Compute(schedule, false).Total; }
+double ScheduleRater::Rate(ScheduleRecord schedule) const { return Compute(schedule).Total; }
 
-RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const { return Compute(schedule, true); }
+RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const { return Compute(schedule); }
 
 ScheduleList RankSchedules(const ClassTable& table, const Preferences& prefs, const ScheduleList& all) {
   const ScheduleRater rater(table, prefs);

@@ -64,13 +64,22 @@ class ScheduleRater {
     Meeting meeting{};
     double breakCost = 0;   // sum over wanted breaks of importance/10 x taken share
   };
-  RatingBreakdown Compute(ScheduleRecord schedule, bool full) const;
+  struct DayStats {
+    std::array<int, 7> first{}, last{}, busy{};
+    DaySet used = 0;
+    int credits = 0;
+    double breakCost = 0;
+  };
+  DayStats Gather(ScheduleRecord schedule) const;
+  RatingBreakdown Compute(ScheduleRecord schedule) const;
 
   const Preferences& prefs_;
   int lastDay_;
   std::vector<std::int16_t> credits_;
   std::vector<std::vector<SectionFacts>> facts_;  // [class][section]
   std::array<double, RatingTermCount> weights_{};
+  bool timesWeighed_ = false;  // any start or end preference counts
+  int preferredStart_ = 0, preferredEnd_ = 0;
 };
 
 // Orders the schedules from best to worst rating; equal ratings keep the
