@@ -4,6 +4,7 @@
 
 #include "console/Console.h"
 #include "console/TerminalBackend.h"
+#include "output/DefaultPrinter.h"
 #include "shell/Program.h"
 
 namespace {
@@ -43,20 +44,23 @@ int main(int argc, char** argv) {
   try {
     auto backend = MakeTerminalBackend();
     if (!backend) {
-      std::fprintf(stderr, "classplan: cannot open the terminal\n");
+      std::fprintf(stderr, "classplan: needs a terminal (standard input and output, and TERM naming its type)\n");
       return 1;
     }
     {
-      Console con(*backend);
+      auto printer = MakeDefaultPrinter();
+      Console con(*backend, printer.get());
       ProgramState st;
       try {
         code = RunProgram(con, st);
+        backend->KeepFinalScreen();
       } catch (const ProgramInterrupted& e) {
         code = 128 + e.Signal;
       }
     }
     backend.reset();  // restores the terminal
   } catch (const std::exception& e) {
+    // The backend is gone by now, so the message lands on the restored terminal.
     std::fprintf(stderr, "classplan: %s\n", e.what());
     return 1;
   }

@@ -1,5 +1,6 @@
 #include "catalogue/ClockTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 

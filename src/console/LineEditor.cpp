@@ -172,7 +172,7 @@ std::string EditField(Console& con, std::string_view defaultText, int maxLen, Fi
 bool IsAcceptableFileName(std::string_view t) {
   const std::size_t n = t.size();
   if (n < 1) return false;
-  if (t.find('/') != std::string_view::npos) return false;
+  if (t.find('/') != std::string_view::npos || t.find('\0') != std::string_view::npos) return false;
   auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128; };
   std::size_t i = 0;
   while (i < 8 && i < n && t[i] != '.') {

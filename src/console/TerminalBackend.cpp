@@ -1,3 +1,473 @@
+#define NCURSES_WIDECHAR 1
 #include "console/TerminalBackend.h"
 
-std::unique_ptr<ConsoleBackend> MakeTerminalBackend() { return nullptr; }
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/Cp437.h"
+#include "console/TerminalKeys.h"
+#include "console/TerminalPalette.h"
+
+
+int AdapterForRows(int rows) { return rows >= 50 ? 9 : rows >= 43 ? 3 : 2; }
+
+namespace {
+
+// State shared with the signal handlers: only flags and what the last-resort
+// restore needs, all usable from a handler.
+volatile std::sig_atomic_t gPendingSignal = 0;
+volatile std::sig_atomic_t gBreakChecking = 0;
+volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gTerminalActive = 0;
+termios gSavedTermios{};
+bool gHaveSavedTermios = false;
+std::array<char, 256> gResetBytes{};
+std::size_t gResetLength = 0;
+
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// Puts the terminal back with async-signal-safe calls only: leave the
+// alternate screen, plain colours, cursor on, then the saved line settings.
+void EmergencyRestore() {
+  if (!gTerminalActive) return;
+  gTerminalActive = 0;
+  if (gResetLength > 0) {
+    ssize_t ignored = ::write(STDOUT_FILENO, gResetBytes.data(), gResetLength);
+    (void)ignored;
+  }
+  if (gHaveSavedTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
+}
+
+// Ctrl-C (only while break checking is on), SIGTERM, SIGHUP and SIGQUIT end
+// the program at its next console call. A second request while the first is
+// still pending means the program is not reaching the console (a long
+// computation): restore the terminal and end at once.
+void OnTerminationSignal(int sig) {
+  if (sig == SIGINT && !gBreakChecking) return;
+  if (gPendingSignal != 0) {
+    EmergencyRestore();
+    ::_exit(128 + sig);
+  }
+  gPendingSignal = sig;
+}
+
+void OnResize(int) { gResized = 1; }
+
+void OnFatalSignal(int sig) {
+  EmergencyRestore();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+// exit() called past the destructor, e.g. from a library.
+void RestoreAtExit() {
+  if (gTerminalActive) {
+    endwin();
+    gTerminalActive = 0;
+  }
+}
+
+void AppendResetCapability(const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  std::size_t n = std::strlen(cap);
+  if (gResetLength + n > gResetBytes.size()) return;
+  std::memcpy(gResetBytes.data() + gResetLength, cap, n);
+  gResetLength += n;
+}
+
+bool LocaleIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+class CursesBackend final : public TerminalBackend {
+ public:
+  CursesBackend() = default;
+  CursesBackend(const CursesBackend&) = delete;
+  CursesBackend& operator=(const CursesBackend&) = delete;
+  ~CursesBackend() override { Close(); }
+
+  bool Open();
+
+  void Present(const TextScreen& screen) override;
+  bool KeyAvailable() override;
+  void WaitForKey() override;
+  BiosKey ReadKey() override;
+  void Pause(int milliseconds) override;
+  void Beep() override { beep(); }
+  int DetectAdapter() override;
+  void SetBreakChecking(bool on) override {
+    ConsoleBackend::SetBreakChecking(on);
+    gBreakChecking = on ? 1 : 0;
+  }
+  int PendingInterrupt() override { return gPendingSignal; }
+  void KeepFinalScreen() override { keepFinalScreen_ = true; }
+
+ private:
+  struct Style {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+  };
+
+  void InstallSignalHandlers();
+  void RestoreSignalHandlers();
+  void BindExtraKeys();
+  void Close();
+  void PrintFinalScreen();
+  void ThrowIfInterrupted();
+  // Applies a pending resize; true when the terminal's size changed.
+  bool TakeResize();
+  void Redraw();
+  void DrawScreen();
+  void DrawNotice();
+  void BuildStyles(int mode);
+  short PairFor(int fg, int bg);
+  void Drain();
+
+  SCREEN* screen_ = nullptr;
+  int colors_ = 0;
+  TextScreen last_;
+  bool haveLast_ = false;
+  std::uint64_t lastVersion_ = 0;
+  bool lastCursorVisible_ = false;
+  bool needFull_ = true;
+  bool noticeShown_ = false;
+  bool keepFinalScreen_ = false;
+  std::array<Style, 256> styles_{};
+  int stylesMode_ = -1;
+  std::map<std::pair<int, int>, short> pairs_;
+  short nextPair_ = 1;
+  std::deque<BiosKey> keys_;
+  std::vector<std::pair<int, struct sigaction>> savedActions_;
+};
+
+void CursesBackend::InstallSignalHandlers() {
+  auto install = [this](int sig, void (*handler)(int), int flags) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;
+    struct sigaction old{};
+    if (sigaction(sig, &sa, &old) == 0) savedActions_.emplace_back(sig, old);
+  };
+  // No SA_RESTART: a signal must wake a blocked wait for a key.
+  for (int sig : kTerminationSignals) install(sig, OnTerminationSignal, 0);
+  install(SIGWINCH, OnResize, 0);
+  for (int sig : kFatalSignals) install(sig, OnFatalSignal, SA_RESETHAND);
+}
+
+void CursesBackend::RestoreSignalHandlers() {
+  for (auto& [sig, old] : savedActions_) sigaction(sig, &old, nullptr);
+  savedActions_.clear();
+}
+
+void CursesBackend::BindExtraKeys() {
+  for (const ExtraKeySequence& seq : ExtraKeySequences()) {
+    std::string bytes(seq.Bytes);
+    if (seq.Override) {
+      define_key(bytes.c_str(), 0);
+      define_key(bytes.c_str(), seq.Code);
+    } else if (key_defined(bytes.c_str()) == 0) {
+      define_key(bytes.c_str(), seq.Code);
+    }
+  }
+}
+
+bool CursesBackend::Open() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  std::setlocale(LC_ALL, "");
+  // Box characters need UTF-8 output; a bare C locale would turn them into
+  // escapes, so take the C.UTF-8 character set when none is configured.
+  if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  gHaveSavedTermios = tcgetattr(STDIN_FILENO, &gSavedTermios) == 0;
+  gPendingSignal = 0;
+  gResized = 0;
+  // Before curses starts, so that it leaves these signals to us.
+  InstallSignalHandlers();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    RestoreSignalHandlers();
+    return false;
+  }
+  set_term(screen_);
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  // A lone Esc is told from the start of a key sequence by a short pause.
+  set_escdelay(25);
+  // Ctrl-S and Ctrl-Q are keys here, not flow control.
+  termios t{};
+  if (tcgetattr(STDIN_FILENO, &t) == 0) {
+    t.c_iflag &= static_cast<tcflag_t>(~IXON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &t);
+    def_prog_mode();
+  }
+  if (has_colors()) {
+    start_color();
+    colors_ = COLORS;
+  }
+  BindExtraKeys();
+  gResetLength = 0;
+  for (const char* cap : {"rmcup", "sgr0", "cnorm", "rmkx"}) AppendResetCapability(cap);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) {
+    std::atexit(RestoreAtExit);
+    atExitRegistered = true;
+  }
+  gTerminalActive = 1;
+  return true;
+}
+
+void CursesBackend::Close() {
+  if (screen_ == nullptr) return;
+  if (gTerminalActive) {
+    curs_set(1);
+    endwin();
+    gTerminalActive = 0;
+  }
+  delscreen(screen_);
+  screen_ = nullptr;
+  RestoreSignalHandlers();
+  gBreakChecking = 0;
+  if (keepFinalScreen_) PrintFinalScreen();
+}
+
+// The rows up to the cursor, in their colours, then the terminal's own
+// colours again. Blanks on black at a row's end are left out.
+void CursesBackend::PrintFinalScreen() {
+  if (!haveLast_) return;
+  int lastRow = last_.CursorY();
+  if (last_.CursorX() == 0 && !last_.WrapPending()) --lastRow;
+  std::string out;
+  for (int y = 0; y <= lastRow; ++y) {
+    int end = TextScreen::Columns;
+    while (end > 0) {
+      const Cell& c = last_.At(end - 1, y);
+      if (c.Ch != ' ' || (c.Attr & 0xF0) != 0) break;
+      --end;
+    }
+    int current = -1;
+    for (int x = 0; x < end; ++x) {
+      const Cell& c = last_.At(x, y);
+      if (c.Attr != current) {
+        out += AnsiSgr(StyleForAttribute(c.Attr, last_.Mode(), colors_));
+        current = c.Attr;
+      }
+      out += Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(&c.Ch), 1));
+    }
+    out += "\033[0m\n";
+  }
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void CursesBackend::ThrowIfInterrupted() {
+  if (int sig = PendingInterrupt(); sig != 0) throw ProgramInterrupted(sig);
+}
+
+bool CursesBackend::TakeResize() {
+  if (!gResized) return false;
+  gResized = 0;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+    resize_term(ws.ws_row, ws.ws_col);
+  needFull_ = true;
+  return true;
+}
+
+void CursesBackend::Redraw() {
+  if (!haveLast_) return;
+  if (COLS < TextScreen::Columns || LINES < last_.Rows())
+    DrawNotice();
+  else
+    DrawScreen();
+}
+
+void CursesBackend::Present(const TextScreen& screen) {
+  const bool resized = TakeResize();
+  const bool visible = screen.CursorVisible();
+  if (!resized && haveLast_ && screen.Version() == lastVersion_ && visible == lastCursorVisible_) return;
+  if (!haveLast_ || screen.Version() != lastVersion_) last_ = screen;
+  haveLast_ = true;
+  lastVersion_ = screen.Version();
+  lastCursorVisible_ = visible;
+  Redraw();
+}
+
+short CursesBackend::PairFor(int fg, int bg) {
+  // Pair 0 is the terminal's start-up pair, light grey on black.
+  if ((fg == COLOR_WHITE && bg == COLOR_BLACK) || colors_ < 8) return 0;
+  auto [it, inserted] = pairs_.try_emplace({fg, bg}, 0);
+  if (inserted) {
+    if (nextPair_ < COLOR_PAIRS && init_pair(nextPair_, static_cast<short>(fg), static_cast<short>(bg)) == OK)
+      it->second = nextPair_++;
+  }
+  return it->second;
+}
+
+void CursesBackend::BuildStyles(int mode) {
+  for (int a = 0; a < 256; ++a) {
+    CellStyle s = StyleForAttribute(static_cast<std::uint8_t>(a), mode, colors_);
+    Style& st = styles_[static_cast<std::size_t>(a)];
+    st.attrs = A_NORMAL;
+    if (s.Bold) st.attrs |= A_BOLD;
+    if (s.Blink) st.attrs |= A_BLINK;
+    if (s.Reverse) st.attrs |= A_REVERSE;
+    st.pair = PairFor(s.Fg, s.Bg);
+  }
+  stylesMode_ = mode;
+}
+
+void CursesBackend::DrawScreen() {
+  if (stylesMode_ != last_.Mode()) BuildStyles(last_.Mode());
+  if (needFull_ || noticeShown_) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+  }
+  std::array<cchar_t, TextScreen::Columns> row{};
+  for (int y = 0; y < last_.Rows(); ++y) {
+    for (int x = 0; x < TextScreen::Columns; ++x) {
+      const Cell& c = last_.At(x, y);
+      const Style& st = styles_[c.Attr];
+      char32_t u = Cp437ToUnicode(c.Ch);
+      wchar_t text[2] = {static_cast<wchar_t>(u == 0 ? U' ' : u), L'\0'};
+      setcchar(&row[static_cast<std::size_t>(x)], text, st.attrs, st.pair, nullptr);
+    }
+    mvadd_wchnstr(y, 0, row.data(), TextScreen::Columns);
+  }
+  if (last_.CursorVisible()) {
+    move(last_.CursorY(), last_.CursorX());
+    curs_set(1);
+  } else {
+    curs_set(0);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  needFull_ = false;
+  noticeShown_ = false;
+}
+
+// Word-wrapped into the terminal's width and centred.
+void CursesBackend::DrawNotice() {
+  if (noticeShown_ && !needFull_) return;
+  const std::string text = "ClassPlan needs a terminal of at least " + std::to_string(TextScreen::Columns) + " x " +
+                           std::to_string(last_.Rows()) + " characters; this one is " + std::to_string(COLS) +
+                           " x " + std::to_string(LINES) + ". Please enlarge the window.";
+  const int width = COLS < 1 ? 1 : COLS;
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t next = text.find(' ', pos);
+    if (next == std::string::npos) next = text.size();
+    std::string word = text.substr(pos, next - pos);
+    pos = next + 1;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  attrset(A_NORMAL);
+  int top = (LINES - static_cast<int>(lines.size())) / 2;
+  if (top < 0) top = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int left = (width - static_cast<int>(lines[i].size())) / 2;
+    mvaddnstr(top + static_cast<int>(i), left < 0 ? 0 : left, lines[i].c_str(), width);
+  }
+  curs_set(0);
+  wnoutrefresh(stdscr);
+  doupdate();
+  noticeShown_ = true;
+  needFull_ = false;
+}
+
+void CursesBackend::Drain() {
+  std::vector<TermInput> batch;
+  wint_t ch = 0;
+  for (;;) {
+    int r = wget_wch(stdscr, &ch);
+    if (r == ERR) break;
+    batch.push_back(TermInput{r == KEY_CODE_YES, static_cast<char32_t>(ch)});
+  }
+  for (const BiosKey& k : DecodeTermInput(batch)) keys_.push_back(k);
+}
+
+bool CursesBackend::KeyAvailable() {
+  if (TakeResize()) Redraw();
+  if (keys_.empty()) Drain();
+  return !keys_.empty();
+}
+
+void CursesBackend::WaitForKey() {
+  for (;;) {
+    ThrowIfInterrupted();
+    if (KeyAvailable()) return;
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    // The timeout only bounds a signal that slips in just before the wait.
+    int r = poll(&pfd, 1, 100);
+    if (r > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (pfd.revents & POLLIN) == 0) {
+      // The terminal went away without a hang-up signal.
+      gPendingSignal = SIGHUP;
+    }
+  }
+}
+
+BiosKey CursesBackend::ReadKey() {
+  WaitForKey();
+  BiosKey k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void CursesBackend::Pause(int milliseconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (gPendingSignal != 0) return;
+    if (TakeResize()) Redraw();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return;
+    poll(nullptr, 0, static_cast<int>(left < 100 ? left : 100));
+  }
+}
+
+int CursesBackend::DetectAdapter() {
+  if (TakeResize()) Redraw();
+  return AdapterForRows(LINES);
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalBackend> MakeTerminalBackend() {
+  auto backend = std::make_unique<CursesBackend>();
+  if (!backend->Open()) return nullptr;
+  return backend;
+}

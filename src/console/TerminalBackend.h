@@ -3,5 +3,21 @@
 
 #include "console/ConsoleBackend.h"
 
-// The real terminal through ncursesw.
-std::unique_ptr<ConsoleBackend> MakeTerminalBackend();
+// The real terminal through ncursesw, on standard input and output. Its
+// destructor restores the terminal.
+class TerminalBackend : public ConsoleBackend {
+ public:
+  // Marks the run as ended normally: after restoring the terminal the
+  // destructor then prints the final screen's rows up to the cursor (the
+  // farewell line) in their colours, so they stay visible once full-screen
+  // mode is left, followed by the terminal's own colours.
+  virtual void KeepFinalScreen() = 0;
+};
+
+// Gives nothing when standard input and output are not a terminal or curses
+// cannot start on it. Only one may be open at a time.
+std::unique_ptr<TerminalBackend> MakeTerminalBackend();
+
+// The adapter the terminal's height behaves as: 9 (VGA, 50 rows and more),
+// 3 (EGA, 43 to 49 rows), else 2 (no 8x8 text modes).
+int AdapterForRows(int rows);

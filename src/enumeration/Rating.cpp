@@ -1,0 +1,209 @@
+#include "enumeration/Rating.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numeric>
+
+#include "catalogue/ClockTime.h"
+
+namespace {
+
+// Scales that turn minutes and credits into measures between 0 and 1.
+constexpr double kStartEndScale = 120.0;  // two hours away counts fully
+constexpr double kCreditScale = 6.0;      // two classes' worth of credits counts fully
+constexpr int kEarliestEnd = 8 * 60;      // ending as soon as possible: 08:00 AM is best,
+constexpr int kLatestEnd = 22 * 60;       // 10:00 PM is worst
+
+double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+
+std::size_t Index(RatingTerm t) { return static_cast<std::size_t>(t); }
+
+int ImportanceOf(const SectionRecord& wantedBreak) {
+  int value = 0;
+  for (char c : wantedBreak.ScheduleText) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return std::min(value, 10);
+}
+
+int DayCount(DaySet days) {
+  int n = 0;
+  for (int d = 0; d < 7; ++d) n += (days >> d) & 1;
+  return n;
+}
+
+}  // namespace
+
+const char* RatingTermName(RatingTerm term) {
+  switch (term) {
+    case RatingTerm::ExactCredits: return "Exact number of credits";
+    case RatingTerm::FewerCredits: return "Fewer credits";
+    case RatingTerm::MoreCredits: return "More credits";
+    case RatingTerm::Compact: return "Compact schedule";
+    case RatingTerm::EvenSpread: return "Same hours every day";
+    case RatingTerm::MostHoursDays: return "Hours on the MOST days";
+    case RatingTerm::LeastHoursDays: return "Hours on the LEAST days";
+    case RatingTerm::StartAt: return "Starting at the preferred time";
+    case RatingTerm::StartBefore: return "Starting before it";
+    case RatingTerm::StartAfter: return "Starting after it";
+    case RatingTerm::EndAsSoonAsPossible: return "Ending as soon as possible";
+    case RatingTerm::EndAt: return "Ending at the preferred time";
+    case RatingTerm::EndBefore: return "Ending before it";
+    case RatingTerm::EndAfter: return "Ending after it";
+    case RatingTerm::WantedBreaks: return "Classes in wanted breaks";
+    case RatingTerm::Count: break;
+  }
+  return "";
+}
+
+ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
+    : prefs_(prefs),
+      lastDay_(prefs.LastDay == 6 ? 6 : 4),
+      preferredStart_(MinuteIndex(prefs.PreferredStart)),
+      preferredEnd_(MinuteIndex(prefs.PreferredEnd)) {
+  const auto considered = static_cast<DaySet>((1 << (lastDay_ + 1)) - 1);
+  for (const ClassRecord& c : table.Classes) {
+    credits_.push_back(c.Credits);
+    std::vector<SectionFacts> sections;
+    for (const SectionRecord& s : c.Sections) {
+      SectionFacts f;
+      f.days = s.Days & considered;
+      const int start = MinuteIndex(s.StartTime);
+      f.meeting = {static_cast<std::int16_t>(start), static_cast<std::int16_t>(std::max(start, MinuteIndex(s.EndTime)))};
+      for (const SectionRecord& b : prefs.WantedBreaks) {
+        const DaySet breakDays = b.Days & considered;
+        const int bStart = MinuteIndex(b.StartTime), bEnd = MinuteIndex(b.EndTime);
+        if (breakDays == 0 || bEnd <= bStart) continue;
+        const int overlap = std::max(0, std::min<int>(f.meeting.end, bEnd) - std::max<int>(f.meeting.start, bStart));
+        const double share = static_cast<double>(overlap * DayCount(f.days & breakDays)) /
+                             (static_cast<double>(bEnd - bStart) * DayCount(breakDays));
+        f.breakCost += ImportanceOf(b) / 10.0 * share;
+      }
+      sections.push_back(f);
+    }
+    facts_.push_back(std::move(sections));
+  }
+
+  auto w = [&](RatingTerm t) -> double& { return weights_[Index(t)]; };
+  w(RatingTerm::ExactCredits) = prefs.ExactCreditsWeight;
+  w(RatingTerm::FewerCredits) = prefs.FewerCreditsWeight;
+  w(RatingTerm::MoreCredits) = prefs.MoreCreditsWeight;
+  w(RatingTerm::Compact) = prefs.CompactWeight;
+  w(RatingTerm::EvenSpread) = prefs.EvenSpreadWeight;
+  w(RatingTerm::MostHoursDays) = MostHoursDaysWeight;
+  w(RatingTerm::LeastHoursDays) = LeastHoursDaysWeight;
+  w(RatingTerm::StartAt) = prefs.StartAtWeight;
+  w(RatingTerm::StartBefore) = prefs.StartBeforeWeight;
+  w(RatingTerm::StartAfter) = prefs.StartAfterWeight;
+  if (prefs.EndAsSoonAsPossible) {
+    w(RatingTerm::EndAsSoonAsPossible) = EndAsSoonAsPossibleWeight;
+  } else {
+    w(RatingTerm::EndAt) = prefs.EndAtWeight;
+    w(RatingTerm::EndBefore) = prefs.EndBeforeWeight;
+    w(RatingTerm::EndAfter) = prefs.EndAfterWeight;
+  }
+  w(RatingTerm::WantedBreaks) = -1.0;
+  for (RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter, RatingTerm::EndAsSoonAsPossible,
+                       RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter})
+    timesWeighed_ = timesWeighed_ || w(t) != 0;
+}
+
+ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {
+  DayStats st;
+  for (std::size_t k = 0; k < schedule.size() && k < facts_.size(); ++k) {
+    const std::uint16_t s = schedule[k];
+    if (s == NoSection) continue;
+    st.credits += credits_[k];
+    const SectionFacts& f = facts_[k][s];
+    st.breakCost += f.breakCost;
+    for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
+      const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
+      if (!(st.used & (1u << d))) {
+        st.used |= static_cast<DaySet>(1u << d);
+        st.first[d] = f.meeting.start;
+        st.last[d] = f.meeting.end;
+      } else {
+        st.first[d] = std::min<int>(st.first[d], f.meeting.start);
+        st.last[d] = std::max<int>(st.last[d], f.meeting.end);
+      }
+      st.busy[d] += f.meeting.end - f.meeting.start;
+    }
+  }
+  return st;
+}
+
+RatingBreakdown ScheduleRater::Compute(ScheduleRecord schedule) const {
+  const DayStats st = Gather(schedule);
+  int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
+  int maxBusy = 0, minBusy = 24 * 60;
+  double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
+  const int preferredStart = preferredStart_, preferredEnd = preferredEnd_;
+  for (int d = 0; d <= lastDay_; ++d) {
+    const auto ud = static_cast<std::size_t>(d);
+    if (!(st.used & (1u << d))) continue;
+    const int first = st.first[ud], last = st.last[ud], busy = st.busy[ud];
+    ++classDays;
+    totalSpan += last - first;
+    totalBusy += busy;
+    maxBusy = std::max(maxBusy, busy);
+    minBusy = std::min(minBusy, busy);
+    if (prefs_.MostHoursDays & (1 << d)) most += busy;
+    if (prefs_.LeastHoursDays & (1 << d)) least += busy;
+    if (timesWeighed_) {
+      startAt += Clamp01(1 - std::abs(first - preferredStart) / kStartEndScale);
+      startBefore += Clamp01((preferredStart - first) / kStartEndScale);
+      startAfter += Clamp01((first - preferredStart) / kStartEndScale);
+      endAt += Clamp01(1 - std::abs(last - preferredEnd) / kStartEndScale);
+      endBefore += Clamp01((preferredEnd - last) / kStartEndScale);
+      endAfter += Clamp01((last - preferredEnd) / kStartEndScale);
+      asap += Clamp01(static_cast<double>(kLatestEnd - last) / (kLatestEnd - kEarliestEnd));
+    }
+  }
+
+  RatingBreakdown r;
+  auto m = [&](RatingTerm t) -> double& { return r.Measure[Index(t)]; };
+  const int optimum = prefs_.OptimumCredits;
+  m(RatingTerm::ExactCredits) = st.credits == optimum ? 1 : 0;
+  m(RatingTerm::FewerCredits) = Clamp01((optimum - st.credits) / kCreditScale);
+  m(RatingTerm::MoreCredits) = Clamp01((st.credits - optimum) / kCreditScale);
+  m(RatingTerm::Compact) = totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1;
+  m(RatingTerm::EvenSpread) = classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1;
+  m(RatingTerm::MostHoursDays) = totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0;
+  m(RatingTerm::LeastHoursDays) = totalBusy > 0 ? static_cast<double>(least) / totalBusy : 0;
+  if (classDays > 0) {
+    m(RatingTerm::StartAt) = startAt / classDays;
+    m(RatingTerm::StartBefore) = startBefore / classDays;
+    m(RatingTerm::StartAfter) = startAfter / classDays;
+    m(RatingTerm::EndAsSoonAsPossible) = asap / classDays;
+    m(RatingTerm::EndAt) = endAt / classDays;
+    m(RatingTerm::EndBefore) = endBefore / classDays;
+    m(RatingTerm::EndAfter) = endAfter / classDays;
+  }
+  m(RatingTerm::WantedBreaks) = st.breakCost;
+
+  r.Weight = weights_;
+  for (std::size_t i = 0; i < RatingTermCount; ++i) {
+    r.Contribution[i] = r.Weight[i] * r.Measure[i];
+    r.Total += r.Contribution[i];
+  }
+  return r;
+}
+
+double ScheduleRater::Rate(ScheduleRecord schedule) const { return Compute(schedule).Total; }
+
+RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const { return Compute(schedule); }
+
+ScheduleList RankSchedules(const ClassTable& table, const Preferences& prefs, const ScheduleList& all) {
+  const ScheduleRater rater(table, prefs);
+  std::vector<double> rating(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) rating[i] = rater.Rate(all[i]);
+  std::vector<std::size_t> order(all.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rating[a] > rating[b]; });
+  ScheduleList ranked(all.ClassCount());
+  ranked.reserve(all.size());
+  for (std::size_t i : order) ranked.Append(all[i]);
+  return ranked;
+}

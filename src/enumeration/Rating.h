@@ -1,0 +1,87 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/ClassTable.h"
+#include "enumeration/Schedule.h"
+#include "preferences/Preferences.h"
+
+// How well a compatible schedule matches the preferences. Every preference
+// yields a measure between 0 and 1 of what its label says (1: fully so), and
+// contributes weight x measure; a wanted break contributes -(importance / 10)
+// x the share of it that classes take. The rating is the sum.
+enum class RatingTerm : std::uint8_t {
+  ExactCredits,
+  FewerCredits,
+  MoreCredits,
+  Compact,
+  EvenSpread,
+  MostHoursDays,
+  LeastHoursDays,
+  StartAt,
+  StartBefore,
+  StartAfter,
+  EndAsSoonAsPossible,
+  EndAt,
+  EndBefore,
+  EndAfter,
+  WantedBreaks,
+  Count
+};
+inline constexpr std::size_t RatingTermCount = static_cast<std::size_t>(RatingTerm::Count);
+
+// Fixed weights of the two day-set preferences, which have no rating of their
+// own, and of ending as soon as possible.
+inline constexpr double MostHoursDaysWeight = 0.5;
+inline constexpr double LeastHoursDaysWeight = -0.5;
+inline constexpr double EndAsSoonAsPossibleWeight = 1.0;
+
+struct RatingBreakdown {
+  std::array<double, RatingTermCount> Measure{};
+  std::array<double, RatingTermCount> Weight{};
+  std::array<double, RatingTermCount> Contribution{};
+  double Total = 0;
+};
+
+const char* RatingTermName(RatingTerm term);
+
+// Rates many schedules of one class table quickly: everything that depends
+// only on a section is worked out once.
+class ScheduleRater {
+ public:
+  ScheduleRater(const ClassTable& table, const Preferences& prefs);
+  double Rate(ScheduleRecord schedule) const;
+  RatingBreakdown Explain(ScheduleRecord schedule) const;
+
+ private:
+  struct Meeting {
+    std::int16_t start, end;  // minutes, inclusive
+  };
+  struct SectionFacts {
+    std::uint8_t days = 0;  // considered days only
+    Meeting meeting{};
+    double breakCost = 0;   // sum over wanted breaks of importance/10 x taken share
+  };
+  struct DayStats {
+    std::array<int, 7> first{}, last{}, busy{};
+    DaySet used = 0;
+    int credits = 0;
+    double breakCost = 0;
+  };
+  DayStats Gather(ScheduleRecord schedule) const;
+  RatingBreakdown Compute(ScheduleRecord schedule) const;
+
+  const Preferences& prefs_;
+  int lastDay_;
+  std::vector<std::int16_t> credits_;
+  std::vector<std::vector<SectionFacts>> facts_;  // [class][section]
+  std::array<double, RatingTermCount> weights_{};
+  bool timesWeighed_ = false;  // any start or end preference counts
+  int preferredStart_ = 0, preferredEnd_ = 0;
+};
+
+// Orders the schedules from best to worst rating; equal ratings keep the
+// order found.
+ScheduleList RankSchedules(const ClassTable& table, const Preferences& prefs, const ScheduleList& all);

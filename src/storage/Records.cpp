@@ -1,0 +1,111 @@
+#include "storage/Records.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "storage/Real48.h"
+
+void PutShortString(std::uint8_t* field, std::size_t maxLen, std::string_view text) {
+  const std::size_t n = std::min(maxLen, text.size());
+  field[0] = static_cast<std::uint8_t>(n);
+  for (std::size_t i = 0; i < maxLen; ++i) field[1 + i] = i < n ? static_cast<std::uint8_t>(text[i]) : 0;
+}
+
+std::optional<std::string> GetShortString(const std::uint8_t* field, std::size_t maxLen) {
+  if (field[0] > maxLen) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
+}
+
+void PutInt16(std::uint8_t* at, std::int16_t value) {
+  const auto u = static_cast<std::uint16_t>(value);
+  at[0] = static_cast<std::uint8_t>(u & 0xFF);
+  at[1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+std::int16_t GetInt16(const std::uint8_t* at) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+}
+
+void PutLink(std::uint8_t* at, bool set) {
+  at[0] = set ? 1 : 0;
+  at[1] = at[2] = at[3] = 0;
+}
+
+bool LinkSet(const std::uint8_t* at) { return (at[0] | at[1] | at[2] | at[3]) != 0; }
+
+bool IsStoredTimeValid(double t) {
+  if (t == 0) return true;
+  if (!(t >= 0 && t < 24)) return false;
+  const double minutes = std::round((t - std::trunc(t)) * 100);
+  return minutes <= 59;
+}
+
+SectionBytes EncodeSectionRecord(const SectionRecord& s, bool hasNext) {
+  SectionBytes b{};
+  PutShortString(&b[0], ScheduleTextLength, s.ScheduleText);
+  PutShortString(&b[21], SectionNumberLength, s.SectionNumber);
+  const Real48 start = EncodeReal48(s.StartTime), end = EncodeReal48(s.EndTime);
+  std::copy(start.begin(), start.end(), b.begin() + 26);
+  std::copy(end.begin(), end.end(), b.begin() + 32);
+  b[38] = s.Days;
+  PutLink(&b[39], hasNext);
+  return b;
+}
+
+std::optional<DecodedSection> DecodeSectionRecord(std::span<const std::uint8_t> b, std::string& error) {
+  if (b.size() < SectionRecordSize) {
+    error = "a section record is cut short";
+    return std::nullopt;
+  }
+  DecodedSection out;
+  auto text = GetShortString(&b[0], ScheduleTextLength);
+  auto number = GetShortString(&b[21], SectionNumberLength);
+  if (!text || !number) {
+    error = "a section record holds a text longer than its field";
+    return std::nullopt;
+  }
+  out.Section.ScheduleText = *text;
+  out.Section.SectionNumber = *number;
+  out.Section.StartTime = DecodeReal48(&b[26]);
+  out.Section.EndTime = DecodeReal48(&b[32]);
+  if (!IsStoredTimeValid(out.Section.StartTime) || !IsStoredTimeValid(out.Section.EndTime)) {
+    error = "a section record holds a time that is not a time of day";
+    return std::nullopt;
+  }
+  out.Section.Days = b[38];
+  out.HasNext = LinkSet(&b[39]);
+  return out;
+}
+
+ClassBytes EncodeClassRecord(const ClassRecord& c) {
+  ClassBytes b{};
+  PutShortString(&b[0], CourseCodeLength, c.CourseCode);
+  PutShortString(&b[11], ClassNameLength, c.ClassName);
+  PutInt16(&b[52], c.Credits);
+  b[54] = c.Optional;
+  b[55] = c.LeftOutPending;
+  PutLink(&b[56], !c.Sections.empty());
+  PutLink(&b[60], !c.Sections.empty());
+  return b;
+}
+
+std::optional<DecodedClass> DecodeClassRecord(std::span<const std::uint8_t> b, std::string& error) {
+  if (b.size() < ClassRecordSize) {
+    error = "a class record is cut short";
+    return std::nullopt;
+  }
+  DecodedClass out;
+  auto code = GetShortString(&b[0], CourseCodeLength);
+  auto name = GetShortString(&b[11], ClassNameLength);
+  if (!code || !name) {
+    error = "a class record holds a text longer than its field";
+    return std::nullopt;
+  }
+  out.Class.CourseCode = *code;
+  out.Class.ClassName = *name;
+  out.Class.Credits = GetInt16(&b[52]);
+  out.Class.Optional = b[54];
+  out.Class.LeftOutPending = b[55];
+  out.HasSections = LinkSet(&b[60]);
+  return out;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "catalogue/ClassTable.h"
+
+// Fixed-layout stored forms of the class and section records, shared by the
+// slot files and the preferences file. Multi-byte integers are little-endian;
+// a short string of at most n characters takes n + 1 bytes (length, then the
+// characters, the rest zero-filled); a link is 4 bytes read only as zero or
+// not zero.
+inline constexpr std::size_t SectionRecordSize = 43;
+inline constexpr std::size_t ClassRecordSize = 64;
+
+void PutShortString(std::uint8_t* field, std::size_t maxLen, std::string_view text);
+// Nothing when the length byte exceeds the field.
+std::optional<std::string> GetShortString(const std::uint8_t* field, std::size_t maxLen);
+void PutInt16(std::uint8_t* at, std::int16_t value);
+std::int16_t GetInt16(const std::uint8_t* at);
+void PutLink(std::uint8_t* at, bool set);
+bool LinkSet(const std::uint8_t* at);
+
+// A time as stored is accepted when it is 0 or a time of day (hour 0 to 23,
+// minutes 0 to 59).
+bool IsStoredTimeValid(double t);
+
+using SectionBytes = std::array<std::uint8_t, SectionRecordSize>;
+using ClassBytes = std::array<std::uint8_t, ClassRecordSize>;
+
+SectionBytes EncodeSectionRecord(const SectionRecord& section, bool hasNext);
+struct DecodedSection {
+  SectionRecord Section;
+  bool HasNext = false;
+};
+// bytes must hold SectionRecordSize bytes. On a damaged record gives nothing
+// and a one-line reason in error.
+std::optional<DecodedSection> DecodeSectionRecord(std::span<const std::uint8_t> bytes, std::string& error);
+
+// The section links are set from whether the class has sections.
+ClassBytes EncodeClassRecord(const ClassRecord& record);
+struct DecodedClass {
+  ClassRecord Class;  // without sections; they follow in the file
+  bool HasSections = false;
+};
+std::optional<DecodedClass> DecodeClassRecord(std::span<const std::uint8_t> bytes, std::string& error);

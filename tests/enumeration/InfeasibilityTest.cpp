@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "enumeration/Infeasibility.h"
+
+namespace {
+
+constexpr DaySet M = 1, TU = 2, SA = 32;
+
+ClassRecord Class(std::vector<SectionRecord> sections, std::uint8_t optional = 0) {
+  ClassRecord c;
+  c.CourseCode = "C";
+  c.Optional = optional;
+  c.Sections = std::move(sections);
+  return c;
+}
+
+SectionRecord Sec(double start, double end, DaySet days) { return SectionRecord{"", "1", start, end, days}; }
+
+TEST(Infeasibility, ClashUsesInclusiveMinutesAndConsideredDays) {
+  EXPECT_TRUE(SectionsClash(Sec(8.0, 8.50, M), Sec(8.50, 9.40, M), 4));   // share minute 530
+  EXPECT_FALSE(SectionsClash(Sec(8.0, 8.50, M), Sec(8.51, 9.40, M), 4));
+  EXPECT_FALSE(SectionsClash(Sec(8.0, 8.50, M), Sec(8.0, 8.50, TU), 4));
+  EXPECT_FALSE(SectionsClash(Sec(8.0, 8.50, SA), Sec(8.0, 8.50, SA), 4));
+  EXPECT_TRUE(SectionsClash(Sec(8.0, 8.50, SA), Sec(8.0, 8.50, SA), 6));
+}
+
+TEST(Infeasibility, NamesAPairThatAlwaysClashes) {
+  ClassTable t;
+  t.Classes.push_back(Class({Sec(8.0, 9.0, M), Sec(10.0, 11.0, M)}));
+  t.Classes.push_back(Class({Sec(14.0, 15.0, TU)}));
+  t.Classes.push_back(Class({Sec(8.30, 10.30, M)}));
+  t.Classes.push_back(Class({Sec(8.30, 10.30, M)}, 1));  // optional: never to blame
+  const Infeasibility why = ExplainInfeasibility(t, 4);
+  ASSERT_EQ(why.ClashingPairs.size(), 1u);
+  EXPECT_EQ(why.ClashingPairs[0], std::make_pair(1, 3));
+  EXPECT_TRUE(why.ClashingSet.empty());
+}
+
+TEST(Infeasibility, FindsThreeClassesThatClashOnlyTogether) {
+  // Each class meets at 8 or at 9; three classes cannot share two hours.
+  auto twoHours = [] { return Class({Sec(8.0, 8.50, M), Sec(9.0, 9.50, M)}); };
+  ClassTable t;
+  t.Classes.push_back(Class({Sec(14.0, 15.0, TU)}));
+  t.Classes.push_back(twoHours());
+  t.Classes.push_back(twoHours());
+  t.Classes.push_back(twoHours());
+  const Infeasibility why = ExplainInfeasibility(t, 4);
+  EXPECT_TRUE(why.ClashingPairs.empty());
+  EXPECT_EQ(why.ClashingSet, (std::vector<int>{2, 3, 4}));
+}
+
+TEST(Infeasibility, NothingToExplainWhenASchedulefits) {
+  ClassTable t;
+  t.Classes.push_back(Class({Sec(8.0, 9.0, M)}));
+  t.Classes.push_back(Class({Sec(10.0, 11.0, M)}));
+  const Infeasibility why = ExplainInfeasibility(t, 4);
+  EXPECT_TRUE(why.ClashingPairs.empty());
+  EXPECT_TRUE(why.ClashingSet.empty());
+}
+
+}  // namespace

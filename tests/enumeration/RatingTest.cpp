@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+
+#include "enumeration/Rating.h"
+
+namespace {
+
+constexpr DaySet M = 1, TU = 2, W = 4, SA = 32;
+
+SectionRecord Sec(double start, double end, DaySet days) { return SectionRecord{"", "1", start, end, days}; }
+
+ClassRecord Class(std::vector<SectionRecord> sections, std::int16_t credits = 3, std::uint8_t optional = 0) {
+  ClassRecord c;
+  c.CourseCode = "C";
+  c.Credits = credits;
+  c.Optional = optional;
+  c.Sections = std::move(sections);
+  return c;
+}
+
+// Preferences under which nothing counts: every weight neutral, no day sets,
+// no breaks, ending as soon as possible switched off.
+Preferences Neutral() {
+  Preferences p;
+  p.CompactWeight = p.EvenSpreadWeight = 0;
+  p.StartAtWeight = p.StartBeforeWeight = p.StartAfterWeight = 0;
+  p.EndAtWeight = p.EndBeforeWeight = p.EndAfterWeight = 0;
+  p.ExactCreditsWeight = p.FewerCreditsWeight = p.MoreCreditsWeight = 0;
+  p.EndAsSoonAsPossible = 0;
+  p.MostHoursDays = p.LeastHoursDays = 0;
+  return p;
+}
+
+// A fixed first class and a second class with sections B1 and B2: the two
+// schedules are (A, B1) and (A, B2) in the order found.
+ClassTable TwoChoices(SectionRecord fixed, SectionRecord b1, SectionRecord b2) {
+  ClassTable t;
+  t.Classes.push_back(Class({fixed}));
+  t.Classes.push_back(Class({b1, b2}));
+  return t;
+}
+
+ScheduleList AllOf(const ClassTable& t, std::vector<std::vector<std::uint16_t>> schedules) {
+  ScheduleList list(t.ClassCount());
+  for (const auto& s : schedules) list.Append(s);
+  return list;
+}
+
+struct DecidingCase {
+  const char* name;
+  ClassTable table;
+  std::vector<std::vector<std::uint16_t>> schedules;
+  std::function<void(Preferences&)> decide;   // sets the one preference that decides
+  std::function<void(Preferences&)> neutral;  // the same preference without effect
+};
+
+std::vector<DecidingCase> Cases() {
+  const SectionRecord a = Sec(8.00, 8.50, M);
+  const std::vector<std::vector<std::uint16_t>> ab = {{0, 0}, {0, 1}};
+  ClassTable optional;
+  optional.Classes.push_back(Class({Sec(8.0, 8.5, M)}, 3, 1));
+  const std::vector<std::vector<std::uint16_t>> inOut = {{0}, {NoSection}};
+  auto nothing = [](Preferences&) {};
+  return {
+      {"ExactCredits", optional, inOut, [](Preferences& p) { p.OptimumCredits = 0; p.ExactCreditsWeight = 1; },
+       [](Preferences& p) { p.OptimumCredits = 0; }},
+      {"FewerCredits", optional, inOut, [](Preferences& p) { p.OptimumCredits = 3; p.FewerCreditsWeight = 1; },
+       [](Preferences& p) { p.OptimumCredits = 3; }},
+      {"MoreCreditsPenalised", optional, inOut, [](Preferences& p) { p.OptimumCredits = 0; p.MoreCreditsWeight = -1; },
+       [](Preferences& p) { p.OptimumCredits = 0; }},
+      {"Compact", TwoChoices(a, Sec(15.0, 15.5, M), Sec(9.0, 9.5, M)), ab, [](Preferences& p) { p.CompactWeight = 1; },
+       nothing},
+      {"EvenSpread", TwoChoices(Sec(8.0, 9.0, M | TU), Sec(10.0, 11.0, M), Sec(10.0, 11.0, W)), ab,
+       [](Preferences& p) { p.EvenSpreadWeight = 1; }, nothing},
+      {"MostHoursDays", TwoChoices(a, Sec(10.0, 11.0, M), Sec(10.0, 11.0, TU)), ab,
+       [](Preferences& p) { p.MostHoursDays = TU; }, nothing},
+      {"LeastHoursDays", TwoChoices(a, Sec(10.0, 11.0, M), Sec(10.0, 11.0, TU)), ab,
+       [](Preferences& p) { p.LeastHoursDays = M; }, nothing},
+      {"StartAt", TwoChoices(Sec(12.0, 12.5, W), Sec(8.0, 8.5, M), Sec(10.0, 10.5, M)), ab,
+       [](Preferences& p) { p.PreferredStart = 10.0; p.StartAtWeight = 1; }, [](Preferences& p) { p.PreferredStart = 10.0; }},
+      {"StartBefore", TwoChoices(Sec(12.0, 12.5, W), Sec(10.0, 10.5, M), Sec(8.0, 8.5, M)), ab,
+       [](Preferences& p) { p.PreferredStart = 10.0; p.StartBeforeWeight = 1; }, [](Preferences& p) { p.PreferredStart = 10.0; }},
+      {"StartAfter", TwoChoices(Sec(12.0, 12.5, W), Sec(8.0, 8.5, M), Sec(10.0, 10.5, M)), ab,
+       [](Preferences& p) { p.PreferredStart = 8.0; p.StartAfterWeight = 1; }, [](Preferences& p) { p.PreferredStart = 8.0; }},
+      {"EndAsSoonAsPossible", TwoChoices(Sec(8.0, 8.5, W), Sec(15.0, 16.0, M), Sec(9.0, 10.0, M)), ab,
+       [](Preferences& p) { p.EndAsSoonAsPossible = 1; }, nothing},
+      {"EndAt", TwoChoices(Sec(8.0, 8.5, W), Sec(9.0, 10.0, M), Sec(16.0, 17.0, M)), ab,
+       [](Preferences& p) { p.PreferredEnd = 17.0; p.EndAtWeight = 1; }, [](Preferences& p) { p.PreferredEnd = 17.0; }},
+      {"EndBefore", TwoChoices(Sec(8.0, 8.5, W), Sec(16.0, 17.0, M), Sec(11.0, 12.0, M)), ab,
+       [](Preferences& p) { p.PreferredEnd = 17.0; p.EndBeforeWeight = 1; }, [](Preferences& p) { p.PreferredEnd = 17.0; }},
+      {"EndAfter", TwoChoices(Sec(8.0, 8.5, W), Sec(9.0, 10.0, M), Sec(16.0, 17.0, M)), ab,
+       [](Preferences& p) { p.PreferredEnd = 10.0; p.EndAfterWeight = 1; }, [](Preferences& p) { p.PreferredEnd = 10.0; }},
+      {"WantedBreak", TwoChoices(a, Sec(12.0, 12.5, M), Sec(14.0, 15.0, M)), ab,
+       [](Preferences& p) { p.WantedBreaks = {SectionRecord{"10", "1", 12.0, 13.0, M}}; },
+       [](Preferences& p) { p.WantedBreaks = {SectionRecord{"0", "1", 12.0, 13.0, M}}; }},
+  };
+}
+
+TEST(Rating, EachPreferenceAloneDecidesAndIsInertWhenNeutral) {
+  for (const DecidingCase& c : Cases()) {
+    const ScheduleList all = AllOf(c.table, c.schedules);
+    Preferences deciding = Neutral();
+    c.decide(deciding);
+    const ScheduleList ranked = RankSchedules(c.table, deciding, all);
+    ASSERT_EQ(ranked.size(), 2u) << c.name;
+    EXPECT_TRUE(std::ranges::equal(ranked[0], all[1])) << c.name << ": the preference should put the second schedule first";
+
+    Preferences inert = Neutral();
+    c.neutral(inert);
+    const ScheduleRater rater(c.table, inert);
+    EXPECT_EQ(rater.Rate(all[0]), rater.Rate(all[1])) << c.name;
+    const ScheduleList kept = RankSchedules(c.table, inert, all);
+    EXPECT_TRUE(std::ranges::equal(kept[0], all[0])) << c.name << ": equal ratings keep the order found";
+  }
+}
+
+TEST(Rating, ContributionsSumToTheRating) {
+  ClassTable t = TwoChoices(Sec(8.0, 8.5, M | W), Sec(12.0, 12.5, M | TU), Sec(14.0, 15.0, TU));
+  Preferences p;  // the defaults weigh most terms
+  p.WantedBreaks = {SectionRecord{"7", "1", 12.0, 13.0, M}};
+  const ScheduleRater rater(t, p);
+  const std::vector<std::uint16_t> s = {0, 0};
+  const RatingBreakdown b = rater.Explain(s);
+  double sum = 0;
+  for (std::size_t i = 0; i < RatingTermCount; ++i) {
+    EXPECT_DOUBLE_EQ(b.Contribution[i], b.Weight[i] * b.Measure[i]);
+    EXPECT_GE(b.Measure[i], 0.0);
+    sum += b.Contribution[i];
+  }
+  EXPECT_DOUBLE_EQ(sum, b.Total);
+  EXPECT_DOUBLE_EQ(rater.Rate(s), b.Total);
+  EXPECT_GT(b.Measure[static_cast<std::size_t>(RatingTerm::WantedBreaks)], 0.0);
+}
+
+TEST(Rating, WeekendsCountOnlyWhenConsidered) {
+  ClassTable t = TwoChoices(Sec(8.0, 8.5, M), Sec(12.0, 12.5, SA), Sec(14.0, 15.0, SA));
+  Preferences p = Neutral();
+  p.WantedBreaks = {SectionRecord{"10", "1", 12.0, 13.0, SA}};
+  const std::vector<std::uint16_t> inBreak = {0, 0};
+  EXPECT_EQ(ScheduleRater(t, p).Rate(inBreak), 0.0);
+  p.LastDay = 6;
+  EXPECT_LT(ScheduleRater(t, p).Rate(inBreak), 0.0);
+}
+
+}  // namespace

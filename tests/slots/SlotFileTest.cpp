@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "slots/SlotFile.h"
+#include "SlotTestSupport.h"
+
+namespace {
+
+// Two classes: the first with two sections (8:00-12:00 MWF, 12:00-17:00 TU),
+// the second optional and without sections.
+ClassTable SmallSet() {
+  ClassTable t;
+  ClassRecord a;
+  a.CourseCode = "CS101";
+  a.ClassName = "Intro";
+  a.Credits = 3;
+  a.Sections = {{"Lec", "01", 8.0, 12.0, 0x15}, {"Lab", "2", 12.0, 17.0, 0x02}};
+  ClassRecord b;
+  b.CourseCode = "MA20";
+  b.ClassName = "Calc";
+  b.Credits = 4;
+  b.Optional = 1;
+  t.Classes = {a, b};
+  return t;
+}
+
+Bytes SmallSetFile(const Bytes& link1 = LinkOn, const Bytes& link2 = LinkOn) {
+  Bytes c1 = ClassBytesOf("CS101", "Intro", 3, 0, true);
+  std::copy(link1.begin(), link1.end(), c1.begin() + 56);
+  std::copy(link2.begin(), link2.end(), c1.begin() + 60);
+  Bytes s1 = SectionBytesOf("Lec", "01", Real8, Real12, 0x15, true);
+  std::copy(link2.begin(), link2.end(), s1.begin() + 39);
+  return Cat({Header("Fall"), c1, s1, SectionBytesOf("Lab", "2", Real12, Real17, 0x02, false),
+              ClassBytesOf("MA20", "Calc", 4, 1, false)});
+}
+
+}  // namespace
+
+TEST(SlotFile, SmallSetMatchesHandBuiltBytes) {
+  const Bytes expected = SmallSetFile();
+  ASSERT_EQ(expected.size(), 51u + 64 + 2 * 43 + 64);
+  EXPECT_EQ(EncodeSlotFile("Fall", SmallSet()), expected);
+}
+
+TEST(SlotFile, LinksCountOnlyAsZeroOrNotZero) {
+  for (const Bytes& link : {LinkOn, Bytes{0x78, 0x56, 0x34, 0x12}, Bytes{0, 0, 0, 0x80}}) {
+    std::string error;
+    auto contents = DecodeSlotFile(SmallSetFile(link, link), error);
+    ASSERT_TRUE(contents) << error;
+    EXPECT_EQ(contents->Description, "Fall");
+    EXPECT_EQ(contents->Classes, SmallSet().Classes);
+  }
+}
+
+TEST(SlotFile, NamesAndHeaderOnly) {
+  EXPECT_EQ(SlotPath("/w", 1), std::filesystem::path("/w/SCHED0.DAT"));
+  EXPECT_EQ(SlotPath("/w", 10), std::filesystem::path("/w/SCHED9.DAT"));
+  std::string error;
+  auto contents = DecodeSlotFile(Header(std::string(50, 'x')), error);
+  ASSERT_TRUE(contents) << error;
+  EXPECT_EQ(contents->Description, std::string(50, 'x'));
+  EXPECT_TRUE(contents->Classes.empty());
+}
+
+TEST(SlotFile, FiftyClassesFitTheTable) {
+  Bytes file = Header("full");
+  for (int i = 0; i < MaxClasses; ++i) {
+    const Bytes c = ClassBytesOf("C", "N", 1, 0, false);
+    file.insert(file.end(), c.begin(), c.end());
+  }
+  std::string error;
+  auto contents = DecodeSlotFile(file, error);
+  ASSERT_TRUE(contents) << error;
+  EXPECT_EQ(contents->Classes.size(), 50u);
+}
