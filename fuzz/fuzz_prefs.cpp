@@ -1,5 +1,5 @@
 // Any byte string as SCHED.PRF: the reader never crashes, explains every
-// refusal, and what it accepts writes back to the same preferences.
+// refusal, and what it accepts writes back and reads as the same preferences.
 #include <cstdlib>
 
 #include "preferences/PreferencesCodec.h"
@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const SectionRecord& b : prefs->WantedBreaks)
     if (!IsStoredTimeValid(b.StartTime) || !IsStoredTimeValid(b.EndTime)) std::abort();
   const auto again = DecodePreferences(EncodePreferences(*prefs), error);
-  if (!again) std::abort();
+  if (!again || !(*again == *prefs)) std::abort();
   return 0;
 }

@@ -42,8 +42,9 @@ std::vector<std::string> FittingBreakLines(const SectionList& breaks, int budget
     shown.push_back(l);
   }
   const std::size_t n = all.size() - shown.size();
-  const std::string count = std::to_string(n) + (shown.empty() ? "" : " more") + (n == 1 ? " break" : " breaks");
-  shown.push_back(indent + (shown.empty() ? "... " : "... and ") + count);
+  const std::string noun = n == 1 ? " break" : " breaks";
+  shown.push_back(indent + (shown.empty() ? "... " + std::to_string(n) + noun + ", too many to list here"
+                                          : "... and " + std::to_string(n) + " more" + noun));
   return shown;
 }
 

@@ -69,7 +69,7 @@ TEST(PreferenceSummary, LongBreakListStaysAboveTheMenu) {
   p.EndAsSoonAsPossible = 0;  // room for the label and one line only
   lines = PreferenceSummaryLines(p, 20);
   ASSERT_EQ(lines.size(), 20u);
-  EXPECT_EQ(lines[18], std::string(25, ' ') + "... 5 breaks");
+  EXPECT_EQ(lines[18], std::string(25, ' ') + "... 5 breaks, too many to list here");
 }
 
 TEST(PreferenceMenu, DrawsTheSummaryAndEmptiesTheBestListOnSaveEvenWhenDeclined) {
