@@ -22,13 +22,27 @@ constexpr std::uint8_t IoErrorStatus = 0x08;
 
 DestPtr DefaultDest() { return DestPtr(cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr)); }
 
-// The scheduler's own words for the last failure, kept to one screen line.
+// One line for the last failure: our words for the usual cases, else the
+// scheduler's own, cut to fit one row after the browser's "** ERROR ** : ".
 std::string Failure(std::string_view what) {
-  std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "";
-  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
-  if (reason.empty()) reason = "unknown error";
+  std::string reason;
+  switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      reason = "the printer is not accepting jobs";
+      break;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+      reason = "the print scheduler cannot be reached";
+      break;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      reason = "the printer no longer exists";
+      break;
+    default:
+      reason = cupsLastErrorString() ? cupsLastErrorString() : "";
+      while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+      if (reason.empty()) reason = "unknown error";
+  }
   std::string line = std::string(what) + ": " + reason;
-  constexpr std::size_t maxLen = 78;
+  constexpr std::size_t maxLen = 65;
   if (line.size() > maxLen) line.resize(maxLen);
   return line + ".";
 }

@@ -65,7 +65,7 @@ TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_CUPS_REJECT_JOBS, error)) << error;
     EXPECT_EQ(printer.Status(), 0x08);
     EXPECT_FALSE(printer.Print("x\n", error));
-    EXPECT_EQ(error, "Printing failed: Destination \"ClassPlanTest\" is not accepting jobs.");
+    EXPECT_EQ(error, "Printing failed: the printer is not accepting jobs.");
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_CUPS_ACCEPT_JOBS, error)) << error;
     EXPECT_EQ(printer.Status(), 0x90);
   });

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@ class FakePrinter : public Printer {
     return s;
   }
   bool Print(std::string_view utf8Text, std::string& error) override {
+    if (onPrint) onPrint();
     if (!failWith.empty()) {
       error = failWith;
       return false;
@@ -31,6 +33,7 @@ class FakePrinter : public Printer {
   int statusCalls = 0;
   std::vector<std::string> jobs;
   std::string failWith;
+  std::function<void()> onPrint;  // called as a job arrives, to look at the screen then
 
  private:
   std::deque<std::uint8_t> statuses_;
