@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "shell/ProcessingCenter.h"
+#include "support/FakePrinter.h"
 #include "support/Session.h"
 
 namespace {
@@ -122,4 +125,52 @@ TEST(ProcessingCenter, GraphicBrowsingInFiftyRowsReturnsToTheMenuIn25) {
     EXPECT_EQ(s.Row(1), finished ? "*** SCHEDULE PROCESSING CENTER ***" : "SCHEDULE # 1 OF  1 :");
     EXPECT_EQ(s.st.Display.ScreenMode, 306);
   }
+}
+
+TEST(ProcessingCenter, PrintsTheSchedulesAlreadyFoundWithoutSearchingAgain) {
+  Session s;
+  FakePrinter printer;
+  s.con.SetPrinter(&printer);
+  AddClass(s.st, "MATH 1", {8.0, 9.0, 10.0}, 0x15);
+  s.keys.Type("1" "k" "\x1b");  // search and look at the first schedule
+  s.keys.Type("4" "2" "0");     // output to the printer
+  s.keys.Type("1" "0");
+  ProcessingCenter(s.con, s.st);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_NE(printer.jobs[0].find("SCHEDULE # 3 OF  3 :"), std::string::npos);
+  EXPECT_EQ(printer.jobs[0].find("[ESC]"), std::string::npos);
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
+TEST(ProcessingCenter, AFailedPrintJobIsSaidAndNothingClaimed) {
+  Session s;
+  FakePrinter printer;
+  printer.failWith = "The printer went off line.";
+  s.con.SetPrinter(&printer);
+  AddClass(s.st, "MATH 1", {8.0}, 0x15);
+  s.st.Display.Output = 1;
+  s.keys.Type("1" "k");
+  EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);
+  EXPECT_TRUE(StartsWith(s.Row(1), "** ERROR ** : ")) << s.Row(1);
+  EXPECT_NE(s.Row(1).find("The printer went off line."), std::string::npos);
+  EXPECT_NE(s.Row(25).find("PRESS A KEY TO CONTINUE"), std::string::npos);
+  EXPECT_EQ(s.con.TextMode(), 3);
+}
+
+TEST(ProcessingCenter, BothModeIntoAFile) {
+  Session s;
+  AddClass(s.st, "MATH 1", {8.0, 9.0}, 0x15);
+  s.st.Display.Mode = 2;
+  s.st.Display.Output = 2;
+  s.keys.Type("1" "k" "\r" "0");  // search, pause, accept SCHEDULE.TXT, leave
+  ProcessingCenter(s.con, s.st);
+  std::ifstream in(s.dir.Path() / "SCHEDULE.TXT", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t headings = 0;
+  for (auto at = text.find("SCHEDULE # "); at != std::string::npos; at = text.find("SCHEDULE # ", at + 1)) ++headings;
+  EXPECT_EQ(headings, 4u);
+  EXPECT_NE(text.find("SCHEDULE # 2 OF  2 :"), std::string::npos);
+  EXPECT_NE(text.find("Total credits: 3"), std::string::npos);
+  EXPECT_NE(text.find("│  8 AM │MATH 1   │"), std::string::npos);
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
 }
