@@ -6,6 +6,7 @@
 #include "enumeration/Enumeration.h"
 #include "output/OpenOutput.h"
 #include "output/ScheduleFormats.h"
+#include "shell/BestSchedule.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::u
     // A search cut short (memory bound or Esc) keeps what it found; those
     // schedules are browsed like a complete list.
     count = FindCompatibleSchedules(con, st.Classes, st.Prefs, list).Found;
+    if (count == 0) ExplainNoSchedules(con, st);
     PressAnyKey(con);
   }
   if (count > 0) BrowseSchedules(con, st, list, count, mode, output);

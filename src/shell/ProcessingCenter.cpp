@@ -7,6 +7,7 @@
 #include "output/Browser.h"
 #include "preferences/PreferenceMenu.h"
 #include "preferences/SettingsScreen.h"
+#include "shell/BestSchedule.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void ProcessingCenter(Console& con, ProgramState& st) {
       case '1':
         ShowAllSchedules(con, st, allSchedules, st.Display.Mode, st.Display.Output, scheduleCount);
         break;
-      case '2': break;  // the best-schedule search is not built yet
+      case '2': BestScheduleOperation(con, st, allSchedules, scheduleCount, bestSchedules); break;
       case '3': PreferenceMenu(con, st, bestSchedules); break;
       case '4': SettingsScreen(con, st.Display); break;
       case '0': return;

@@ -42,10 +42,10 @@ TEST(ProcessingCenter, RefusesWithoutClasses) {
   EXPECT_EQ(t.keys.KeysLeft(), 0u);
 }
 
-TEST(ProcessingCenter, MenuIgnoresForeignKeysAndTheBestScheduleEntry) {
+TEST(ProcessingCenter, MenuIgnoresForeignKeys) {
   Session s;
   AddClass(s.st, "MATH 1", {9.0}, 0x01);
-  s.keys.Type("59a\r\x1b").Press(Key::Up).Type("2").Type("3" "0").Type("0");
+  s.keys.Type("59a\r\x1b").Press(Key::Up).Type("3" "0").Type("0");
   ProcessingCenter(s.con, s.st);
   EXPECT_EQ(s.Row(1), "*** SCHEDULE PROCESSING CENTER ***");
   EXPECT_EQ(s.Row(2), "");

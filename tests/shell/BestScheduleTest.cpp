@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "shell/BestSchedule.h"
+#include "shell/ProcessingCenter.h"
+#include "support/Session.h"
+
+namespace {
+
+constexpr DaySet M = 1;
+
+ClassRecord Class(const char* code, std::vector<SectionRecord> sections, std::uint8_t optional = 0) {
+  ClassRecord c;
+  c.CourseCode = code;
+  c.ClassName = code;
+  c.Credits = 3;
+  c.Optional = optional;
+  c.Sections = std::move(sections);
+  return c;
+}
+
+SectionRecord Sec(const char* number, double start, double end, DaySet days = M) {
+  return SectionRecord{"", number, start, end, days};
+}
+
+// Runs the processing center until the key script runs out.
+void RunCenter(Session& s) {
+  try {
+    ProcessingCenter(s.con, s.st);
+  } catch (const ScriptExhausted&) {
+  }
+}
+
+bool ScreenHas(const Session& s, const std::string& text) { return s.Text().find(text) != std::string::npos; }
+
+TEST(BestSchedule, RanksExplainsAndBrowsesBestFirst) {
+  Session s;
+  s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 8.5), Sec("2", 10.0, 10.5)})};
+  s.st.Prefs.StartAtWeight = 1.0;  // 10:00 AM is wanted, so section 2 leads
+  s.st.Prefs.PreferredStart = 10.0;
+  s.keys.Type("2x");  // request, then the key after the count
+  RunCenter(s);
+  EXPECT_EQ(s.Row(1), "*** BEST POSSIBLE SCHEDULE ***");
+  EXPECT_EQ(s.Row(3), "Schedules rated: 2");
+  EXPECT_TRUE(ScreenHas(s, "Starting at the preferred time"));
+  EXPECT_TRUE(ScreenHas(s, "Preferences rated 5 (neutral) have no effect and are not listed."));
+
+  ScheduleList all(1), best(1);
+  std::uint64_t count = 0;
+  s.keys.Type("xx");  // past the count and the explanation: the first schedule of the ranking
+  try {
+    BestScheduleOperation(s.con, s.st, all, count, best);
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(s.Row(1), "SCHEDULE # 1 OF  2 :");
+  EXPECT_TRUE(ScreenHas(s, "10:00 AM - 10:50 AM")) << s.Text();
+}
+
+TEST(BestSchedule, RankingIsKeptUntilThePreferencesMayChange) {
+  Session s;
+  s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 8.5), Sec("2", 10.0, 10.5)})};
+  ScheduleList all(1), best(1);
+  std::uint64_t count = 0;
+  s.keys.Type("xx").Press(Key::Esc);
+  BestScheduleOperation(s.con, s.st, all, count, best);
+  ASSERT_EQ(best.size(), 2u);
+  EXPECT_EQ(best[0][0], 0);  // defaults: ending as soon as possible favours the 8:00 section
+
+  // The preference menu empties the ranking; the next request ranks anew
+  // with the preferences of that moment, without a new search.
+  best.Reset(1);
+  s.st.Prefs.PreferredStart = 10.0;
+  s.st.Prefs.StartAtWeight = 1.0;
+  s.st.Prefs.EndAsSoonAsPossible = 0;
+  s.keys.Type("x").Press(Key::Esc);
+  BestScheduleOperation(s.con, s.st, all, count, best);
+  EXPECT_EQ(best[0][0], 1);
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
+TEST(BestSchedule, NamesTheClassesThatNeverFitTogether) {
+  Session s;
+  s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 9.0)}), Class("ART 5", {Sec("1", 14.0, 15.0)}),
+                          Class("PHYS 2", {Sec("1", 8.30, 9.30), Sec("2", 8.45, 9.45)})};
+  s.keys.Type("1");
+  RunCenter(s);
+  EXPECT_TRUE(ScreenHas(s, "No compatible schedules found! :("));
+  EXPECT_TRUE(ScreenHas(s, "These compulsory classes always clash with each other:"));
+  EXPECT_TRUE(ScreenHas(s, "  MATH 101 (#1) and PHYS 2 (#3)")) << s.Text();
+
+  Session t;
+  t.st.Classes.Classes = s.st.Classes.Classes;
+  t.keys.Type("2");
+  RunCenter(t);
+  EXPECT_TRUE(ScreenHas(t, "  MATH 101 (#1) and PHYS 2 (#3)")) << t.Text();
+}
+
+TEST(BestSchedule, NamesAClashOfThreeThatNoPairExplains) {
+  Session s;
+  auto twoHours = [](const char* code) { return Class(code, {Sec("1", 8.0, 8.5), Sec("2", 9.0, 9.5)}); };
+  s.st.Classes.Classes = {twoHours("A"), twoHours("B"), twoHours("C")};
+  s.keys.Type("2");
+  RunCenter(s);
+  EXPECT_TRUE(ScreenHas(s, "These compulsory classes cannot all be taken together:"));
+  EXPECT_TRUE(ScreenHas(s, "  A (#1), B (#2), C (#3)")) << s.Text();
+}
+
+}  // namespace
