@@ -306,7 +306,7 @@ void CursesBackend::PrintFinalScreen() {
     }
     out += "\033[0m\n";
   }
-  std::fputs(out.c_str(), out_);
+  std::fwrite(out.data(), 1, out.size(), out_);
   std::fflush(out_);
 }
 
@@ -333,7 +333,9 @@ void CursesBackend::Redraw() {
 }
 
 void CursesBackend::Present(const TextScreen& screen) {
-  const bool resized = TakeResize();
+  // A text mode of another height leaves rows to clear and another notice.
+  if (haveLast_ && screen.Rows() != last_.Rows()) needFull_ = true;
+  const bool resized = TakeResize() || needFull_;
   const bool visible = screen.CursorVisible();
   if (!resized && haveLast_ && screen.Version() == lastVersion_ && visible == lastCursorVisible_) return;
   if (!haveLast_ || screen.Version() != lastVersion_) last_ = screen;
