@@ -46,6 +46,10 @@ class Search {
     BuildChoices();
     BuildCompatibility();
     BuildSuffixCounts();
+    // Room for as many schedules as there can be, up to the bound: address
+    // space only until written, and the list never has to move.
+    const BigCount bound(maxSchedules_);
+    list_.reserve(suffix_[0] < bound ? static_cast<std::size_t>(suffix_[0].Low64()) : maxSchedules_);
     current_.assign(static_cast<std::size_t>(n), NoSection);
     allowed_.assign(static_cast<std::size_t>(n + 1) * words_, 0);
     for (int k = 0; k < n; ++k) {
