@@ -48,8 +48,8 @@ class Search {
     BuildSuffixCounts();
     // Room for as many schedules as there can be, up to the bound: address
     // space only until written, and the list never has to move.
-    const BigCount bound(maxSchedules_);
-    list_.reserve(suffix_[0] < bound ? static_cast<std::size_t>(suffix_[0].Low64()) : maxSchedules_);
+    const std::size_t room = std::min(maxSchedules_, MaxKeptSchedules);
+    list_.reserve(suffix_[0] < BigCount(room) ? static_cast<std::size_t>(suffix_[0].Low64()) : room);
     current_.assign(static_cast<std::size_t>(n), NoSection);
     allowed_.assign(static_cast<std::size_t>(n + 1) * words_, 0);
     for (int k = 0; k < n; ++k) {
