@@ -59,7 +59,8 @@ void Console::WriteLine(std::string_view cp437) {
 
 void Console::WriteRepeated(char c, std::uint64_t n) {
   CheckInterrupt();
-  screen_.WriteRepeated(static_cast<std::uint8_t>(c), n);
+  // A run of bells sounds once: the terminal would merge them anyway.
+  if (screen_.WriteRepeated(static_cast<std::uint8_t>(c), n) > 0) backend_.Beep();
   AfterOutput();
 }
 

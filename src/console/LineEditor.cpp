@@ -126,8 +126,9 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
   escaped = false;
   field.left = std::string(defaultText.substr(0, kMaxText));
 
-  std::uint8_t callerFg = 0, callerBg = 0;
-  GetTextColors(con, callerFg, callerBg);
+  // The caller's whole attribute is kept: putting back the foreground and
+  // the background one by one would lose a blinking caller's blink bit.
+  const std::uint8_t callerAttribute = con.TextAttribute();
   con.SetTextColor(foreground);
   con.SetTextBackground(background);
 
@@ -152,8 +153,7 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
   }
 
   std::string text = (field.left + field.right).substr(0, kMaxText);
-  con.SetTextColor(callerFg);
-  con.SetTextBackground(callerBg);
+  con.SetTextAttribute(callerAttribute);
   con.MoveCursor(originCol, originRow);
   con.Write(bar);
   con.MoveCursor(originCol, originRow);
@@ -172,7 +172,7 @@ std::string EditField(Console& con, std::string_view defaultText, int maxLen, Fi
 bool IsAcceptableFileName(std::string_view t) {
   const std::size_t n = t.size();
   if (n < 1) return false;
-  if (t.find('/') != std::string_view::npos) return false;
+  if (t.find('/') != std::string_view::npos || t.find('\0') != std::string_view::npos) return false;
   auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128; };
   std::size_t i = 0;
   while (i < 8 && i < n && t[i] != '.') {

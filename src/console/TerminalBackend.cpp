@@ -37,6 +37,8 @@ volatile std::sig_atomic_t gPendingSignal = 0;
 volatile std::sig_atomic_t gBreakChecking = 0;
 volatile std::sig_atomic_t gResized = 0;
 volatile std::sig_atomic_t gTerminalActive = 0;
+int gInFd = STDIN_FILENO;
+int gOutFd = STDOUT_FILENO;
 termios gSavedTermios{};
 bool gHaveSavedTermios = false;
 std::array<char, 256> gResetBytes{};
@@ -51,10 +53,10 @@ void EmergencyRestore() {
   if (!gTerminalActive) return;
   gTerminalActive = 0;
   if (gResetLength > 0) {
-    ssize_t ignored = ::write(STDOUT_FILENO, gResetBytes.data(), gResetLength);
+    ssize_t ignored = ::write(gOutFd, gResetBytes.data(), gResetLength);
     (void)ignored;
   }
-  if (gHaveSavedTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
+  if (gHaveSavedTermios) ::tcsetattr(gInFd, TCSANOW, &gSavedTermios);
 }
 
 // Ctrl-C (only while break checking is on), SIGTERM, SIGHUP and SIGQUIT end
@@ -105,9 +107,12 @@ class CursesBackend final : public TerminalBackend {
   CursesBackend() = default;
   CursesBackend(const CursesBackend&) = delete;
   CursesBackend& operator=(const CursesBackend&) = delete;
-  ~CursesBackend() override { Close(); }
+  ~CursesBackend() override {
+    Close();
+    CloseFiles();
+  }
 
-  bool Open();
+  bool Open(int inFd, int outFd);
 
   void Present(const TextScreen& screen) override;
   bool KeyAvailable() override;
@@ -133,6 +138,7 @@ class CursesBackend final : public TerminalBackend {
   void RestoreSignalHandlers();
   void BindExtraKeys();
   void Close();
+  void CloseFiles();
   void PrintFinalScreen();
   void ThrowIfInterrupted();
   // Applies a pending resize; true when the terminal's size changed.
@@ -145,6 +151,8 @@ class CursesBackend final : public TerminalBackend {
   void Drain();
 
   SCREEN* screen_ = nullptr;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
   int colors_ = 0;
   TextScreen last_;
   bool haveLast_ = false;
@@ -193,21 +201,28 @@ void CursesBackend::BindExtraKeys() {
   }
 }
 
-bool CursesBackend::Open() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+bool CursesBackend::Open(int inFd, int outFd) {
+  if (!isatty(inFd) || !isatty(outFd)) return false;
+  gInFd = inFd;
+  gOutFd = outFd;
+  in_ = inFd == STDIN_FILENO ? stdin : fdopen(dup(inFd), "r");
+  out_ = outFd == STDOUT_FILENO ? stdout : fdopen(dup(outFd), "w");
+  if (in_ == nullptr || out_ == nullptr) return false;
   std::setlocale(LC_ALL, "");
   // Box characters need UTF-8 output; a bare C locale would turn them into
   // escapes, so take the C.UTF-8 character set when none is configured.
   if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
 
-  gHaveSavedTermios = tcgetattr(STDIN_FILENO, &gSavedTermios) == 0;
+  gHaveSavedTermios = tcgetattr(inFd, &gSavedTermios) == 0;
   gPendingSignal = 0;
   gResized = 0;
   // Before curses starts, so that it leaves these signals to us.
   InstallSignalHandlers();
-  screen_ = newterm(nullptr, stdout, stdin);
+  screen_ = newterm(nullptr, out_, in_);
   if (screen_ == nullptr) {
     RestoreSignalHandlers();
+    gInFd = STDIN_FILENO;
+    gOutFd = STDOUT_FILENO;
     return false;
   }
   set_term(screen_);
@@ -221,9 +236,9 @@ bool CursesBackend::Open() {
   set_escdelay(25);
   // Ctrl-S and Ctrl-Q are keys here, not flow control.
   termios t{};
-  if (tcgetattr(STDIN_FILENO, &t) == 0) {
+  if (tcgetattr(inFd, &t) == 0) {
     t.c_iflag &= static_cast<tcflag_t>(~IXON);
-    tcsetattr(STDIN_FILENO, TCSANOW, &t);
+    tcsetattr(inFd, TCSANOW, &t);
     def_prog_mode();
   }
   if (has_colors()) {
@@ -253,7 +268,17 @@ void CursesBackend::Close() {
   screen_ = nullptr;
   RestoreSignalHandlers();
   gBreakChecking = 0;
+  gInFd = STDIN_FILENO;
+  gOutFd = STDOUT_FILENO;
   if (keepFinalScreen_) PrintFinalScreen();
+  CloseFiles();
+}
+
+void CursesBackend::CloseFiles() {
+  if (in_ != nullptr && in_ != stdin) std::fclose(in_);
+  if (out_ != nullptr && out_ != stdout) std::fclose(out_);
+  in_ = nullptr;
+  out_ = nullptr;
 }
 
 // The rows up to the cursor, in their colours, then the terminal's own
@@ -281,8 +306,8 @@ void CursesBackend::PrintFinalScreen() {
     }
     out += "\033[0m\n";
   }
-  std::fputs(out.c_str(), stdout);
-  std::fflush(stdout);
+  std::fputs(out.c_str(), out_);
+  std::fflush(out_);
 }
 
 void CursesBackend::ThrowIfInterrupted() {
@@ -293,7 +318,7 @@ bool CursesBackend::TakeResize() {
   if (!gResized) return false;
   gResized = 0;
   winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+  if (ioctl(gOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resize_term(ws.ws_row, ws.ws_col);
   needFull_ = true;
   return true;
@@ -430,7 +455,7 @@ void CursesBackend::WaitForKey() {
   for (;;) {
     ThrowIfInterrupted();
     if (KeyAvailable()) return;
-    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    pollfd pfd{gInFd, POLLIN, 0};
     // The timeout only bounds a signal that slips in just before the wait.
     int r = poll(&pfd, 1, 100);
     if (r > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (pfd.revents & POLLIN) == 0) {
@@ -466,8 +491,10 @@ int CursesBackend::DetectAdapter() {
 
 }  // namespace
 
-std::unique_ptr<TerminalBackend> MakeTerminalBackend() {
+std::unique_ptr<TerminalBackend> MakeTerminalBackendOn(int inFd, int outFd) {
   auto backend = std::make_unique<CursesBackend>();
-  if (!backend->Open()) return nullptr;
+  if (!backend->Open(inFd, outFd)) return nullptr;
   return backend;
 }
+
+std::unique_ptr<TerminalBackend> MakeTerminalBackend() { return MakeTerminalBackendOn(STDIN_FILENO, STDOUT_FILENO); }

@@ -17,6 +17,9 @@ class TerminalBackend : public ConsoleBackend {
 // Gives nothing when standard input and output are not a terminal or curses
 // cannot start on it. Only one may be open at a time.
 std::unique_ptr<TerminalBackend> MakeTerminalBackend();
+// The same on another terminal, such as a pseudo-terminal; TERM names its
+// type. The descriptors stay the caller's.
+std::unique_ptr<TerminalBackend> MakeTerminalBackendOn(int inFd, int outFd);
 
 // The adapter the terminal's height behaves as: 9 (VGA, 50 rows and more),
 // 3 (EGA, 43 to 49 rows), else 2 (no 8x8 text modes).

@@ -26,6 +26,9 @@ const std::array kCodeKeys = {
     // The keypad's corner keys as some terminals report them.
     CodeKey{KEY_A1, Key::Home},          CodeKey{KEY_A3, Key::PgUp},
     CodeKey{KEY_C1, Key::End},           CodeKey{KEY_C3, Key::PgDn},
+    // Find and Select sit where Home and End are on a VT220 keypad; rxvt's
+    // terminfo names tmux's Home and End so.
+    CodeKey{KEY_FIND, Key::Home},        CodeKey{KEY_SELECT, Key::End},
     CodeKey{KEY_BTAB, BiosKey{0, 0x0F}},  // Shift+Tab
     CodeKey{KeyCodeCtrlLeft, Key::CtrlLeft},
     CodeKey{KeyCodeCtrlRight, Key::CtrlRight},

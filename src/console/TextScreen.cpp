@@ -100,22 +100,32 @@ int TextScreen::Write(std::string_view text) {
   return bells;
 }
 
-void TextScreen::WriteRepeated(std::uint8_t c, std::uint64_t n) {
-  if (c == 7 || c == 8 || c == 10 || c == 13) {
-    for (std::uint64_t i = 0; i < n; ++i) PutChar(c);
+std::uint64_t TextScreen::WriteRepeated(std::uint8_t c, std::uint64_t n) {
+  if (n == 0) return 0;
+  if (c == 7) return n;
+  // Control characters settle quickly too: CR once, BS once the left edge is
+  // reached, LF once the cursor is on the bottom row and the window scrolled blank.
+  std::uint64_t times = n;
+  if (c == 13) times = 1;
+  if (c == 8) times = std::min<std::uint64_t>(n, static_cast<std::uint64_t>(WindowWidth()));
+  if (c == 10) times = std::min<std::uint64_t>(n, 2 * static_cast<std::uint64_t>(WindowHeight()));
+  if (c == 8 || c == 10 || c == 13) {
+    for (std::uint64_t i = 0; i < times; ++i) PutChar(c);
     ++version_;
-    return;
+    return 0;
   }
-  // Once a whole window and one more row have been written, the window holds
-  // nothing but c and every further row of c restores the same state: only
-  // the remainder modulo the window width still matters.
+  // Once a whole window and one more row have been written, the cursor is on
+  // the bottom row, every cell before it holds c and every cell after it is
+  // blank from the last scroll; each further row of c restores that state, so
+  // only the remainder modulo the window width still matters.
   const auto width = static_cast<std::uint64_t>(WindowWidth());
-  const std::uint64_t settle = static_cast<std::uint64_t>(WindowWidth()) * static_cast<std::uint64_t>(WindowHeight()) + width;
+  const std::uint64_t settle = width * static_cast<std::uint64_t>(WindowHeight()) + width;
   const std::uint64_t first = std::min(n, settle);
   for (std::uint64_t i = 0; i < first; ++i) PutChar(c);
   const std::uint64_t rest = (n - first) % width;
   for (std::uint64_t i = 0; i < rest; ++i) PutChar(c);
   ++version_;
+  return 0;
 }
 
 std::string TextScreen::RowText(int y) const {

@@ -61,10 +61,10 @@ class TextScreen {
   // Writes text with the console's output rules. Returns the number of BEL
   // characters met, so the caller can sound them.
   int Write(std::string_view cp437);
-  // Writes the printable character c n times, leaving the screen and the
-  // cursor exactly as n single writes would, in time bounded by the window
-  // size.
-  void WriteRepeated(std::uint8_t c, std::uint64_t n);
+  // Writes c n times, leaving the screen and the cursor exactly as n single
+  // writes would, in time bounded by the window size. Returns the number of
+  // BEL characters met (n when c is BEL).
+  std::uint64_t WriteRepeated(std::uint8_t c, std::uint64_t n);
 
   const Cell& At(int x, int y) const { return cells_[static_cast<std::size_t>(y * Columns + x)]; }
   // Text of one screen row (0-based), trailing blanks kept.

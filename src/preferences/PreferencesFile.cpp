@@ -1,3 +1,93 @@
 #include "preferences/PreferencesFile.h"
 
-LoadResult LoadPreferences(ProgramState&, std::string*) { return LoadResult::Missing; }
+#include <fstream>
+#include <vector>
+
+#include "console/Helpers.h"
+#include "preferences/PreferencesCodec.h"
+#include "storage/AtomicFile.h"
+#include "storage/Records.h"
+
+namespace {
+
+std::filesystem::path PreferencesPath(const ProgramState& st) { return st.WorkDir / PreferencesFileName; }
+
+// Reads no more than the largest image a sound file can have, so an oversized
+// file costs no more memory than that.
+bool ReadImage(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+  constexpr std::size_t kLimit = PreferencesRecordSize + MaxStoredBreaks * SectionRecordSize;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.resize(kLimit);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(kLimit));
+  if (in.bad()) return false;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return true;
+}
+
+// Like LoadPreferences, with the short reason of a damaged file in reason.
+LoadResult ReadPreferencesFile(ProgramState& st, std::string& reason) {
+  const auto path = PreferencesPath(st);
+  if (FindFile(path) != 0) return LoadResult::Missing;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadImage(path, bytes)) {
+    reason = "cannot be opened";
+    return LoadResult::Damaged;
+  }
+  auto prefs = DecodePreferences(bytes, reason);
+  if (!prefs) return LoadResult::Damaged;
+  st.Prefs = std::move(*prefs);
+  return LoadResult::Loaded;
+}
+
+std::string Unreadable(const std::string& reason, const char* consequence) {
+  return std::string(PreferencesFileName) + " is unreadable (" + reason + "); " + consequence;
+}
+
+}  // namespace
+
+LoadResult LoadPreferences(ProgramState& st, std::string* error) {
+  std::string reason;
+  const LoadResult r = ReadPreferencesFile(st, reason);
+  if (r == LoadResult::Damaged && error) *error = Unreadable(reason, "the built-in preferences are used.");
+  return r;
+}
+
+void SavePreferences(Console& con, ProgramState& st) {
+  con.ClearWindow();
+  con.WriteLine("**** SAVE SCHEDULE PREFERENCES ****");
+  con.WriteLine();
+  con.WriteLine("The saved preferences will be the default next time you run the program.");
+  con.Write("Are you sure you want to save the schedule preferences (Y/N)? ");
+  if (AskYesNo(con)) {
+    const std::vector<std::uint8_t> image = EncodePreferences(st.Prefs);
+    std::string error;
+    con.WriteLine();
+    if (WriteFileAtomically(PreferencesPath(st), image, error))
+      con.WriteLine("Preferences saved.");
+    else
+      con.WriteLine("Preferences NOT saved: " + std::string(PreferencesFileName) + " could not be written (" + error +
+                    ").");
+  } else {
+    con.WriteLine("Operation aborted.");
+  }
+  PressAnyKey(con);
+}
+
+void RestorePreferences(Console& con, ProgramState& st) {
+  con.ClearWindow();
+  con.WriteLine("**** RESTORE SCHEDULE PREFERENCES ****");
+  con.WriteLine();
+  con.Write("Are you sure you want to restore the saved schedule preferences (Y/N)? ");
+  if (AskYesNo(con)) {
+    std::string reason;
+    switch (ReadPreferencesFile(st, reason)) {
+      case LoadResult::Loaded: con.WriteLine("Preferences restored."); break;
+      case LoadResult::Missing: con.WriteLine("File not found."); break;
+      case LoadResult::Damaged: con.WriteLine(Unreadable(reason, "the preferences were not changed.")); break;
+    }
+  } else {
+    con.WriteLine("Operation aborted.");
+  }
+  PressAnyKey(con);
+}

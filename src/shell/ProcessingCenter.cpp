@@ -1,3 +1,52 @@
 #include "shell/ProcessingCenter.h"
 
-void ProcessingCenter(Console&, ProgramState&) {}
+#include <cstdint>
+
+#include "console/Helpers.h"
+#include "enumeration/Schedule.h"
+#include "output/Browser.h"
+#include "preferences/PreferenceMenu.h"
+#include "preferences/SettingsScreen.h"
+
+namespace {
+
+void DrawCenter(Console& con) {
+  con.ClearWindow();
+  con.WriteLine("*** SCHEDULE PROCESSING CENTER ***");
+  con.WriteLine();
+  con.WriteLine("[1]. Show all possible compatible schedules.");
+  con.WriteLine("[2]. Show best possible schedule.");
+  con.WriteLine("[3]. Define schedule characteristics.");
+  con.WriteLine("[4]. Settings.");
+  con.WriteLine("[0]. Back to main menu.");
+}
+
+}  // namespace
+
+void ProcessingCenter(Console& con, ProgramState& st) {
+  if (st.Classes.ClassCount() == 0) {
+    con.ClearWindow();
+    con.WriteLine("No classes in memory to process.");
+    con.WriteLine("Enter new classes or restore a schedule before using this option.");
+    PressAnyKey(con);
+    return;
+  }
+  // The lists of one visit; the classes cannot change while the user is
+  // here, so the section indices they hold stay valid until they go.
+  ScheduleList allSchedules(st.Classes.ClassCount());
+  std::uint64_t scheduleCount = 0;
+  ScheduleList bestSchedules(st.Classes.ClassCount());
+  for (;;) {
+    DrawCenter(con);
+    switch (ReadBiosKey(con).Char) {
+      case '1':
+        ShowAllSchedules(con, st, allSchedules, st.Display.Mode, st.Display.Output, scheduleCount);
+        break;
+      case '2': break;  // the best-schedule search is not built yet
+      case '3': PreferenceMenu(con, st, bestSchedules); break;
+      case '4': SettingsScreen(con, st.Display); break;
+      case '0': return;
+      default: break;
+    }
+  }
+}

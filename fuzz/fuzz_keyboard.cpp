@@ -1,0 +1,69 @@
+// Drives the whole program with arbitrary keys in a private directory: no
+// crash, no hang (every screen consumes keys, so the script always runs
+// out), the class table within its limit, and every file left behind
+// readable by its own reader.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "console/Console.h"
+#include "console/ScriptedBackend.h"
+#include "preferences/PreferencesFile.h"
+#include "shell/Program.h"
+#include "slots/SlotFile.h"
+
+namespace {
+
+constexpr std::size_t kMaxKeys = 3000;
+
+const BiosKey kSpecial[] = {Key::Enter, Key::Enter, Key::Enter, Key::Enter, Key::Esc,    Key::Backspace,
+                            Key::Left,  Key::Right, Key::Home,  Key::End,   Key::Del,    Key::Up,
+                            Key::Down,  Key::Tab,   Key::PgUp,  Key::PgDn,  Key::CtrlLeft, Key::CtrlRight,
+                            Key::F(1),  Key::Insert};
+
+BiosKey KeyFor(std::uint8_t b) {
+  if (b < 0xC0) return KeyForChar(static_cast<char>(32 + b % 95));
+  return kSpecial[b % (sizeof(kSpecial) / sizeof(kSpecial[0]))];
+}
+
+const std::filesystem::path& WorkDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("classplan-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void CheckFilesLeftBehind(const std::filesystem::path& dir) {
+  ProgramState probe;
+  probe.WorkDir = dir;
+  std::string error;
+  if (LoadPreferences(probe, &error) == LoadResult::Damaged) std::abort();
+  for (int k = 1; k <= SlotCount; ++k) {
+    const auto path = SlotPath(dir, k);
+    if (std::filesystem::exists(path) && !ReadSlotFile(path, error)) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto& dir = WorkDir();
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+
+  ScriptedBackend keys;
+  keys.Type("x");  // ends the title screen
+  for (std::size_t i = 0; i < size && i < kMaxKeys; ++i) keys.Press(KeyFor(data[i]));
+  Console con(keys);
+  ProgramState st;
+  st.WorkDir = dir;
+  try {
+    RunProgram(con, st);
+  } catch (const ScriptExhausted&) {
+  }
+  if (st.Classes.ClassCount() > MaxClasses) std::abort();
+  CheckFilesLeftBehind(dir);
+  return 0;
+}

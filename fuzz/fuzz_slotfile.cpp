@@ -1,0 +1,29 @@
+// Any byte string as a slot file: the reader never crashes, never gives more
+// than the table holds, and what it accepts is in range and writes back to
+// the same classes.
+#include <cstdlib>
+
+#include "slots/SlotFile.h"
+#include "storage/Records.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string error;
+  auto contents = DecodeSlotFile(std::span(data, size), error);
+  if (!contents) {
+    if (error.empty()) std::abort();  // a refusal always says why
+    return 0;
+  }
+  if (contents->Classes.size() > MaxClasses || contents->Description.size() > SlotDescriptionLength) std::abort();
+  ClassTable table;
+  for (const ClassRecord& c : contents->Classes) {
+    if (c.CourseCode.size() > CourseCodeLength || c.ClassName.size() > ClassNameLength) std::abort();
+    for (const SectionRecord& s : c.Sections)
+      if (!IsStoredTimeValid(s.StartTime) || !IsStoredTimeValid(s.EndTime) ||
+          s.SectionNumber.size() > SectionNumberLength || s.ScheduleText.size() > ScheduleTextLength)
+        std::abort();
+    table.Classes.push_back(c);
+  }
+  const auto again = DecodeSlotFile(EncodeSlotFile(contents->Description, table), error);
+  if (!again || again->Classes != contents->Classes) std::abort();
+  return 0;
+}

@@ -1,0 +1,123 @@
+#include "output/Browser.h"
+
+#include <string>
+
+#include "console/Helpers.h"
+#include "enumeration/Enumeration.h"
+#include "output/OpenOutput.h"
+#include "output/ScheduleFormats.h"
+
+namespace {
+
+constexpr std::uint8_t EscChar = 27;
+constexpr std::uint8_t GraphicMode = 1;
+constexpr std::uint8_t BothMode = 2;
+constexpr std::uint8_t PrinterOutput = 1;
+constexpr std::uint8_t FileOutput = 2;
+// Printed and filed timetables are spaced for the normal 25-row screen.
+constexpr int PaperRows = 25;
+
+struct Browsing {
+  Console& con;
+  ProgramState& st;
+  OutputDestination& out;
+  std::uint64_t count;
+  std::uint8_t mode;
+  int rows;
+  std::uint8_t key = ' ';
+
+  bool OnScreen() const { return out.IsScreen(); }
+
+  // Shows a prompt on the status line and waits for the key that answers it.
+  void AskOnStatusLine(const char* text) {
+    ShowStatusLine(con, text);
+    key = ReadBiosKey(con).Char;
+  }
+
+  void Timetable(ScheduleRecord schedule) {
+    WriteTimetable(out, schedule, st.Classes, st.Prefs, st.Display, rows);
+  }
+
+  void One(std::uint64_t n, ScheduleRecord schedule) {
+    if (OnScreen()) con.ClearWindow();
+    out.WriteLine(ScheduleHeading(n, count));
+    if (mode == GraphicMode) {
+      Timetable(schedule);
+    } else {
+      WriteScheduleList(out, schedule, st.Classes);
+      if (mode == BothMode) {
+        if (OnScreen()) {
+          AskOnStatusLine("Press any key to see graphical schedule. [ESC] to end.");
+          con.ClearWindow();
+        }
+        if (key != EscChar) {
+          out.WriteLine(ScheduleHeading(n, count));
+          Timetable(schedule);
+        }
+      }
+    }
+    if (OnScreen() && key != EscChar) AskOnStatusLine("Press any key to continue list. [ESC] to end.");
+  }
+};
+
+void Announce(Console& con, OutputDestination& out, std::uint8_t mode, std::uint8_t output, std::int16_t screenMode) {
+  if (out.IsScreen()) {
+    if (mode == GraphicMode) {
+      con.SetTextMode(screenMode);
+      HideCursor(con);
+    }
+  } else if (output == PrinterOutput) {
+    con.WriteLine("Printing...");
+  } else if (output == FileOutput) {
+    con.WriteLine("Creating file...");
+  }
+  con.Flush();
+}
+
+void RestoreTextMode(Console& con) {
+  con.SetTextMode(3);
+  HideCursor(con);
+}
+
+}  // namespace
+
+void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, std::uint8_t mode,
+                     std::uint8_t output) {
+  con.ClearWindow();
+  const auto out = OpenOutput(con, st, output);
+  if (!out) {
+    RestoreTextMode(con);
+    return;
+  }
+  WriteSchedules(con, st, *out, list, count, mode, output);
+}
+
+void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
+                    std::uint64_t count, std::uint8_t mode, std::uint8_t output) {
+  Announce(con, out, mode, output, st.Display.ScreenMode);
+
+  Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
+  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) b.One(i + 1, list[i]);
+
+  std::string error;
+  const bool finished = out.Finish(error) && !out.Failed();
+  RestoreTextMode(con);
+  if (!finished) {
+    if (error.empty()) error = out.Error();
+    if (error.empty()) error = "The output could not be completed.";
+    con.WriteLine("** ERROR ** : " + error);
+    PressAnyKey(con);
+  }
+}
+
+void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
+                      std::uint64_t& count) {
+  con.ClearWindow();
+  if (list.empty()) {
+    // A search cut short (memory bound or Esc) keeps what it found; those
+    // schedules are browsed like a complete list.
+    count = FindCompatibleSchedules(con, st.Classes, st.Prefs, list).Found;
+    PressAnyKey(con);
+  }
+  if (count > 0) BrowseSchedules(con, st, list, count, mode, output);
+}

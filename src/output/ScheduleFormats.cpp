@@ -1,0 +1,123 @@
+#include "output/ScheduleFormats.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/ClockTime.h"
+#include "console/Helpers.h"
+
+namespace {
+
+constexpr char Vertical = '\xB3';
+constexpr char Horizontal = '\xC4';
+constexpr char TopLeft = '\xDA';
+constexpr char TopRight = '\xBF';
+constexpr char TopTee = '\xC2';
+constexpr char Cross = '\xC5';
+constexpr char RightTee = '\xB4';
+constexpr char BottomLeft = '\xC0';
+constexpr char BottomTee = '\xC1';
+constexpr char BottomRight = '\xD9';
+
+constexpr int CellWidth = 9;
+// Minutes before a class's start and after its end in which it is still shown.
+constexpr int Tolerance = 7;
+constexpr int MinimumStep = 6;
+// Rows a screen keeps for the headings, the bottom line and the status line.
+constexpr int ReservedRows = 7;
+
+constexpr const char* DayCaptions[7] = {"  MONDAY ", " TUESDAY ", "WEDNESDAY", " THURSDAY",
+                                        "  FRIDAY ", " SATURDAY", " SUNDAY  "};
+
+// The time column followed by one run of nine horizontals per day, the runs
+// joined by `between` and closed by `last`.
+std::string RuledLine(std::string lead, int days, char between, char last) {
+  for (int d = 0; d < days; ++d) {
+    lead.append(CellWidth, Horizontal);
+    lead += d + 1 < days ? between : last;
+  }
+  return lead;
+}
+
+std::string TimeLabel(int minute) {
+  if (minute % 60 != 0) return std::string(1, Vertical) + "       " + Vertical;
+  const int h = minute / 60;
+  return std::string(1, Vertical) + " " + FormatInt(h <= 12 ? h : h - 12, 2) + (h <= 11 ? " AM " : " PM ") +
+         Vertical;
+}
+
+std::string TimeRow(int minute, int days, ScheduleRecord schedule, const ClassTable& table) {
+  std::string row = TimeLabel(minute);
+  for (int d = 0; d < days; ++d) {
+    row.append(CellWidth, ' ');
+    row += Vertical;
+  }
+  for (int k = 1; k <= table.ClassCount(); ++k) {
+    const SectionRecord* s = SectionOf(table, schedule, k);
+    if (s == nullptr) continue;
+    if (minute < MinuteIndex(s->StartTime) - Tolerance || minute > MinuteIndex(s->EndTime) + Tolerance) continue;
+    const std::string code = table.Class(k).CourseCode.substr(0, CellWidth);
+    for (int d = 0; d < days; ++d)
+      if (s->Days & (1 << d)) row.replace(static_cast<std::size_t>(10 * d + 9), code.size(), code);
+  }
+  return row;
+}
+
+// GraphStart moved on by the given whole hours, keeping its minutes.
+ClockTime HoursLater(ClockTime start, int hours) {
+  const int minute = MinuteIndex(start) + 60 * hours;
+  return minute / 60 + (minute % 60) / 100.0;
+}
+
+}  // namespace
+
+std::string ScheduleHeading(std::uint64_t number, std::uint64_t count) {
+  return "SCHEDULE #" + PadLeft(std::to_string(number), 2) + " OF " + PadLeft(std::to_string(count), 2) + " :";
+}
+
+void WriteScheduleList(TextOutput& out, ScheduleRecord schedule, const ClassTable& table) {
+  long total = 0;
+  for (int k = 1; k <= table.ClassCount(); ++k) {
+    const SectionRecord* s = SectionOf(table, schedule, k);
+    if (s == nullptr) continue;
+    const ClassRecord& c = table.Class(k);
+    total += c.Credits;
+    out.WriteLine("  " + PadLeft(c.CourseCode, 10) + "    " + c.ClassName);
+    out.WriteLine(std::string(11, ' ') + PadLeft(s->SectionNumber, 4) + PadLeft(s->ScheduleText, 10) +
+                  PadLeft(FormatDays(s->Days), 5) + PadLeft(FormatTime(s->StartTime), 10) + " -" +
+                  PadLeft(FormatTime(s->EndTime), 9));
+  }
+  out.WriteLine();
+  out.WriteLine("Total credits: " + std::to_string(total));
+  out.WriteLine();
+}
+
+void WriteTimetable(TextOutput& out, ScheduleRecord schedule, const ClassTable& table, const Preferences& prefs,
+                    DisplaySettings& display, int screenRows) {
+  // Only the two forms exist; any LastDay other than 6 draws the five days.
+  const int days = prefs.LastDay == 6 ? 7 : 5;
+
+  out.WriteLine(RuledLine(std::string(8, ' ') + TopLeft, days, TopTee, TopRight));
+  std::string captions = std::string("  TIME  ") + Vertical;
+  for (int d = 0; d < days; ++d) captions += std::string(DayCaptions[d]) + Vertical;
+  out.WriteLine(captions);
+  out.WriteLine(RuledLine(std::string(1, TopLeft) + std::string(7, Horizontal) + Cross, days, Cross, RightTee));
+
+  const int usable = std::max(screenRows - ReservedRows, 1);
+  int span = (MinuteIndex(display.GraphEnd) - MinuteIndex(display.GraphStart)) / 60;
+  if (span > usable) {
+    display.GraphEnd = HoursLater(display.GraphStart, usable);
+    span = usable;
+  }
+  const int first = MinuteIndex(display.GraphStart);
+  const int last = MinuteIndex(display.GraphEnd);
+  // A range shorter than an hour is spaced as one hour; a range that ends
+  // before it starts has no rows, whatever the step.
+  const int rowsPerHour = usable / std::max(span, 1);
+  const int step = std::max(60 / rowsPerHour, MinimumStep);
+  for (int i = (first + step - 1) / step * step; i <= last; i += step)
+    out.WriteLine(TimeRow(i, days, schedule, table));
+
+  out.WriteLine(RuledLine(std::string(1, BottomLeft) + std::string(7, Horizontal) + BottomTee, days, BottomTee,
+                          BottomRight));
+}

@@ -1,0 +1,110 @@
+#include "preferences/PreferencesCodec.h"
+
+#include <algorithm>
+
+#include "storage/Real48.h"
+#include "storage/Records.h"
+
+namespace {
+
+// Offsets of the record image.
+constexpr std::size_t kCompact = 0, kEvenSpread = 6, kPreferredStart = 12, kStartBefore = 18, kStartAfter = 24,
+                      kStartAt = 30, kPreferredEnd = 36, kEndAt = 42, kEndBefore = 48, kEndAfter = 54,
+                      kExactCredits = 60, kFewerCredits = 66, kMoreCredits = 72, kOptimumCredits = 78,
+                      kEndAsSoon = 80, kMostHours = 81, kLeastHours = 82, kLastDay = 83, kBreaksLink = 84;
+
+void PutReal(std::uint8_t* at, double value) {
+  const Real48 r = EncodeReal48(value);
+  std::copy(r.begin(), r.end(), at);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePreferences(const Preferences& p) {
+  std::vector<std::uint8_t> out(PreferencesRecordSize + p.WantedBreaks.size() * SectionRecordSize, 0);
+  std::uint8_t* b = out.data();
+  PutReal(b + kCompact, p.CompactWeight);
+  PutReal(b + kEvenSpread, p.EvenSpreadWeight);
+  PutReal(b + kPreferredStart, p.PreferredStart);
+  PutReal(b + kStartBefore, p.StartBeforeWeight);
+  PutReal(b + kStartAfter, p.StartAfterWeight);
+  PutReal(b + kStartAt, p.StartAtWeight);
+  PutReal(b + kPreferredEnd, p.PreferredEnd);
+  PutReal(b + kEndAt, p.EndAtWeight);
+  PutReal(b + kEndBefore, p.EndBeforeWeight);
+  PutReal(b + kEndAfter, p.EndAfterWeight);
+  PutReal(b + kExactCredits, p.ExactCreditsWeight);
+  PutReal(b + kFewerCredits, p.FewerCreditsWeight);
+  PutReal(b + kMoreCredits, p.MoreCreditsWeight);
+  PutInt16(b + kOptimumCredits, p.OptimumCredits);
+  b[kEndAsSoon] = p.EndAsSoonAsPossible;
+  b[kMostHours] = p.MostHoursDays;
+  b[kLeastHours] = p.LeastHoursDays;
+  b[kLastDay] = p.LastDay;
+  PutLink(b + kBreaksLink, !p.WantedBreaks.empty());
+  for (std::size_t i = 0; i < p.WantedBreaks.size(); ++i) {
+    const bool hasNext = i + 1 < p.WantedBreaks.size();
+    const SectionBytes s = EncodeSectionRecord(p.WantedBreaks[i], hasNext);
+    std::copy(s.begin(), s.end(), out.begin() + static_cast<std::ptrdiff_t>(PreferencesRecordSize + i * SectionRecordSize));
+  }
+  return out;
+}
+
+std::optional<Preferences> DecodePreferences(std::span<const std::uint8_t> bytes, std::string& error) {
+  if (bytes.size() < PreferencesRecordSize) {
+    error = "cut short";
+    return std::nullopt;
+  }
+  const std::uint8_t* b = bytes.data();
+  Preferences p;
+  p.CompactWeight = DecodeReal48(b + kCompact);
+  p.EvenSpreadWeight = DecodeReal48(b + kEvenSpread);
+  p.PreferredStart = DecodeReal48(b + kPreferredStart);
+  p.StartBeforeWeight = DecodeReal48(b + kStartBefore);
+  p.StartAfterWeight = DecodeReal48(b + kStartAfter);
+  p.StartAtWeight = DecodeReal48(b + kStartAt);
+  p.PreferredEnd = DecodeReal48(b + kPreferredEnd);
+  p.EndAtWeight = DecodeReal48(b + kEndAt);
+  p.EndBeforeWeight = DecodeReal48(b + kEndBefore);
+  p.EndAfterWeight = DecodeReal48(b + kEndAfter);
+  p.ExactCreditsWeight = DecodeReal48(b + kExactCredits);
+  p.FewerCreditsWeight = DecodeReal48(b + kFewerCredits);
+  p.MoreCreditsWeight = DecodeReal48(b + kMoreCredits);
+  p.OptimumCredits = GetInt16(b + kOptimumCredits);
+  p.EndAsSoonAsPossible = b[kEndAsSoon];
+  p.MostHoursDays = b[kMostHours];
+  p.LeastHoursDays = b[kLeastHours];
+  p.LastDay = b[kLastDay];
+  if (!IsStoredTimeValid(p.PreferredStart) || !IsStoredTimeValid(p.PreferredEnd)) {
+    error = "bad time";
+    return std::nullopt;
+  }
+  // The clash test and the grid index the weekdays 0 to LastDay.
+  if (p.LastDay > 6) {
+    error = "bad last weekday";
+    return std::nullopt;
+  }
+
+  bool more = LinkSet(b + kBreaksLink);
+  std::size_t at = PreferencesRecordSize;
+  while (more) {
+    if (p.WantedBreaks.size() >= MaxStoredBreaks) {
+      error = "too many breaks";
+      return std::nullopt;
+    }
+    if (bytes.size() - at < SectionRecordSize) {
+      error = "cut short";
+      return std::nullopt;
+    }
+    std::string reason;
+    auto section = DecodeSectionRecord(bytes.subspan(at, SectionRecordSize), reason);
+    if (!section) {
+      error = "bad break record";
+      return std::nullopt;
+    }
+    p.WantedBreaks.push_back(std::move(section->Section));
+    more = section->HasNext;
+    at += SectionRecordSize;
+  }
+  return p;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "preferences/Preferences.h"
+
+// The stored form of the preferences: the 88-byte record image, then one
+// 43-byte section record per wanted break, found only through the links.
+inline constexpr std::size_t PreferencesRecordSize = 88;
+// A bound on the break records read, so a crafted file cannot exhaust memory;
+// far more than anyone types in.
+inline constexpr std::size_t MaxStoredBreaks = 4000;
+
+std::vector<std::uint8_t> EncodePreferences(const Preferences& prefs);
+
+// Reads a whole file image. On a damaged image gives nothing and a short
+// reason in error ("cut short", ...). Bytes after the last break record are
+// ignored.
+std::optional<Preferences> DecodePreferences(std::span<const std::uint8_t> bytes, std::string& error);

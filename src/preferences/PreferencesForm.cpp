@@ -1,0 +1,111 @@
+#include "preferences/PreferencesForm.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "catalogue/ClassScreens.h"
+#include "catalogue/ClockTime.h"
+#include "console/Helpers.h"
+#include "console/LineEditor.h"
+
+namespace {
+
+std::string_view SkipBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+int ReadCredits(std::string_view text) {
+  text = SkipBlanks(text);
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// A Y/N field; true when the answer is exactly "Y" (an emptied field is a no).
+bool AskYesNoField(Console& con, std::string_view prompt, bool yesByDefault) {
+  con.Write(prompt);
+  const std::string text = EditField(con, yesByDefault ? "Y" : "N", 1, FieldKind::YesNoText);
+  con.WriteLine();
+  return text == "Y";
+}
+
+void AskCredits(Console& con, Preferences& p) {
+  con.Write("Number of credits you would like to have        : ");
+  const std::string c = EditField(con, std::to_string(p.OptimumCredits), 2, FieldKind::DigitText);
+  con.WriteLine();
+  p.OptimumCredits = static_cast<std::int16_t>(ReadCredits(c));
+  AskRating(con, "How important is to have exactly " + c + " credits     : ", p.ExactCreditsWeight);
+  AskRating(con, "How would you like to have LESS than " + c + " credits : ", p.FewerCreditsWeight);
+  AskRating(con, "How would you like to have MORE than " + c + " credits : ", p.MoreCreditsWeight);
+}
+
+void AskStart(Console& con, Preferences& p) {
+  AskTime(con, "Time you would prefer to start                  : ", p.PreferredStart);
+  const std::string t = FormatTime(p.PreferredStart);
+  AskRating(con, "How important is to start at " + t + "           : ", p.StartAtWeight);
+  AskRating(con, "How would you like to start before " + t + "     : ", p.StartBeforeWeight);
+  AskRating(con, "How would you like to start after " + t + "      : ", p.StartAfterWeight);
+}
+
+void AskEnd(Console& con, Preferences& p) {
+  AskTime(con, "Time you would prefer to end                    : ", p.PreferredEnd);
+  const std::string e = FormatTime(p.PreferredEnd);
+  AskRating(con, "How important is to end at " + e + "             : ", p.EndAtWeight);
+  AskRating(con, "How would you like to end before " + e + "       : ", p.EndBeforeWeight);
+  AskRating(con, "How would you like to end after " + e + "        : ", p.EndAfterWeight);
+}
+
+}  // namespace
+
+std::string RatingText(double weight) {
+  double r = std::round(weight * 5 + 5);
+  if (r == 0) r = 0;  // no "-0" for a slightly negative rating
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", r);
+  return buf;
+}
+
+double RatingWeight(std::string_view text) {
+  text = SkipBlanks(text);
+  double r = 0;
+  std::from_chars(text.data(), text.data() + text.size(), r);
+  return (r - 5) / 5;
+}
+
+void AskRating(Console& con, std::string_view prompt, double& weight) {
+  do {
+    con.Write(prompt);
+    const std::string text = EditField(con, RatingText(weight), 2, FieldKind::DigitText);
+    con.WriteLine();
+    weight = RatingWeight(text);
+  } while (weight < -1.0 || weight > 1.0);
+}
+
+void EditPreferences(Console& con, Preferences& p) {
+  con.ClearWindow();
+  con.WriteLine("------ SCHEDULE OPTIMIZING PREFERENCES ------");
+  con.WriteLine("RATING SYSTEM:");
+  con.WriteLine("    10..6 - Positive rating. 10 is the best.");
+  con.WriteLine("    5     - Neutral rating. Will not be taking into account.");
+  con.WriteLine("    4..0  - Negative rating. 0 is the worst possible.");
+  con.WriteLine();
+  AskCredits(con, p);
+  con.WriteLine();
+  AskRating(con, "Very compact schedule                           : ", p.CompactWeight);
+  AskRating(con, "Same number of hours everyday                   : ", p.EvenSpreadWeight);
+  AskDays(con, "Days in which you rather have the MOST hours    : ", p.MostHoursDays);
+  AskDays(con, "Days in which you rather have the LEAST hours   : ", p.LeastHoursDays);
+  con.WriteLine();
+  AskStart(con, p);
+  const bool endSoon = AskYesNoField(con, "Would you like to end as soon as possible (Y/N)? ", p.EndAsSoonAsPossible != 0);
+  p.EndAsSoonAsPossible = endSoon ? 1 : 0;
+  if (!endSoon) AskEnd(con, p);
+  con.WriteLine();
+  con.WriteLine("Enter days and time you would like to have breaks. [RETURN] to end.");
+  EditSectionList(con, p.WantedBreaks, SectionVariant::Breaks);
+  con.WriteLine();
+  p.LastDay = AskYesNoField(con, "Take weekends into account (Y/N)? ", p.LastDay == 6) ? 6 : 4;
+  PressAnyKey(con);
+}

@@ -1,0 +1,132 @@
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/TerminalBackend.h"
+#include "console/TerminalKeys.h"
+#include "console/TerminalPalette.h"
+
+namespace {
+
+TEST(TerminalKeys, CursesCodesGiveBiosPairs) {
+  const struct {
+    int code;
+    BiosKey key;
+  } cases[] = {
+      {KEY_ENTER, Key::Enter},    {KEY_BACKSPACE, Key::Backspace},  {KEY_LEFT, Key::Left},
+      {KEY_RIGHT, Key::Right},    {KEY_UP, Key::Up},                {KEY_DOWN, Key::Down},
+      {KEY_HOME, Key::Home},      {KEY_END, Key::End},              {KEY_DC, Key::Del},
+      {KEY_IC, Key::Insert},      {KEY_PPAGE, Key::PgUp},           {KEY_NPAGE, Key::PgDn},
+      {KEY_FIND, Key::Home},      {KEY_SELECT, Key::End},           {KEY_F(1), BiosKey{0, 0x3B}},
+      {KEY_F(10), BiosKey{0, 0x44}}, {KEY_F(11), BiosKey{0, 0x85}}, {KEY_F(12), BiosKey{0, 0x86}},
+      {KeyCodeCtrlLeft, Key::CtrlLeft}, {KeyCodeCtrlRight, Key::CtrlRight},
+  };
+  for (const auto& c : cases) {
+    auto k = BiosKeyForCursesCode(c.code);
+    ASSERT_TRUE(k.has_value()) << c.code;
+    EXPECT_EQ(*k, c.key) << c.code;
+  }
+  for (int other : {KEY_RESIZE, KEY_MOUSE, KEY_F(13), KEY_B2}) EXPECT_FALSE(BiosKeyForCursesCode(other)) << other;
+}
+
+TEST(TerminalKeys, CharactersGiveBiosPairs) {
+  const struct {
+    char32_t ch;
+    BiosKey key;
+  } cases[] = {
+      {U'a', {'a', 0x1E}},  {U'Z', {'Z', 0x2C}},   {U'0', {'0', 0x0B}},  {U'*', {'*', 0x09}},
+      {U' ', {' ', 0x39}},  {13, Key::Enter},      {10, Key::Enter},     {27, Key::Esc},
+      {127, Key::Backspace}, {8, Key::Backspace},  {9, Key::Tab},        {3, {3, 0x2E}},   // Ctrl+C
+      {U'é', {0x82, 0}},    {U'½', {0xAB, 0}},     {U'─', {0xC4, 0}},
+  };
+  for (const auto& c : cases) {
+    auto k = BiosKeyForCharacter(c.ch);
+    ASSERT_TRUE(k.has_value()) << static_cast<unsigned>(c.ch);
+    EXPECT_EQ(*k, c.key) << static_cast<unsigned>(c.ch);
+  }
+  // Nothing for a character CP437 lacks or a control without a key.
+  for (char32_t other : {U'€', U'\u4e2d', char32_t{0}, char32_t{28}}) EXPECT_FALSE(BiosKeyForCharacter(other));
+}
+
+std::vector<TermInput> Chars(std::u32string_view s) {
+  std::vector<TermInput> in;
+  for (char32_t c : s) in.push_back({false, c});
+  return in;
+}
+
+TEST(TerminalKeys, BatchDecodingDropsUnknownSequences) {
+  const struct {
+    std::vector<TermInput> batch;
+    std::vector<BiosKey> keys;
+  } cases[] = {
+      {Chars(U"\x1b"), {Key::Esc}},                               // a lone Esc is a key at once
+      {Chars(U"\x1b[99~"), {}},                                   // unknown CSI sequence: dropped whole
+      {Chars(U"\x1b[1;2Ax"), {{'x', 0x2D}}},                      // the key after it survives
+      {Chars(U"\x1bOx1"), {{'1', 0x02}}},                         // unknown SS3 sequence
+      {Chars(U"\x1b" U"1"), {Key::Esc, {'1', 0x02}}},             // Esc, then a key
+      {Chars(U"ab\r"), {{'a', 0x1E}, {'b', 0x30}, Key::Enter}},
+      {{{true, KEY_LEFT}, {false, 27}}, {Key::Left, Key::Esc}},
+      {{{true, KEY_RESIZE}, {false, U'5'}}, {{'5', 0x06}}},       // resizes are no keys
+      {Chars(U"\x1b["), {}},                                      // cut-off sequence
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeTermInput(c.batch), c.keys);
+}
+
+TEST(TerminalKeys, ExtraSequencesDecodeToTheirKeys) {
+  const struct {
+    std::string_view bytes;
+    BiosKey key;
+  } cases[] = {
+      {"\033[1;5D", Key::CtrlLeft}, {"\033[1;5C", Key::CtrlRight}, {"\033Od", Key::CtrlLeft},
+      {"\033[1~", Key::Home},       {"\033[4~", Key::End},         {"\033OH", Key::Home},
+      {"\033[F", Key::End},         {"\033[3~", Key::Del},         {"\033[2~", Key::Insert},
+      {"\033[5~", Key::PgUp},       {"\033[6~", Key::PgDn},        {"\033OP", Key::F(1)},
+      {"\033[15~", Key::F(5)},      {"\033[24~", Key::F(12)},      {"\033[A", Key::Up},
+  };
+  for (const auto& c : cases) {
+    bool found = false;
+    for (const ExtraKeySequence& seq : ExtraKeySequences()) {
+      if (seq.Bytes != c.bytes) continue;
+      found = true;
+      EXPECT_EQ(BiosKeyForCursesCode(seq.Code), c.key) << c.bytes.substr(1);
+    }
+    EXPECT_TRUE(found) << c.bytes.substr(1);
+  }
+  // Every sequence has a key.
+  for (const ExtraKeySequence& seq : ExtraKeySequences()) EXPECT_TRUE(BiosKeyForCursesCode(seq.Code)) << seq.Bytes.substr(1);
+}
+
+TEST(TerminalAdapter, RowsDecideTheAdapter) {
+  const struct {
+    int rows, adapter;
+  } cases[] = {{24, 2}, {25, 2}, {42, 2}, {43, 3}, {49, 3}, {50, 9}, {60, 9}};
+  for (const auto& c : cases) EXPECT_EQ(AdapterForRows(c.rows), c.adapter) << c.rows;
+}
+
+TEST(TerminalPalette, AttributesOnTerminalsOfEachKind) {
+  const struct {
+    std::uint8_t attr;
+    int mode, colors;
+    CellStyle style;
+    std::string sgr;
+  } cases[] = {
+      {0x1E, 3, 256, {11, 4, false, false, false}, "\033[0;93;44m"},   // yellow on blue
+      {0x4F, 3, 16, {15, 1, false, false, false}, "\033[0;97;41m"},    // white on red
+      {0x07, 3, 8, {7, 0, false, false, false}, "\033[0;37;40m"},
+      {0x1E, 3, 8, {3, 4, true, false, false}, "\033[0;1;33;44m"},     // bright as bold
+      {0x9E, 3, 16, {11, 4, false, true, false}, "\033[0;5;93;44m"},   // blink bit
+      {0x1E, 2, 256, {255, 233, false, false, false}, "\033[0;38;5;255;48;5;233m"},  // greys
+      {0x4F, 2, 16, {15, 8, false, false, false}, "\033[0;97;100m"},
+      {0x70, 2, 8, {0, 7, false, false, false}, "\033[0;30;47m"},
+      {0x1E, 3, 0, {-1, -1, true, false, true}, "\033[0;1;7m"},         // no colours: reverse
+  };
+  for (const auto& c : cases) {
+    const CellStyle s = StyleForAttribute(c.attr, c.mode, c.colors);
+    EXPECT_EQ(s, c.style) << int{c.attr} << " mode " << c.mode << " colours " << c.colors;
+    EXPECT_EQ(AnsiSgr(s), c.sgr) << int{c.attr};
+  }
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/Browser.h"
+#include "output/ScheduleFormats.h"
+#include "support/Session.h"
+
+namespace {
+
+SectionRecord Section(std::string number, DaySet days, ClockTime start, ClockTime end) {
+  SectionRecord s;
+  s.SectionNumber = std::move(number);
+  s.ScheduleText = "R" + s.SectionNumber;
+  s.Days = days;
+  s.StartTime = start;
+  s.EndTime = end;
+  return s;
+}
+
+ClassRecord Class(std::string code, std::vector<SectionRecord> sections) {
+  ClassRecord c;
+  c.CourseCode = std::move(code);
+  c.ClassName = "Name of " + c.CourseCode;
+  c.Credits = 3;
+  c.Sections = std::move(sections);
+  return c;
+}
+
+const std::string ContinuePrompt = "Press any key to continue list. [ESC] to end.";
+const std::string GraphPrompt = "Press any key to see graphical schedule. [ESC] to end.";
+
+// Two classes and three schedules: MATH 1 in each of its sections with
+// CHEM 2, then MATH 1 alone.
+struct Browsing : Session {
+  ScheduleList list{2};
+  Browsing() {
+    AppendClass(st.Classes, Class("MATH 1", {Section("1", 0x15, 9.00, 9.50), Section("2", 0x15, 11.00, 11.50)}));
+    AppendClass(st.Classes, Class("CHEM 2", {Section("7", 0x0A, 13.00, 14.15)}));
+    for (auto picks : std::vector<std::vector<std::uint16_t>>{{0, 0}, {1, 0}, {1, NoSection}})
+      list.Append(ScheduleRecord(picks));
+  }
+  void Browse(std::uint8_t mode, std::uint8_t output = 0) { BrowseSchedules(con, st, list, list.size(), mode, output); }
+  // Browses until the program waits for a key beyond the script.
+  void BrowseUntilWaiting(std::uint8_t mode) { EXPECT_THROW(Browse(mode), ScriptExhausted); }
+  bool StatusShows(const std::string& text) const { return Row(con.Screen().Rows()).find(text) != std::string::npos; }
+  void ExpectBackInNormalMode() const {
+    EXPECT_EQ(con.TextMode(), 3);
+    EXPECT_EQ(con.Screen().Rows(), 25);
+    EXPECT_FALSE(con.Screen().CursorVisible());
+    EXPECT_EQ(keys.KeysLeft(), 0u);
+  }
+};
+
+// A destination that is not the screen, recording what it was given and
+// what the console showed when the first text arrived.
+class FakeDestination : public OutputDestination {
+ public:
+  explicit FakeDestination(Console& con) : con_(con) {}
+  void Write(std::string_view text) override {
+    if (failed_) return;
+    if (text_.empty()) {
+      consoleRow1 = con_.Screen().RowText(0);
+      consoleRows = con_.Screen().Rows();
+    }
+    text_ += text;
+    if (text_.size() > failAfter) failed_ = true;
+  }
+  bool Failed() const override { return failed_; }
+  std::string Error() const override { return failed_ ? "Disk full." : ""; }
+  bool Finish(std::string& error) override {
+    if (failed_ || !finishError.empty()) {
+      error = failed_ ? Error() : finishError;
+      return false;
+    }
+    return true;
+  }
+  const std::string& Text() const { return text_; }
+
+  std::size_t failAfter = std::string::npos;
+  std::string finishError;
+  std::string consoleRow1;
+  int consoleRows = 0;
+
+ private:
+  Console& con_;
+  std::string text_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+TEST(Browser, NormalModeShowsEachScheduleOnItsOwnScreen) {
+  for (int shown = 1; shown <= 3; ++shown) {
+    SCOPED_TRACE(shown);
+    Browsing b;
+    b.keys.Type(std::string(static_cast<std::size_t>(shown - 1), 'x'));
+    b.BrowseUntilWaiting(0);
+    EXPECT_EQ(b.Row(1), "SCHEDULE # " + std::to_string(shown) + " OF  3 :");
+    EXPECT_EQ(b.Row(2), "      MATH 1    Name of MATH 1");
+    EXPECT_EQ(b.Row(3).substr(0, 15), "              " + std::to_string(shown == 1 ? 1 : 2));
+    EXPECT_TRUE(b.StatusShows(ContinuePrompt));
+    EXPECT_EQ(b.Screen().At(0, 24).Attr, 0x4F);
+  }
+  Browsing b;
+  b.keys.Type("x").Press(Key::F(1)).Type("\r");  // keys without a character continue too
+  b.Browse(0);
+  b.ExpectBackInNormalMode();
+}
+
+TEST(Browser, EscapeAtTheStatusLineEndsTheBrowsing) {
+  Browsing b;
+  b.keys.Type("\x1b");
+  b.Browse(0);
+  b.ExpectBackInNormalMode();
+
+  Browsing both;  // Esc before the grid skips it and ends at once
+  both.keys.Type("\x1b");
+  both.Browse(2);
+  both.ExpectBackInNormalMode();
+
+  Browsing later;  // Esc at the continue line after the grid
+  later.keys.Type("x\x1b");
+  later.Browse(2);
+  later.ExpectBackInNormalMode();
+}
+
+TEST(Browser, BothModeShowsTheListThenTheGridWithTheHeadingAgain) {
+  Browsing b;
+  b.BrowseUntilWaiting(2);
+  EXPECT_EQ(b.Row(1), "SCHEDULE # 1 OF  3 :");
+  EXPECT_EQ(b.Row(4), "      CHEM 2    Name of CHEM 2");
+  EXPECT_TRUE(b.StatusShows(GraphPrompt));
+
+  Browsing g;
+  g.keys.Type("x");
+  g.BrowseUntilWaiting(2);
+  EXPECT_EQ(g.Row(1), "SCHEDULE # 1 OF  3 :");
+  EXPECT_EQ(g.Row(2).substr(8, 1), "\xDA");
+  EXPECT_EQ(g.Row(3).substr(0, 8), "  TIME  ");
+  EXPECT_EQ(g.Row(7), "\xB3  9 AM \xB3MATH 1   \xB3         \xB3MATH 1   \xB3         \xB3MATH 1   \xB3");
+  EXPECT_EQ(g.Row(24).substr(0, 1), "\xC0");
+  EXPECT_TRUE(g.StatusShows(ContinuePrompt));
+  EXPECT_EQ(g.con.Screen().Rows(), 25);
+}
+
+TEST(Browser, GraphicModeUsesTheTallTextModeAndComesBack) {
+  struct Case {
+    int adapter;
+    std::int16_t screenMode;
+    std::uint8_t mode;
+    int rows;
+  };
+  for (const Case& c : std::vector<Case>{{9, 306, 1, 50}, {3, 299, 1, 43}, {2, 306, 1, 25}, {9, 306, 2, 25}}) {
+    SCOPED_TRACE(c.adapter * 1000 + c.screenMode * 10 + c.mode);
+    Browsing b;
+    b.keys.SetAdapter(c.adapter);
+    b.st.Display.ScreenMode = c.screenMode;
+    if (c.mode == 2) b.keys.Type("x");
+    b.BrowseUntilWaiting(c.mode);
+    EXPECT_EQ(b.con.Screen().Rows(), c.rows);
+    EXPECT_EQ(b.Row(1), "SCHEDULE # 1 OF  3 :");
+    // 8 AM to 5 PM: a step of 15 minutes on 43 or 50 rows, 30 on 25.
+    EXPECT_EQ(b.Row(5).substr(0, 9), "\xB3  8 AM \xB3");
+    EXPECT_EQ(b.Row(c.rows > 25 ? 9 : 7).substr(0, 9), "\xB3  9 AM \xB3");
+    EXPECT_TRUE(b.StatusShows(ContinuePrompt));
+
+    Browsing done;
+    done.keys.SetAdapter(c.adapter);
+    done.st.Display.ScreenMode = c.screenMode;
+    done.keys.Type(c.mode == 2 ? "x\x1b" : "\x1b");
+    done.Browse(c.mode);
+    done.ExpectBackInNormalMode();
+    EXPECT_EQ(done.st.Display.ScreenMode, c.screenMode);
+  }
+}
+
+TEST(Browser, SecondRequestGoesStraightToTheBrowser) {
+  Browsing b;
+  std::uint64_t count = b.list.size();
+  EXPECT_THROW(ShowAllSchedules(b.con, b.st, b.list, 0, 0, count), ScriptExhausted);
+  EXPECT_EQ(b.Row(1), "SCHEDULE # 1 OF  3 :");
+  EXPECT_EQ(b.Text().find("Calculating"), std::string::npos);
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(b.list.size(), 3u);
+}
+
+TEST(Browser, PrinterAndFileGetEverythingWithoutWaits) {
+  struct Case {
+    std::uint8_t output;
+    std::string announcement;
+  };
+  for (const Case& c : std::vector<Case>{{1, "Printing..."}, {2, "Creating file..."}}) {
+    Browsing b;
+    b.st.Display.ScreenMode = 306;
+    FakeDestination out(b.con);
+    WriteSchedules(b.con, b.st, out, b.list, 3, 2, c.output);
+    EXPECT_EQ(out.consoleRow1.substr(0, c.announcement.size() + 1), c.announcement + " ");
+    EXPECT_EQ(out.consoleRows, 25);
+    const std::string& t = out.Text();
+    for (const char* heading : {"SCHEDULE # 1 OF  3 :\n", "SCHEDULE # 2 OF  3 :\n", "SCHEDULE # 3 OF  3 :\n"}) {
+      const auto first = t.find(heading);
+      ASSERT_NE(first, std::string::npos);
+      const auto second = t.find(heading, first + 1);
+      ASSERT_NE(second, std::string::npos);
+      EXPECT_NE(t.find("Total credits: ", first), std::string::npos);
+      // The grid follows the second heading, spaced for 25 rows.
+      EXPECT_EQ(t.substr(second + 21, 9), "        \xDA");
+    }
+    EXPECT_EQ(t.find("[ESC]"), std::string::npos);
+    b.ExpectBackInNormalMode();
+  }
+}
+
+TEST(Browser, FailedOutputStopsAndSaysWhy) {
+  Browsing b;
+  FakeDestination out(b.con);
+  out.failAfter = 30;
+  b.keys.Type("x");  // the pause after the error line
+  WriteSchedules(b.con, b.st, out, b.list, 3, 0, 2);
+  EXPECT_EQ(out.Text().find("SCHEDULE # 2"), std::string::npos);
+  EXPECT_EQ(b.Row(1), "** ERROR ** : Disk full.");
+  b.ExpectBackInNormalMode();
+
+  Browsing f;
+  FakeDestination late(f.con);
+  late.finishError = "Cannot replace SCHEDULE.TXT: permission denied.";
+  f.keys.Type("x");
+  WriteSchedules(f.con, f.st, late, f.list, 3, 0, 2);
+  EXPECT_NE(late.Text().find("SCHEDULE # 3"), std::string::npos);
+  EXPECT_EQ(f.Row(1), "** ERROR ** : Cannot replace SCHEDULE.TXT: permission denied.");
+  f.ExpectBackInNormalMode();
+}

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/Cp437.h"
+#include "output/ScheduleFormats.h"
+
+namespace {
+
+SectionRecord Section(std::string number, std::string text, DaySet days, ClockTime start, ClockTime end) {
+  SectionRecord s;
+  s.SectionNumber = std::move(number);
+  s.ScheduleText = std::move(text);
+  s.Days = days;
+  s.StartTime = start;
+  s.EndTime = end;
+  return s;
+}
+
+ClassRecord Class(std::string code, std::string name, std::int16_t credits, std::vector<SectionRecord> sections) {
+  ClassRecord c;
+  c.CourseCode = std::move(code);
+  c.ClassName = std::move(name);
+  c.Credits = credits;
+  c.Sections = std::move(sections);
+  return c;
+}
+
+constexpr DaySet MWF = 0x15, TUTH = 0x0A, SA = 0x20, MW = 0x05;
+
+// Four classes: one on MWF, one with a ten-character code and a long
+// schedule text on TUTH, one left out of the schedule, one on Saturday.
+struct Fixture {
+  ClassTable table;
+  std::vector<std::uint16_t> picks{0, 1, NoSection, 0};
+  Fixture() {
+    AppendClass(table, Class("MATH 101", "Calculus I", 4, {Section("02", "A17", MWF, 9.00, 9.50)}));
+    AppendClass(table, Class("COMPSCI101", "Intro to Programming", 3,
+                             {Section("9", "X", MWF, 8.00, 8.50),
+                              Section("1", "LONGSCHEDULETEXT1", TUTH, 9.55, 10.45)}));
+    AppendClass(table, Class("ART 1", "Drawing", 2, {Section("1", "B2", MW, 13.00, 14.00)}));
+    AppendClass(table, Class("PE 5", "Swimming", 1, {Section("3", "", SA, 8.00, 8.50)}));
+  }
+  ScheduleRecord Schedule() const { return ScheduleRecord(picks); }
+};
+
+std::string Timetable(const ClassTable& table, ScheduleRecord schedule, std::uint8_t lastDay, DisplaySettings& d,
+                      int rows) {
+  StringOutput out;
+  Preferences prefs;
+  prefs.LastDay = lastDay;
+  WriteTimetable(out, schedule, table, prefs, d, rows);
+  return out.Text();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+TEST(ScheduleList, ClassAndSectionLinesAndTotal) {
+  Fixture f;
+  StringOutput out;
+  WriteScheduleList(out, f.Schedule(), f.table);
+  EXPECT_EQ(out.Text(),
+            "    MATH 101    Calculus I\n"
+            "             02       A17  MWF  09:00 AM - 09:50 AM\n"
+            "  COMPSCI101    Intro to Programming\n"
+            "              1LONGSCHEDULETEXT1 TUTH  09:55 AM - 10:45 AM\n"
+            "        PE 5    Swimming\n"
+            "              3             SA  08:00 AM - 08:50 AM\n"
+            "\n"
+            "Total credits: 8\n"
+            "\n");
+}
+
+TEST(ScheduleList, NoSectionsGivesOnlyTheTotal) {
+  Fixture f;
+  const std::vector<std::uint16_t> none(4, NoSection);
+  StringOutput out;
+  WriteScheduleList(out, ScheduleRecord(none), f.table);
+  EXPECT_EQ(out.Text(), "\nTotal credits: 0\n\n");
+}
+
+TEST(ScheduleHeading, TwoColumnNumbersThatWiden) {
+  EXPECT_EQ(ScheduleHeading(1, 3), "SCHEDULE # 1 OF  3 :");
+  EXPECT_EQ(ScheduleHeading(10, 123456), "SCHEDULE #10 OF 123456 :");
+}
+
+TEST(Timetable, FiveDayDefaultRangeOn25Rows) {
+  Fixture f;
+  DisplaySettings d;
+  const std::string text = Timetable(f.table, f.Schedule(), 4, d, 25);
+  EXPECT_EQ(text.substr(8, 2), "\xDA\xC4");
+  EXPECT_EQ(Cp437ToUtf8(text),
+            "        ┌─────────┬─────────┬─────────┬─────────┬─────────┐\n"
+            "  TIME  │  MONDAY │ TUESDAY │WEDNESDAY│ THURSDAY│  FRIDAY │\n"
+            "┌───────┼─────────┼─────────┼─────────┼─────────┼─────────┤\n"
+            "│  8 AM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│  9 AM │MATH 101 │         │MATH 101 │         │MATH 101 │\n"
+            "│       │MATH 101 │         │MATH 101 │         │MATH 101 │\n"
+            "│ 10 AM │         │COMPSCI10│         │COMPSCI10│         │\n"
+            "│       │         │COMPSCI10│         │COMPSCI10│         │\n"
+            "│ 11 AM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│ 12 PM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│  1 PM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│  2 PM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│  3 PM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│  4 PM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│  5 PM │         │         │         │         │         │\n"
+            "└───────┴─────────┴─────────┴─────────┴─────────┴─────────┘\n");
+  EXPECT_EQ(d.GraphEnd, 17.0);
+}
+
+TEST(Timetable, SevenDayRangeHittingTheCapStaysLowered) {
+  Fixture f;
+  DisplaySettings d;
+  d.GraphStart = 4.0;
+  d.GraphEnd = 23.0;
+  const std::string golden =
+      "        ┌─────────┬─────────┬─────────┬─────────┬─────────┬─────────┬─────────┐\n"
+      "  TIME  │  MONDAY │ TUESDAY │WEDNESDAY│ THURSDAY│  FRIDAY │ SATURDAY│ SUNDAY  │\n"
+      "┌───────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┼─────────┤\n"
+      "│  4 AM │         │         │         │         │         │         │         │\n"
+      "│  5 AM │         │         │         │         │         │         │         │\n"
+      "│  6 AM │         │         │         │         │         │         │         │\n"
+      "│  7 AM │         │         │         │         │         │         │         │\n"
+      "│  8 AM │         │         │         │         │         │PE 5     │         │\n"
+      "│  9 AM │MATH 101 │         │MATH 101 │         │MATH 101 │         │         │\n"
+      "│ 10 AM │         │COMPSCI10│         │COMPSCI10│         │         │         │\n"
+      "│ 11 AM │         │         │         │         │         │         │         │\n"
+      "│ 12 PM │         │         │         │         │         │         │         │\n"
+      "│  1 PM │         │         │         │         │         │         │         │\n"
+      "│  2 PM │         │         │         │         │         │         │         │\n"
+      "│  3 PM │         │         │         │         │         │         │         │\n"
+      "│  4 PM │         │         │         │         │         │         │         │\n"
+      "│  5 PM │         │         │         │         │         │         │         │\n"
+      "│  6 PM │         │         │         │         │         │         │         │\n"
+      "│  7 PM │         │         │         │         │         │         │         │\n"
+      "│  8 PM │         │         │         │         │         │         │         │\n"
+      "│  9 PM │         │         │         │         │         │         │         │\n"
+      "│ 10 PM │         │         │         │         │         │         │         │\n"
+      "└───────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┴─────────┘\n";
+  EXPECT_EQ(Cp437ToUtf8(Timetable(f.table, f.Schedule(), 6, d, 25)), golden);
+  EXPECT_EQ(d.GraphEnd, 22.0);
+  EXPECT_EQ(Cp437ToUtf8(Timetable(f.table, f.Schedule(), 6, d, 25)), golden);
+  EXPECT_EQ(d.GraphEnd, 22.0);
+}
+
+TEST(Timetable, LaterClassOverwritesTheFirstCharactersOfACell) {
+  ClassTable table;
+  AppendClass(table, Class("LONGCODE1", "A", 1, {Section("1", "", MW, 9.00, 9.50)}));
+  AppendClass(table, Class("XY", "B", 1, {Section("1", "", MW, 9.55, 10.45)}));
+  const std::vector<std::uint16_t> picks{0, 0};
+  DisplaySettings d;
+  d.GraphStart = 9.00;
+  d.GraphEnd = 10.00;
+  // One hour on 25 rows: 18 rows an hour give a step of 3, raised to 6.
+  const auto lines = Lines(Cp437ToUtf8(Timetable(table, ScheduleRecord(picks), 4, d, 25)));
+  ASSERT_EQ(lines.size(), 3u + 11u + 1u);
+  EXPECT_EQ(lines[3], "│  9 AM │LONGCODE1│         │LONGCODE1│         │         │");
+  EXPECT_EQ(lines[3 + 7], "│       │LONGCODE1│         │LONGCODE1│         │         │");   // 09:42
+  EXPECT_EQ(lines[3 + 8], "│       │XYNGCODE1│         │XYNGCODE1│         │         │");   // 09:48
+  EXPECT_EQ(lines[3 + 9], "│       │XYNGCODE1│         │XYNGCODE1│         │         │");   // 09:54
+  EXPECT_EQ(lines[3 + 10], "│ 10 AM │XY       │         │XY       │         │         │");  // 10:00
+}
+
+// Number of time rows and the labelled hours for a range: checks the step
+// rules, the rows falling on multiples of the step, and the open cases.
+TEST(Timetable, StepAndRowsForRanges) {
+  struct Case {
+    ClockTime start, end;
+    int screenRows;
+    std::uint8_t lastDay;
+    std::size_t timeRows;
+    std::vector<std::string> firstLabels;  // time labels of the first rows
+    ClockTime endAfter;
+  };
+  const std::vector<Case> cases = {
+      {8.00, 17.00, 50, 4, 37, {"  8 AM ", "       ", "       ", "       ", "  9 AM "}, 17.00},  // step 15
+      {8.15, 17.00, 25, 4, 18, {"       ", "  9 AM "}, 17.00},                                // first row 08:30
+      {8.00, 10.00, 25, 4, 21, {"  8 AM ", "       "}, 10.00},                               // 60 / 9 = 6
+      {8.00, 14.00, 50, 6, 46, {"  8 AM "}, 14.00},                                          // step 8
+      {4.00, 22.00, 25, 4, 19, {"  4 AM ", "  5 AM "}, 22.00},                               // span 18: no cap
+      {9.00, 9.30, 25, 4, 6, {"  9 AM ", "       "}, 9.30},                                  // span 0: one hour
+      {10.00, 9.00, 25, 4, 0, {}, 9.00},                                                     // end before start
+      {9.30, 9.00, 25, 4, 0, {}, 9.00},                                                      // span 0, end before
+      {23.00, 1.00, 25, 6, 0, {}, 1.00},                                                     // 22 hours before
+  };
+  Fixture f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end) + " on " + std::to_string(c.screenRows));
+    DisplaySettings d;
+    d.GraphStart = c.start;
+    d.GraphEnd = c.end;
+    const std::string text = Timetable(f.table, f.Schedule(), c.lastDay, d, c.screenRows);
+    const auto lines = Lines(text);
+    ASSERT_EQ(lines.size(), c.timeRows + 4);
+    const std::size_t width = c.lastDay == 6 ? 79 : 59;
+    for (const auto& line : lines) EXPECT_EQ(line.size(), width);
+    for (std::size_t i = 0; i < c.firstLabels.size(); ++i) EXPECT_EQ(lines[3 + i].substr(1, 7), c.firstLabels[i]);
+    EXPECT_EQ(lines.back().substr(0, 2), "\xC0\xC4");
+    EXPECT_EQ(d.GraphEnd, c.endAfter);
+  }
+}
+
+TEST(Timetable, StepOfEightLabelsOnlyHoursOnTheStep) {
+  Fixture f;
+  DisplaySettings d;
+  d.GraphStart = 8.00;
+  d.GraphEnd = 14.00;
+  std::vector<std::string> labels;
+  for (const auto& line : Lines(Timetable(f.table, f.Schedule(), 4, d, 50)))
+    if (line[0] == '\xB3' && line.substr(1, 7) != "       ") labels.push_back(line.substr(1, 7));
+  EXPECT_EQ(labels, (std::vector<std::string>{"  8 AM ", " 10 AM ", " 12 PM ", "  2 PM "}));
+}

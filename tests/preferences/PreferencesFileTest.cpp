@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "../support/Session.h"
+#include "catalogue/ClockTime.h"
+#include "preferences/PreferencesCodec.h"
+#include "preferences/PreferencesFile.h"
+#include "shell/Program.h"
+#include "storage/Records.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes DefaultImage() {
+  const Bytes real1{0x81, 0, 0, 0, 0, 0}, realMinus1{0x81, 0, 0, 0, 0, 0x80}, real0(6, 0),
+      real8{0x84, 0, 0, 0, 0, 0}, real17{0x85, 0, 0, 0, 0, 0x08};
+  Bytes out;
+  for (const Bytes* r : {&real1, &real1, &real8, &real0, &real0, &real0, &real17, &real1, &real1, &realMinus1, &real1,
+                         &real0, &realMinus1})
+    out.insert(out.end(), r->begin(), r->end());
+  const Bytes tail{0x12, 0x00, 0x01, 0x03, 0x18, 0x04, 0, 0, 0, 0};
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
+Bytes ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::filesystem::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+Preferences WithTwoBreaks() {
+  Preferences p;
+  p.OptimumCredits = 15;
+  p.LastDay = 6;
+  p.EndAsSoonAsPossible = 0;
+  p.StartAtWeight = 0.4;  // rating 7: no exact binary form
+  p.WantedBreaks = {{"8", "1", 12.0, 13.0, 0x15}, {"10", "2", 9.3, 10.45, 0x7F}};
+  return p;
+}
+
+struct PrefsFile : ::testing::Test {
+  Session s;
+  std::filesystem::path File() const { return s.st.WorkDir / "SCHED.PRF"; }
+  void Save() {
+    s.keys.Type("Yx");
+    SavePreferences(s.con, s.st);
+  }
+  void Restore() {
+    s.keys.Type("Yx");
+    RestorePreferences(s.con, s.st);
+  }
+};
+
+TEST_F(PrefsFile, SaveAfterAStartWithoutTheFileWritesTheDefaultImage) {
+  EXPECT_EQ(LoadPreferences(s.st), LoadResult::Missing);
+  Save();
+  EXPECT_EQ(ReadAll(File()), DefaultImage());
+  EXPECT_EQ(s.Row(1), "**** SAVE SCHEDULE PREFERENCES ****");
+  EXPECT_EQ(s.Row(3), "The saved preferences will be the default next time you run the program.");
+  EXPECT_EQ(s.Row(4), "Are you sure you want to save the schedule preferences (Y/N)? Y");
+  EXPECT_EQ(s.Row(6), "Preferences saved.");
+  EXPECT_FALSE(std::filesystem::exists(s.st.WorkDir / "SCHED.PRF.tmp"));
+}
+
+TEST_F(PrefsFile, TwoBreaksSaveAndLoadInOrder) {
+  s.st.Prefs = WithTwoBreaks();
+  Save();
+  const Bytes b = ReadAll(File());
+  ASSERT_EQ(b.size(), 174u);
+  EXPECT_TRUE(LinkSet(&b[84]));
+  EXPECT_TRUE(LinkSet(&b[88 + 39]));
+  EXPECT_FALSE(LinkSet(&b[88 + 43 + 39]));
+
+  s.st.Prefs = Preferences{};
+  EXPECT_EQ(LoadPreferences(s.st), LoadResult::Loaded);
+  const Preferences want = WithTwoBreaks();
+  ASSERT_EQ(s.st.Prefs.WantedBreaks.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const SectionRecord &got = s.st.Prefs.WantedBreaks[i], &w = want.WantedBreaks[i];
+    EXPECT_EQ(got.SectionNumber, w.SectionNumber);
+    EXPECT_EQ(got.ScheduleText, w.ScheduleText);
+    EXPECT_EQ(got.Days, w.Days);
+    EXPECT_EQ(MinuteIndex(got.StartTime), MinuteIndex(w.StartTime));
+    EXPECT_EQ(MinuteIndex(got.EndTime), MinuteIndex(w.EndTime));
+  }
+  EXPECT_EQ(s.st.Prefs.OptimumCredits, 15);
+  EXPECT_EQ(s.st.Prefs.LastDay, 6);
+  EXPECT_NEAR(s.st.Prefs.StartAtWeight, 0.4, 1e-11);
+}
+
+TEST_F(PrefsFile, ZeroLinkMeansNoBreaksWhateverFollows) {
+  Bytes b = DefaultImage();
+  b.insert(b.end(), 100, 0xAB);
+  WriteAll(File(), b);
+  s.st.Prefs.WantedBreaks = {{"5", "1", 8.0, 9.0, 1}};
+  Restore();
+  EXPECT_EQ(s.Row(3), "Are you sure you want to restore the saved schedule preferences (Y/N)? Y");
+  EXPECT_EQ(s.Row(4), "Preferences restored.");
+  EXPECT_TRUE(s.st.Prefs.WantedBreaks.empty());
+  EXPECT_EQ(s.st.Prefs, Preferences{});
+}
+
+TEST_F(PrefsFile, RestoreWithoutTheFileAndAnsweringNo) {
+  s.st.Prefs.OptimumCredits = 3;
+  Restore();
+  EXPECT_EQ(s.Row(4), "File not found.");
+  s.keys.Type("nx");
+  RestorePreferences(s.con, s.st);
+  EXPECT_EQ(s.Row(4), "Operation aborted.");
+  s.keys.Type("Nx");
+  SavePreferences(s.con, s.st);
+  EXPECT_EQ(s.Row(5), "Operation aborted.");
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  EXPECT_EQ(s.st.Prefs.OptimumCredits, 3);
+}
+
+// Every damaged file is reported, at start-up and on restore, and leaves both
+// the preferences in memory and the file itself alone.
+TEST_F(PrefsFile, DamagedFilesChangeNothing) {
+  const Bytes good = EncodePreferences(WithTwoBreaks());
+  Bytes badTime = good;
+  badTime[12] = 0x87;  // preferred start 64 + ...: not a time of day
+  Bytes badDay = good;
+  badDay[83] = 9;
+  Bytes badBreak = good;
+  badBreak[88 + 21] = 9;  // a break number longer than its field
+  Bytes endlessLinks = good;
+  endlessLinks[88 + 43 + 39] = 1;  // announces a third break that is not there
+  Bytes tooMany = EncodePreferences(WithTwoBreaks());
+  tooMany.resize(88);
+  for (std::size_t i = 0; i <= MaxStoredBreaks; ++i) {
+    const SectionBytes r = EncodeSectionRecord({"1", "1", 8.0, 9.0, 1}, true);
+    tooMany.insert(tooMany.end(), r.begin(), r.end());
+  }
+  const struct {
+    const char* what;
+    Bytes bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", Bytes{}, "cut short"},
+      {"one byte", Bytes(good.begin(), good.begin() + 1), "cut short"},
+      {"87 bytes", Bytes(good.begin(), good.begin() + 87), "cut short"},
+      {"record only", Bytes(good.begin(), good.begin() + 88), "cut short"},
+      {"half a break", Bytes(good.begin(), good.begin() + 110), "cut short"},
+      {"one of two breaks", Bytes(good.begin(), good.begin() + 131), "cut short"},
+      {"173 bytes", Bytes(good.begin(), good.begin() + 173), "cut short"},
+      {"link to nothing", endlessLinks, "cut short"},
+      {"bad time", badTime, "bad time"},
+      {"bad last day", badDay, "bad last weekday"},
+      {"bad break", badBreak, "bad break record"},
+      {"too many breaks", tooMany, "too many breaks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAll(File(), c.bytes);
+    s.st.Prefs = Preferences{};
+    s.st.Prefs.OptimumCredits = 3;
+    const Preferences before = s.st.Prefs;
+    std::string error;
+    EXPECT_EQ(LoadPreferences(s.st, &error), LoadResult::Damaged);
+    EXPECT_EQ(error, std::string("SCHED.PRF is unreadable (") + c.reason + "); the built-in preferences are used.");
+    EXPECT_LE(error.size(), 80u);
+    Restore();
+    EXPECT_EQ(s.Row(4), std::string("SCHED.PRF is unreadable (") + c.reason + "); the preferences were not changed.");
+    EXPECT_EQ(s.st.Prefs, before);
+    EXPECT_EQ(ReadAll(File()), c.bytes);
+  }
+}
+
+TEST_F(PrefsFile, OnlyARegularFileCounts) {
+  std::filesystem::create_directory(File());
+  EXPECT_EQ(LoadPreferences(s.st), LoadResult::Missing);
+  Save();  // cannot replace a directory: said so, never "saved"
+  EXPECT_EQ(s.Row(6).rfind("Preferences NOT saved: SCHED.PRF could not be written (", 0), 0u) << s.Row(6);
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+  EXPECT_FALSE(std::filesystem::exists(s.st.WorkDir / "SCHED.PRF.tmp"));
+}
+
+TEST_F(PrefsFile, StartUpReportsADamagedFileOnTheTitleScreen) {
+  WriteAll(File(), Bytes(40, 0x81));
+  InitProgram(s.con, s.st);
+  EXPECT_EQ(s.st.StartupNotice, "SCHED.PRF is unreadable (cut short); the built-in preferences are used.");
+  EXPECT_EQ(s.st.Prefs, Preferences{});
+  EXPECT_EQ(ReadAll(File()).size(), 40u);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/Printer.h"
+
+// A printer for tests: answers Status() from a queue of status bytes (then
+// keeps the last one), records every job, and can be told to fail them.
+class FakePrinter : public Printer {
+ public:
+  explicit FakePrinter(std::deque<std::uint8_t> statuses = {0x90}) : statuses_(std::move(statuses)) {}
+
+  std::uint8_t Status() override {
+    ++statusCalls;
+    const std::uint8_t s = statuses_.front();
+    if (statuses_.size() > 1) statuses_.pop_front();
+    return s;
+  }
+  bool Print(std::string_view utf8Text, std::string& error) override {
+    if (!failWith.empty()) {
+      error = failWith;
+      return false;
+    }
+    jobs.emplace_back(utf8Text);
+    return true;
+  }
+
+  int statusCalls = 0;
+  std::vector<std::string> jobs;
+  std::string failWith;
+
+ private:
+  std::deque<std::uint8_t> statuses_;
+};
