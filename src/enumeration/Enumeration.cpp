@@ -46,6 +46,10 @@ class Search {
     BuildChoices();
     BuildCompatibility();
     BuildSuffixCounts();
+    // Room for as many schedules as there can be, up to the bound: address
+    // space only until written, and the list never has to move.
+    const std::size_t room = std::min(maxSchedules_, MaxKeptSchedules);
+    list_.reserve(suffix_[0] < BigCount(room) ? static_cast<std::size_t>(suffix_[0].Low64()) : room);
     current_.assign(static_cast<std::size_t>(n), NoSection);
     allowed_.assign(static_cast<std::size_t>(n + 1) * words_, 0);
     for (int k = 0; k < n; ++k) {

@@ -86,4 +86,24 @@ inline ClassTable RandomClassSet(std::mt19937& rng, const RandomShape& shape) {
   return t;
 }
 
+// classes x sections on weekdays: each section starts on the hour or the
+// half hour between firstHour and lastHour, lasts minutes and meets on one
+// to maxDays of Monday to Friday.
+inline ClassTable RandomWeek(std::mt19937& rng, int classes, int sections, int firstHour, int lastHour, int minutes,
+                             int maxDays) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) {
+      const int start = 60 * pick(firstHour, lastHour) + 30 * pick(0, 1);
+      DaySet days = 0;
+      for (int d = pick(1, maxDays); d > 0; --d) days = static_cast<DaySet>(days | (1u << pick(0, 4)));
+      list.push_back(Section(AtMinute(start), AtMinute(start + minutes), days, std::to_string(s + 1)));
+    }
+    t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
+  }
+  return t;
+}
+
 }  // namespace classsets
