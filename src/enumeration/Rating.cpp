@@ -104,7 +104,7 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
     w(RatingTerm::EndBefore) = prefs.EndBeforeWeight;
     w(RatingTerm::EndAfter) = prefs.EndAfterWeight;
   }
-  w(RatingTerm::WantedBreaks) = -1.0;
+  w(RatingTerm::WantedBreaks) = prefs.WantedBreaks.empty() ? 0.0 : -1.0;
   for (RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter, RatingTerm::EndAsSoonAsPossible,
                        RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter})
     timesWeighed_ = timesWeighed_ || w(t) != 0;
