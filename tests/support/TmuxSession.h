@@ -19,8 +19,13 @@ class TmuxSession {
   TmuxSession(const std::string& shellCommand, const std::filesystem::path& dir, int cols = 80, int rows = 25) {
     std::random_device rd;
     socket_ = "classplan-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
-    started_ = Run("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
-                   Quote(dir.string()) + " " + Quote(shellCommand)) == 0;
+    // A fresh server now and then fails to start on a busy machine; a
+    // second try a moment later succeeds.
+    for (int attempt = 0; attempt < 4 && !started_; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      started_ = Run("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+                     " -c " + Quote(dir.string()) + " " + Quote(shellCommand)) == 0;
+    }
   }
   ~TmuxSession() { Run("kill-server"); }
   TmuxSession(const TmuxSession&) = delete;
@@ -30,6 +35,8 @@ class TmuxSession {
 
   // Keys by tmux name ("Left", "C-c", "Escape"), or plain characters.
   void SendKeys(const std::string& key) { Run("send-keys " + Quote(key)); }
+  // Text typed as it stands, with no key names.
+  void Type(const std::string& text) { Run("send-keys -l " + Quote(text)); }
 
   // The pane's text; with escapes, its colours as SGR sequences too.
   std::string Capture(bool escapes = false) {
