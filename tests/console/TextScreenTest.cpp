@@ -9,6 +9,7 @@
 #include "console/Console.h"
 #include "console/ScriptedBackend.h"
 #include "console/TextScreen.h"
+#include "support/ScreenRow.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ struct ConsoleFixture : ::testing::Test {
   ScriptedBackend keys;
   Console con{keys};
   const TextScreen& scr() const { return con.Screen(); }
-  std::string Row(int row) const {
-    std::string s = scr().RowText(row - 1);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string Row(int row) const { return ScreenRow(scr(), row); }
   void ExpectCursor(int column, int row) const {
     EXPECT_EQ(con.CursorColumn(), column);
     EXPECT_EQ(con.CursorRow(), row);
