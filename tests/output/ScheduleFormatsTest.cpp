@@ -6,27 +6,9 @@
 
 #include "console/Cp437.h"
 #include "output/ScheduleFormats.h"
+#include "support/Records.h"
 
 namespace {
-
-SectionRecord Section(std::string number, std::string text, DaySet days, ClockTime start, ClockTime end) {
-  SectionRecord s;
-  s.SectionNumber = std::move(number);
-  s.ScheduleText = std::move(text);
-  s.Days = days;
-  s.StartTime = start;
-  s.EndTime = end;
-  return s;
-}
-
-ClassRecord Class(std::string code, std::string name, std::int16_t credits, std::vector<SectionRecord> sections) {
-  ClassRecord c;
-  c.CourseCode = std::move(code);
-  c.ClassName = std::move(name);
-  c.Credits = credits;
-  c.Sections = std::move(sections);
-  return c;
-}
 
 constexpr DaySet MWF = 0x15, TUTH = 0x0A, SA = 0x20, MW = 0x05;
 
