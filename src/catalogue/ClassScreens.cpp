@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogue/ClockTime.h"
+#include "catalogue/SectionLine.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
 
@@ -81,12 +82,6 @@ void WriteListPage(Console& con, const ClassTable& table, int top) {
   }
 }
 
-std::string SectionLine(const SectionRecord& s) {
-  return std::string(9, ' ') + PadLeft(s.SectionNumber, 4) + PadLeft(s.ScheduleText, 10) +
-         PadLeft(FormatDays(s.Days), 5) + PadLeft(FormatTime(s.StartTime), 10) + " -" +
-         PadLeft(FormatTime(s.EndTime), 9);
-}
-
 void WriteClassDetails(Console& con, const ClassRecord& c, int k) {
   con.ClearWindow();
   con.WriteLine(ClassHeading(k));
@@ -96,7 +91,7 @@ void WriteClassDetails(Console& con, const ClassRecord& c, int k) {
   con.WriteLine("Credits  : " + std::to_string(c.Credits));
   con.WriteLine(std::string("Optional : ") + (c.Optional == 1 ? "Yes" : "No"));
   con.WriteLine(SectionsHeading);
-  for (const SectionRecord& s : c.Sections) con.WriteLine(SectionLine(s));
+  for (const SectionRecord& s : c.Sections) con.WriteLine(std::string(9, ' ') + SectionColumns(s));
 }
 
 }  // namespace
