@@ -88,6 +88,8 @@ int MinuteIndex(ClockTime t) {
   return static_cast<int>(60 * std::trunc(t)) + static_cast<int>(std::lround((t - std::trunc(t)) * 100));
 }
 
+ClockTime TimeAtMinute(int minute) { return minute / 60 + (minute % 60) / 100.0; }
+
 DaySet ParseDays(std::string_view text) {
   const std::string t = UpperCase(text);
   DaySet set = 0;

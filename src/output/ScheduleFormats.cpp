@@ -65,10 +65,7 @@ std::string TimeRow(int minute, int days, ScheduleRecord schedule, const ClassTa
 }
 
 // GraphStart moved on by the given whole hours, keeping its minutes.
-ClockTime HoursLater(ClockTime start, int hours) {
-  const int minute = MinuteIndex(start) + 60 * hours;
-  return minute / 60 + (minute % 60) / 100.0;
-}
+ClockTime HoursLater(ClockTime start, int hours) { return TimeAtMinute(MinuteIndex(start) + 60 * hours); }
 
 }  // namespace
 
