@@ -79,7 +79,7 @@ class FieldEditor {
   }
 
   void Up() {
-    const auto rowChars = static_cast<std::size_t>(con_.WindowMaxX() - con_.WindowMinX()) + 1;
+    const std::size_t rowChars = RowChars();
     if (left.size() + 1 <= rowChars) return;
     con_.MoveCursor(con_.CursorColumn(), con_.CursorRow() - 1);
     right.insert(0, left.substr(left.size() - rowChars));
@@ -87,7 +87,7 @@ class FieldEditor {
   }
 
   void Down() {
-    const auto rowChars = static_cast<std::size_t>(con_.WindowMaxX() - con_.WindowMinX()) + 1;
+    const std::size_t rowChars = RowChars();
     if (right.size() + 1 <= rowChars) return;
     con_.MoveCursor(con_.CursorColumn(), con_.CursorRow() + 1);
     left += right.substr(0, rowChars);
@@ -110,6 +110,9 @@ class FieldEditor {
   }
 
  private:
+  // Characters in one row of the window: what Up and Down move by.
+  std::size_t RowChars() const { return static_cast<std::size_t>(con_.Screen().WindowWidth()); }
+
   Console& con_;
   int maxLen_;
   FieldKind kind_;
