@@ -103,6 +103,8 @@ TEST_F(PrefsFile, ZeroLinkMeansNoBreaksWhateverFollows) {
   WriteAll(File(), b);
   s.st.Prefs.WantedBreaks = {{"5", "1", 8.0, 9.0, 1}};
   Restore();
+  EXPECT_EQ(s.Row(1), "**** RESTORE SCHEDULE PREFERENCES ****");
+  EXPECT_EQ(s.Row(2), "");
   EXPECT_EQ(s.Row(3), "Are you sure you want to restore the saved schedule preferences (Y/N)? Y");
   EXPECT_EQ(s.Row(4), "Preferences restored.");
   EXPECT_TRUE(s.st.Prefs.WantedBreaks.empty());
