@@ -165,11 +165,9 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
   return text;
 }
 
-std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind, bool* escaped) {
-  bool esc = false;
-  std::string text = LineEditor(con, defaultText, 0, 0, maxLen, Yellow, Blue, esc, kind);
-  if (escaped) *escaped = esc;
-  return text;
+std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
+  bool escaped = false;
+  return LineEditor(con, defaultText, 0, 0, maxLen, Yellow, Blue, escaped, kind);
 }
 
 bool IsAcceptableFileName(std::string_view t) {
