@@ -250,8 +250,9 @@ TEST_F(PrefsFile, EveryFieldAtItsOwnOffset) {
   otherLink[86] = 0x80;
   WriteAll(File(), otherLink);
   s.st.Prefs = Preferences{};
-  EXPECT_EQ(LoadPreferences(s.st), LoadResult::Loaded);
+  InitProgram(s.con, s.st);  // start-up loads the file instead of the defaults
   EXPECT_EQ(s.st.Prefs, p);
+  EXPECT_TRUE(s.st.StartupNotice.empty());
 }
 
 }  // namespace
