@@ -18,8 +18,7 @@ class FieldEditor {
   void Insert(char c) {
     if (static_cast<int>(left.size() + right.size()) >= maxLen_) return;
     if (kind_ == FieldKind::DigitText && !(c >= '0' && c <= '9')) return;
-    if ((kind_ == FieldKind::UpperText || kind_ == FieldKind::YesNoText) && c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
+    if (kind_ == FieldKind::UpperText || kind_ == FieldKind::YesNoText) c = UpperCaseChar(c);
     if (kind_ == FieldKind::YesNoText && c != 'Y' && c != 'N') return;
     left += c;
     con_.Write(std::string_view(&c, 1));
