@@ -88,8 +88,7 @@ void PressAnyKey(Console& con) {
 
 std::string UpperCase(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : s) c = UpperCaseChar(c);
   return s;
 }
 
@@ -97,8 +96,7 @@ bool AskYesNo(Console& con) {
   FlushKeyboard(con);
   for (;;) {
     const BiosKey k = con.ReadBiosKey();
-    char c = static_cast<char>(k.Char);
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const char c = UpperCaseChar(static_cast<char>(k.Char));
     if (c == 'Y' || c == 'N') {
       con.WriteLine(std::string(1, c));
       return c == 'Y';

@@ -29,6 +29,8 @@ void ClearStatusLine(Console& con);
 // "PRESS A KEY TO CONTINUE" and a wait for a key typed after the call.
 void PressAnyKey(Console& con);
 
+// a to z become A to Z; every other character stays (no locale).
+inline char UpperCaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string UpperCase(std::string_view text);
 // Waits for Y or N (either case), echoes it in upper case, ends the line.
 bool AskYesNo(Console& con);

@@ -59,7 +59,7 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
       lastDay_(prefs.LastDay == 6 ? 6 : 4),
       preferredStart_(MinuteIndex(prefs.PreferredStart)),
       preferredEnd_(MinuteIndex(prefs.PreferredEnd)) {
-  const auto considered = static_cast<DaySet>((1 << (lastDay_ + 1)) - 1);
+  const DaySet considered = DaysUpTo(lastDay_);
   for (const ClassRecord& c : table.Classes) {
     credits_.push_back(c.Credits);
     std::vector<SectionFacts> sections;

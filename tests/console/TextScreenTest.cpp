@@ -135,6 +135,19 @@ TEST_F(OutputRules, MoveCursorOutsideTheWindowIsIgnoredAsAWhole) {
   EXPECT_EQ(scr().CursorY(), 9);
 }
 
+// A backend skips presenting a screen whose version it has seen, so hiding or
+// showing the cursor must count as a change even when no cell changes.
+TEST(TextScreenVersion, ChangesWithTheCursorShape) {
+  TextScreen scr;
+  const std::uint64_t before = scr.Version();
+  scr.SetCursorShape(0x1F, 0);
+  EXPECT_FALSE(scr.CursorVisible());
+  EXPECT_NE(scr.Version(), before);
+  const std::uint64_t hidden = scr.Version();
+  scr.SetCursorShape(0x1F, 0);
+  EXPECT_EQ(scr.Version(), hidden);
+}
+
 TEST_F(OutputRules, TextColorAndBackgroundBits) {
   con.SetTextAttribute(0x00);
   con.SetTextBackground(4);

@@ -10,6 +10,7 @@
 #include "output/Browser.h"
 #include "output/CupsPrinter.h"
 #include "support/FakePrinter.h"
+#include "support/Files.h"
 #include "support/PrivateCupsd.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -88,13 +89,6 @@ const std::string Expected =
     "│  5 PM │         │         │         │         │         │\n"
     "│  6 PM │         │         │         │         │         │\n"
     "└───────┴─────────┴─────────┴─────────┴─────────┴─────────┘\n";
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(OutputRoad, BothModeToAFileWritesEveryScheduleInUtf8) {
   Request r;
