@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include "console/Console.h"
+#include "enumeration/Rating.h"
+#include "preferences/PreferenceSummary.h"
 #include "console/ScriptedBackend.h"
 #include "preferences/PreferencesCodec.h"
 #include "preferences/PreferencesFile.h"
@@ -115,6 +117,17 @@ void CheckSlotRestore() {
   Check(ClassesInRange(st.Classes));
 }
 
+// What reads the preferences: the summary and the rating of schedules.
+void UsePreferences(const Preferences& prefs) {
+  const ProgramState sample = SampleState();
+  ScheduleRater rater(sample.Classes, prefs);
+  const std::uint16_t chosen[] = {0, NoSection};
+  (void)rater.Rate(chosen);
+  (void)rater.Explain(chosen);
+  (void)PreferenceSummaryLines(prefs, 20);
+  (void)PreferenceSummaryLines(prefs, 3);
+}
+
 // Both ways SCHED.PRF is read: at start-up and on the restore screen.
 void CheckPrefsRestore() {
   ProgramState st = SampleState();
@@ -126,6 +139,7 @@ void CheckPrefsRestore() {
     Check(r == LoadResult::Missing || !error.empty());
   } else {
     Check(PrefsInRange(st.Prefs) && st.Classes.Classes == before.Classes.Classes);
+    UsePreferences(st.Prefs);
   }
 
   ProgramState viaScreen = SampleState();
@@ -136,10 +150,15 @@ void CheckPrefsRestore() {
   Check(r == LoadResult::Loaded ? viaScreen.Prefs == st.Prefs : SameState(viaScreen, before));
 }
 
+// Slot 1 is restored first: the file under test, or with preferences under
+// test the sample classes, so the processing center opens and rates them.
 void RunWholeProgram(bool prefs, std::span<const std::uint8_t> keyBytes) {
+  if (prefs) {
+    std::string error;
+    Check(WriteSlotFile(SlotPath(WorkDir(), 1), "Sample", SampleState().Classes, error));
+  }
   ScriptedBackend keys;
-  keys.Type("x");
-  if (!prefs) keys.Type("51").Type("1\r").Type(" ").Type("0");
+  keys.Type("x").Type("51").Type("1\r").Type(" ").Type("0");
   for (std::size_t i = 0; i < keyBytes.size() && i < kMaxKeys; ++i) keys.Press(KeyFor(keyBytes[i]));
   Console con(keys);
   ProgramState st;
