@@ -7,6 +7,7 @@
 // Input: byte 0 picks the file (bit 0: SCHED.PRF, else slot 1), bytes 1-2
 // the file's length n (little-endian, cut to what is there), then the n file
 // bytes, then the keys.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,17 @@ void CheckPrefsRestore() {
   Check(r == LoadResult::Loaded ? viaScreen.Prefs == st.Prefs : SameState(viaScreen, before));
 }
 
+// A save cut off anywhere (here: by the end of the keys) leaves no temporary
+// file behind.
+bool NoTemporaryFiles(const std::filesystem::path& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string ext = entry.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".tmp") return false;
+  }
+  return true;
+}
+
 // Slot 1 is restored first: the file under test, or with preferences under
 // test the sample classes, so the processing center opens and rates them.
 void RunWholeProgram(bool prefs, std::span<const std::uint8_t> keyBytes) {
@@ -168,6 +180,7 @@ void RunWholeProgram(bool prefs, std::span<const std::uint8_t> keyBytes) {
   } catch (const ScriptExhausted&) {
   }
   Check(ClassesInRange(st.Classes) && PrefsInRange(st.Prefs));
+  Check(NoTemporaryFiles(WorkDir()));
 }
 
 // The number of combinations a search of these classes would try, capped.
