@@ -39,6 +39,8 @@ BiosKey KeyFor(std::uint8_t b) {
   return kSpecial[b % (sizeof(kSpecial) / sizeof(kSpecial[0]))];
 }
 
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 void Check(bool ok) {
   if (!ok) std::abort();
 }
@@ -98,20 +100,29 @@ bool PrefsInRange(const Preferences& p) {
   return true;
 }
 
-// The Files screen's restore of slot 1, as the user would ask for it.
+// The Files screen's restore of slot 1, as the user would ask for it; its
+// last message is still on the screen.
 void CheckSlotRestore() {
   ProgramState st = SampleState();
   const ProgramState before = st;
   ScriptedBackend keys;
-  keys.Type("1").Type("1\r").Type(" ").Type("0");
+  keys.Type("1\r").Type(" ");
   Console con(keys);
-  FilesMenu(con, st);
+  SlotDescriptions slots;
+  ListSlots(con, st, slots);
+  RestoreSlot(con, st, slots);
   std::string error;
   const auto expected = ReadSlotFile(SlotPath(st.WorkDir, 1), error);
   const SlotHeader header = ReadSlotHeader(SlotPath(st.WorkDir, 1));
-  if (!expected || (header.State == SlotState::Present && header.Description.empty())) {
-    Check(SameState(st, before));
-    if (!expected) Check(!error.empty());
+  const std::string screen = con.Screen().Text();
+  if (header.State == SlotState::Present && header.Description.empty()) {
+    // A slot without a description counts as empty.
+    Check(SameState(st, before) && Has(screen, "Operation aborted."));
+    return;
+  }
+  if (!expected) {
+    // A damaged file is named on the screen with what is wrong with it.
+    Check(SameState(st, before) && !error.empty() && Has(screen, "Nothing changed: "));
     return;
   }
   Check(st.Classes.Classes == expected->Classes && !st.DataModified && st.Prefs == before.Prefs);
@@ -149,6 +160,7 @@ void CheckPrefsRestore() {
   Console con(keys);
   RestorePreferences(con, viaScreen);
   Check(r == LoadResult::Loaded ? viaScreen.Prefs == st.Prefs : SameState(viaScreen, before));
+  if (r == LoadResult::Damaged) Check(Has(con.Screen().Text(), "SCHED.PRF is unreadable ("));
 }
 
 // A save cut off anywhere (here: by the end of the keys) leaves no temporary
