@@ -7,19 +7,26 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCLASSPLAN_FUZZ=ON -DCLASSPLAN_BENCH=OFF >/dev/null
-targets=(fuzz_slotfile fuzz_prefs fuzz_parsetime fuzz_parsedays fuzz_filename fuzz_keyboard)
+# Every fuzz/*.cpp is a target, with its seed corpus in fuzz/corpus/<name>.
+targets=()
+for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 for t in "${targets[@]}"; do
   name=${t#fuzz_}
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$work/"
   echo "== $t for ${seconds}s"
+  # The fuzzer's own exit status decides; the log is only filtered for show.
+  status=0
   "$build/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/$t-" "$work" 2>&1 | grep -E 'stat::number_of_executed_units|stat::new_units_added|ERROR|SUMMARY|Done' || true
-  status=${PIPESTATUS[0]}
+    -artifact_prefix="$build/$t-" "$work" >"$log" 2>&1 || status=$?
+  grep -E 'stat::number_of_executed_units|stat::new_units_added|ERROR|SUMMARY|Done' "$log" || true
   rm -rf "$work"
   if [ "$status" -ne 0 ]; then
+    tail -n 40 "$log"
     echo "$t FAILED (exit $status); the crashing input is in $build/$t-*"
     exit 1
   fi

@@ -1,11 +1,11 @@
 #include "catalogue/ClassScreens.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
 #include "catalogue/ClockTime.h"
+#include "catalogue/SectionLine.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
 
@@ -34,22 +34,6 @@ std::string AskField(Console& con, std::string_view prompt, std::string_view val
   std::string text = EditField(con, value, maxLen, kind);
   con.WriteLine();
   return text;
-}
-
-// Reads text as a signed decimal integer after leading blanks; nothing unless
-// the whole text reads. Three characters at most reach here, so no overflow.
-std::optional<int> ReadWholeInteger(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  int value = 0;
-  for (; i < text.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return negative ? -value : value;
 }
 
 // The digits of a DigitText field (at most two) as a number; empty gives 0.
@@ -81,12 +65,6 @@ void WriteListPage(Console& con, const ClassTable& table, int top) {
   }
 }
 
-std::string SectionLine(const SectionRecord& s) {
-  return std::string(9, ' ') + PadLeft(s.SectionNumber, 4) + PadLeft(s.ScheduleText, 10) +
-         PadLeft(FormatDays(s.Days), 5) + PadLeft(FormatTime(s.StartTime), 10) + " -" +
-         PadLeft(FormatTime(s.EndTime), 9);
-}
-
 void WriteClassDetails(Console& con, const ClassRecord& c, int k) {
   con.ClearWindow();
   con.WriteLine(ClassHeading(k));
@@ -96,7 +74,7 @@ void WriteClassDetails(Console& con, const ClassRecord& c, int k) {
   con.WriteLine("Credits  : " + std::to_string(c.Credits));
   con.WriteLine(std::string("Optional : ") + (c.Optional == 1 ? "Yes" : "No"));
   con.WriteLine(SectionsHeading);
-  for (const SectionRecord& s : c.Sections) con.WriteLine(SectionLine(s));
+  for (const SectionRecord& s : c.Sections) con.WriteLine(std::string(9, ' ') + SectionColumns(s));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 using ClockTime = double;
 // One bit per weekday, bit 0 Monday to bit 6 Sunday.
 using DaySet = std::uint8_t;
+// The days 0 to lastDay (at most 6): the days a clash or a rating considers.
+inline constexpr DaySet DaysUpTo(int lastDay) { return static_cast<DaySet>((1u << (lastDay + 1)) - 1); }
 
 inline constexpr int MaxClasses = 50;
 // Field sizes of the short strings (their stored form takes one more byte).

@@ -12,6 +12,8 @@ ClockTime ParseTime(std::string_view text);
 std::string FormatTime(ClockTime t);
 // Minute of the day, hours * 60 + minutes.
 int MinuteIndex(ClockTime t);
+// The time of a minute of the day: the inverse of MinuteIndex.
+ClockTime TimeAtMinute(int minute);
 // The empty set when the text is not valid.
 DaySet ParseDays(std::string_view text);
 std::string FormatDays(DaySet days);

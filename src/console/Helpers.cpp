@@ -88,8 +88,7 @@ void PressAnyKey(Console& con) {
 
 std::string UpperCase(std::string_view text) {
   std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : s) c = UpperCaseChar(c);
   return s;
 }
 
@@ -97,8 +96,7 @@ bool AskYesNo(Console& con) {
   FlushKeyboard(con);
   for (;;) {
     const BiosKey k = con.ReadBiosKey();
-    char c = static_cast<char>(k.Char);
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const char c = UpperCaseChar(static_cast<char>(k.Char));
     if (c == 'Y' || c == 'N') {
       con.WriteLine(std::string(1, c));
       return c == 'Y';
@@ -113,6 +111,20 @@ std::string PadLeft(std::string_view text, std::size_t width) {
   if (text.size() < width) s.assign(width - text.size(), ' ');
   s += text;
   return s;
+}
+
+std::optional<int> ReadWholeInteger(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  int value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
 }
 
 std::string FormatInt(long long value, int width) {

@@ -18,8 +18,7 @@ class FieldEditor {
   void Insert(char c) {
     if (static_cast<int>(left.size() + right.size()) >= maxLen_) return;
     if (kind_ == FieldKind::DigitText && !(c >= '0' && c <= '9')) return;
-    if ((kind_ == FieldKind::UpperText || kind_ == FieldKind::YesNoText) && c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
+    if (kind_ == FieldKind::UpperText || kind_ == FieldKind::YesNoText) c = UpperCaseChar(c);
     if (kind_ == FieldKind::YesNoText && c != 'Y' && c != 'N') return;
     left += c;
     con_.Write(std::string_view(&c, 1));
@@ -79,7 +78,7 @@ class FieldEditor {
   }
 
   void Up() {
-    const auto rowChars = static_cast<std::size_t>(con_.WindowMaxX() - con_.WindowMinX()) + 1;
+    const std::size_t rowChars = RowChars();
     if (left.size() + 1 <= rowChars) return;
     con_.MoveCursor(con_.CursorColumn(), con_.CursorRow() - 1);
     right.insert(0, left.substr(left.size() - rowChars));
@@ -87,7 +86,7 @@ class FieldEditor {
   }
 
   void Down() {
-    const auto rowChars = static_cast<std::size_t>(con_.WindowMaxX() - con_.WindowMinX()) + 1;
+    const std::size_t rowChars = RowChars();
     if (right.size() + 1 <= rowChars) return;
     con_.MoveCursor(con_.CursorColumn(), con_.CursorRow() + 1);
     left += right.substr(0, rowChars);
@@ -110,6 +109,9 @@ class FieldEditor {
   }
 
  private:
+  // Characters in one row of the window: what Up and Down move by.
+  std::size_t RowChars() const { return static_cast<std::size_t>(con_.Screen().WindowWidth()); }
+
   Console& con_;
   int maxLen_;
   FieldKind kind_;
@@ -162,11 +164,9 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
   return text;
 }
 
-std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind, bool* escaped) {
-  bool esc = false;
-  std::string text = LineEditor(con, defaultText, 0, 0, maxLen, Yellow, Blue, esc, kind);
-  if (escaped) *escaped = esc;
-  return text;
+std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
+  bool escaped = false;
+  return LineEditor(con, defaultText, 0, 0, maxLen, Yellow, Blue, escaped, kind);
 }
 
 bool IsAcceptableFileName(std::string_view t) {

@@ -14,9 +14,8 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
                        std::uint8_t foreground, std::uint8_t background, bool& escaped, FieldKind kind);
 
 // The field every form uses: at the cursor, yellow on blue. Esc counts as
-// Enter unless the caller asks for escaped.
-std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind,
-                      bool* escaped = nullptr);
+// Enter.
+std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind);
 
 // An 8.3 name of letters and digits: at most eight before the point (the
 // character where that part stops is not examined) and letters and digits

@@ -157,7 +157,6 @@ class CursesBackend final : public TerminalBackend {
   TextScreen last_;
   bool haveLast_ = false;
   std::uint64_t lastVersion_ = 0;
-  bool lastCursorVisible_ = false;
   bool needFull_ = true;
   bool noticeShown_ = false;
   bool keepFinalScreen_ = false;
@@ -336,12 +335,10 @@ void CursesBackend::Present(const TextScreen& screen) {
   // A text mode of another height leaves rows to clear and another notice.
   if (haveLast_ && screen.Rows() != last_.Rows()) needFull_ = true;
   const bool resized = TakeResize() || needFull_;
-  const bool visible = screen.CursorVisible();
-  if (!resized && haveLast_ && screen.Version() == lastVersion_ && visible == lastCursorVisible_) return;
+  if (!resized && haveLast_ && screen.Version() == lastVersion_) return;
   if (!haveLast_ || screen.Version() != lastVersion_) last_ = screen;
   haveLast_ = true;
   lastVersion_ = screen.Version();
-  lastCursorVisible_ = visible;
   Redraw();
 }
 

@@ -49,8 +49,10 @@ class TextScreen {
   void SetAttribute(std::uint8_t a) { attr_ = a; }
 
   void SetCursorShape(std::uint8_t start, std::uint8_t end) {
+    if (start == cursorStart_ && end == cursorEnd_) return;
     cursorStart_ = start;
     cursorEnd_ = end;
+    ++version_;
   }
   std::uint8_t CursorStart() const { return cursorStart_; }
   std::uint8_t CursorEnd() const { return cursorEnd_; }

@@ -64,8 +64,7 @@ class Search {
 
  private:
   void BuildChoices() {
-    const int lastDay = std::min<int>(prefs_.LastDay, GridDays - 1);
-    const auto considered = static_cast<DaySet>((1u << (lastDay + 1)) - 1);
+    const DaySet considered = DaysUpTo(std::min<int>(prefs_.LastDay, GridDays - 1));
     const int n = table_.ClassCount();
     choices_.resize(static_cast<std::size_t>(n));
     offset_.assign(static_cast<std::size_t>(n) + 1, 0);

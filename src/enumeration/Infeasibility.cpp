@@ -5,8 +5,7 @@
 #include "catalogue/ClockTime.h"
 
 bool SectionsClash(const SectionRecord& a, const SectionRecord& b, int lastDay) {
-  const auto considered = static_cast<DaySet>((1 << (lastDay + 1)) - 1);
-  if ((a.Days & b.Days & considered) == 0) return false;
+  if ((a.Days & b.Days & DaysUpTo(lastDay)) == 0) return false;
   // A section takes the minutes from its start to its end, both included,
   // and at least its first minute.
   const int aStart = MinuteIndex(a.StartTime), aEnd = std::max(aStart, MinuteIndex(a.EndTime));

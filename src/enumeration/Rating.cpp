@@ -28,11 +28,7 @@ int ImportanceOf(const SectionRecord& wantedBreak) {
   return std::min(value, 10);
 }
 
-int DayCount(DaySet days) {
-  int n = 0;
-  for (int d = 0; d < 7; ++d) n += (days >> d) & 1;
-  return n;
-}
+int DayCount(unsigned days) { return std::popcount(days); }
 
 }  // namespace
 
@@ -63,7 +59,7 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
       lastDay_(prefs.LastDay == 6 ? 6 : 4),
       preferredStart_(MinuteIndex(prefs.PreferredStart)),
       preferredEnd_(MinuteIndex(prefs.PreferredEnd)) {
-  const auto considered = static_cast<DaySet>((1 << (lastDay_ + 1)) - 1);
+  const DaySet considered = DaysUpTo(lastDay_);
   for (const ClassRecord& c : table.Classes) {
     credits_.push_back(c.Credits);
     std::vector<SectionFacts> sections;
@@ -134,7 +130,7 @@ ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {
   return st;
 }
 
-RatingBreakdown ScheduleRater::Compute(ScheduleRecord schedule) const {
+RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const {
   const DayStats st = Gather(schedule);
   int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
   int maxBusy = 0, minBusy = 24 * 60;
@@ -191,9 +187,7 @@ RatingBreakdown ScheduleRater::Compute(ScheduleRecord schedule) const {
   return r;
 }
 
-double ScheduleRater::Rate(ScheduleRecord schedule) const { return Compute(schedule).Total; }
-
-RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const { return Compute(schedule); }
+double ScheduleRater::Rate(ScheduleRecord schedule) const { return Explain(schedule).Total; }
 
 ScheduleList RankSchedules(const ClassTable& table, const Preferences& prefs, const ScheduleList& all) {
   const ScheduleRater rater(table, prefs);

@@ -71,7 +71,6 @@ class ScheduleRater {
     double breakCost = 0;
   };
   DayStats Gather(ScheduleRecord schedule) const;
-  RatingBreakdown Compute(ScheduleRecord schedule) const;
 
   const Preferences& prefs_;
   int lastDay_;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "console/Helpers.h"
-#include "enumeration/Enumeration.h"
 #include "output/OpenOutput.h"
 #include "output/ScheduleFormats.h"
 #include "shell/BestSchedule.h"
@@ -114,12 +113,8 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
 void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
                       std::uint64_t& count) {
   con.ClearWindow();
-  if (list.empty()) {
-    // A search cut short (memory bound or Esc) keeps what it found; those
-    // schedules are browsed like a complete list.
-    count = FindCompatibleSchedules(con, st.Classes, st.Prefs, list).Found;
-    if (count == 0) ExplainNoSchedules(con, st);
-    PressAnyKey(con);
-  }
+  // A search cut short (memory bound or Esc) keeps what it found; those
+  // schedules are browsed like a complete list.
+  FindSchedulesOnce(con, st, list, count);
   if (count > 0) BrowseSchedules(con, st, list, count, mode, output);
 }

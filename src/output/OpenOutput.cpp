@@ -1,11 +1,9 @@
 #include "output/OpenOutput.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -14,6 +12,7 @@
 #include "console/Cp437.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
+#include "storage/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -99,17 +98,12 @@ class FileOutput : public OutputDestination {
       return;
     }
     std::random_device rd;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
       const fs::path candidate = target_.parent_path() / ("." + name_ + "." + std::to_string(rd()) + ".tmp");
-      fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) {
-        temp_ = candidate;
-      } else if (errno != EEXIST) {
-        Fail("Cannot create", errno);
-        return;
-      }
+      if (file_.Create(candidate, true, 0666)) return;
+      if (file_.Failure()->Errno != EEXIST) break;
     }
-    if (fd_ < 0) Fail("Cannot create", EEXIST);
+    Fail();
   }
 
   // A file without any write permission, or one we may not write, is
@@ -121,46 +115,33 @@ class FileOutput : public OutputDestination {
   }
 
   void Commit() {
-    if (!Drain()) return;
-    if (fsync(fd_) != 0) return Fail("Cannot write", errno);
-    if (close(std::exchange(fd_, -1)) != 0) return Fail("Cannot write", errno);
-    if (std::rename(temp_.c_str(), target_.c_str()) != 0) return Fail("Cannot replace", errno);
-    temp_.clear();
+    if (Drain() && !file_.Commit(target_)) Fail();
   }
 
   bool Drain() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        Fail("Cannot write", n < 0 ? errno : EIO);
-        Discard();
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
+    if (!file_.Append(buffer_)) {
+      Fail();
+      Discard();
+      return false;
     }
     buffer_.clear();
     return true;
   }
 
-  void Fail(std::string_view what, int err) {
-    if (error_.empty()) error_ = std::string(what) + " " + name_ + ": " + std::strerror(err) + ".";
+  void Fail() {
+    const AtomicWriteFailure& failure = *file_.Failure();
+    if (error_.empty())
+      error_ = "Cannot " + std::string(failure.What()) + " " + name_ + ": " + std::strerror(failure.Errno) + ".";
   }
 
   void Discard() {
-    if (fd_ >= 0) close(std::exchange(fd_, -1));
-    if (!temp_.empty()) {
-      unlink(temp_.c_str());
-      temp_.clear();
-    }
+    file_.Discard();
     buffer_.clear();
   }
 
   fs::path target_;
   std::string name_;
-  fs::path temp_;
-  int fd_ = -1;
+  AtomicFileWriter file_;
   bool finished_ = false;
   std::string buffer_;
   std::string error_;

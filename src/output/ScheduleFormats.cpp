@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "catalogue/ClockTime.h"
+#include "catalogue/SectionLine.h"
 #include "console/Helpers.h"
 
 namespace {
@@ -64,10 +65,7 @@ std::string TimeRow(int minute, int days, ScheduleRecord schedule, const ClassTa
 }
 
 // GraphStart moved on by the given whole hours, keeping its minutes.
-ClockTime HoursLater(ClockTime start, int hours) {
-  const int minute = MinuteIndex(start) + 60 * hours;
-  return minute / 60 + (minute % 60) / 100.0;
-}
+ClockTime HoursLater(ClockTime start, int hours) { return TimeAtMinute(MinuteIndex(start) + 60 * hours); }
 
 }  // namespace
 
@@ -83,9 +81,7 @@ void WriteScheduleList(TextOutput& out, ScheduleRecord schedule, const ClassTabl
     const ClassRecord& c = table.Class(k);
     total += c.Credits;
     out.WriteLine("  " + PadLeft(c.CourseCode, 10) + "    " + c.ClassName);
-    out.WriteLine(std::string(11, ' ') + PadLeft(s->SectionNumber, 4) + PadLeft(s->ScheduleText, 10) +
-                  PadLeft(FormatDays(s->Days), 5) + PadLeft(FormatTime(s->StartTime), 10) + " -" +
-                  PadLeft(FormatTime(s->EndTime), 9));
+    out.WriteLine(std::string(11, ' ') + SectionColumns(*s));
   }
   out.WriteLine();
   out.WriteLine("Total credits: " + std::to_string(total));

@@ -17,7 +17,7 @@ class TextOutput {
   virtual std::string Error() const { return {}; }
 };
 
-// Collects the text in memory (tests, and the printer's one job).
+// Collects the text in memory, for the tests.
 class StringOutput : public TextOutput {
  public:
   void Write(std::string_view cp437) override { text_ += cp437; }

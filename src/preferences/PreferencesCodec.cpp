@@ -13,29 +13,24 @@ constexpr std::size_t kCompact = 0, kEvenSpread = 6, kPreferredStart = 12, kStar
                       kExactCredits = 60, kFewerCredits = 66, kMoreCredits = 72, kOptimumCredits = 78,
                       kEndAsSoon = 80, kMostHours = 81, kLeastHours = 82, kLastDay = 83, kBreaksLink = 84;
 
-void PutReal(std::uint8_t* at, double value) {
-  const Real48 r = EncodeReal48(value);
-  std::copy(r.begin(), r.end(), at);
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodePreferences(const Preferences& p) {
   std::vector<std::uint8_t> out(PreferencesRecordSize + p.WantedBreaks.size() * SectionRecordSize, 0);
   std::uint8_t* b = out.data();
-  PutReal(b + kCompact, p.CompactWeight);
-  PutReal(b + kEvenSpread, p.EvenSpreadWeight);
-  PutReal(b + kPreferredStart, p.PreferredStart);
-  PutReal(b + kStartBefore, p.StartBeforeWeight);
-  PutReal(b + kStartAfter, p.StartAfterWeight);
-  PutReal(b + kStartAt, p.StartAtWeight);
-  PutReal(b + kPreferredEnd, p.PreferredEnd);
-  PutReal(b + kEndAt, p.EndAtWeight);
-  PutReal(b + kEndBefore, p.EndBeforeWeight);
-  PutReal(b + kEndAfter, p.EndAfterWeight);
-  PutReal(b + kExactCredits, p.ExactCreditsWeight);
-  PutReal(b + kFewerCredits, p.FewerCreditsWeight);
-  PutReal(b + kMoreCredits, p.MoreCreditsWeight);
+  PutReal48(b + kCompact, p.CompactWeight);
+  PutReal48(b + kEvenSpread, p.EvenSpreadWeight);
+  PutReal48(b + kPreferredStart, p.PreferredStart);
+  PutReal48(b + kStartBefore, p.StartBeforeWeight);
+  PutReal48(b + kStartAfter, p.StartAfterWeight);
+  PutReal48(b + kStartAt, p.StartAtWeight);
+  PutReal48(b + kPreferredEnd, p.PreferredEnd);
+  PutReal48(b + kEndAt, p.EndAtWeight);
+  PutReal48(b + kEndBefore, p.EndBeforeWeight);
+  PutReal48(b + kEndAfter, p.EndAfterWeight);
+  PutReal48(b + kExactCredits, p.ExactCreditsWeight);
+  PutReal48(b + kFewerCredits, p.FewerCreditsWeight);
+  PutReal48(b + kMoreCredits, p.MoreCreditsWeight);
   PutInt16(b + kOptimumCredits, p.OptimumCredits);
   b[kEndAsSoon] = p.EndAsSoonAsPossible;
   b[kMostHours] = p.MostHoursDays;

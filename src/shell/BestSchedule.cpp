@@ -88,15 +88,18 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
   con.WriteLine("Make one of them optional or give it another section.");
 }
 
+void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list, std::uint64_t& count) {
+  if (!list.empty()) return;
+  count = FindCompatibleSchedules(con, st.Classes, st.Prefs, list).Found;
+  if (count == 0) ExplainNoSchedules(con, st);
+  PressAnyKey(con);
+}
+
 void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& all, std::uint64_t& count,
                            ScheduleList& best) {
   con.ClearWindow();
-  if (all.empty()) {
-    best.Reset(st.Classes.ClassCount());
-    count = FindCompatibleSchedules(con, st.Classes, st.Prefs, all).Found;
-    if (count == 0) ExplainNoSchedules(con, st);
-    PressAnyKey(con);
-  }
+  if (all.empty()) best.Reset(st.Classes.ClassCount());
+  FindSchedulesOnce(con, st, all, count);
   if (count == 0 || all.empty()) return;
   if (best.size() != all.size()) best = RankSchedules(st.Classes, st.Prefs, all);
   ShowWhyFirst(con, st, best);

@@ -12,6 +12,11 @@
 void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& all, std::uint64_t& count,
                            ScheduleList& best);
 
+// When list is still empty: finds the compatible schedules into it and their
+// count (with the progress dots and the count line), says why there are none
+// when so, and waits for a key. A list already filled is kept as it is.
+void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list, std::uint64_t& count);
+
 // After "No compatible schedules found! :(": names the compulsory classes
 // that cannot be taken together, in a few lines.
 void ExplainNoSchedules(Console& con, const ProgramState& st);

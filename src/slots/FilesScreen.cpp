@@ -65,7 +65,7 @@ void ListSlots(Console& con, const ProgramState& st, SlotDescriptions& slots) {
   con.WriteLine();
 }
 
-void RestoreSlot(Console& con, ProgramState& st, SlotDescriptions slots) {
+void RestoreSlot(Console& con, ProgramState& st, const SlotDescriptions& slots) {
   const int n = AskSlotNumber(con, "Enter number of slot you want to RESTORE: ");
   if (!ValidSlot(n)) return Abort(con);
   const SlotHeader& slot = slots[static_cast<std::size_t>(n - 1)];

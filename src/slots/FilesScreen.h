@@ -14,6 +14,6 @@ void FilesMenu(Console& con, ProgramState& st);
 void ListSlots(Console& con, const ProgramState& st, SlotDescriptions& slots);
 // Asks for a slot number and replaces the classes with that slot's; a
 // damaged file is reported and changes nothing.
-void RestoreSlot(Console& con, ProgramState& st, SlotDescriptions slots);
+void RestoreSlot(Console& con, ProgramState& st, const SlotDescriptions& slots);
 // Asks for a slot number and a description and writes the classes there.
 void SaveSlot(Console& con, ProgramState& st);

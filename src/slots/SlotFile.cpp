@@ -1,15 +1,11 @@
 #include "slots/SlotFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "storage/AtomicFile.h"
 #include "storage/Records.h"
 
 std::string SlotFileName(int k) { return "SCHED" + std::to_string(k - 1) + ".DAT"; }
@@ -107,58 +103,15 @@ std::optional<SlotContents> ReadSlotFile(const std::filesystem::path& path, std:
   return DecodeSlotFile(bytes, error);
 }
 
-namespace {
-
-std::string SystemReason(const char* what, const std::filesystem::path& name) {
-  return std::string(what) + " " + name.filename().string() + " (" + std::strerror(errno) + ")";
-}
-
-// Writes all bytes and forces them to the disk before the file is closed.
-bool WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) {
-    error = SystemReason("cannot create", path);
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = SystemReason("cannot write", path);
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = SystemReason("cannot write", path);
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = SystemReason("cannot write", path);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool WriteSlotFile(const std::filesystem::path& path, std::string_view description, const ClassTable& table,
                    std::string& error) {
   std::filesystem::path temp = path;
   temp.replace_extension(".TMP");
-  if (!WriteWhole(temp, EncodeSlotFile(description, table), error)) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = SystemReason("cannot replace", path);
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  AtomicFileWriter file;
+  if (file.Create(temp) && file.Append(EncodeSlotFile(description, table)) && file.Commit(path)) return true;
+  const AtomicWriteFailure& failure = *file.Failure();
+  const std::filesystem::path& named = failure.Where == AtomicWriteFailure::Step::Replace ? path : temp;
+  error = "cannot " + std::string(failure.What()) + " " + named.filename().string() + " (" +
+          std::strerror(failure.Errno) + ")";
+  return false;
 }

@@ -12,3 +12,8 @@ using Real48 = std::array<std::uint8_t, 6>;
 Real48 EncodeReal48(double value);
 double DecodeReal48(const std::uint8_t* bytes);
 inline double DecodeReal48(const Real48& bytes) { return DecodeReal48(bytes.data()); }
+// Encodes value into the six bytes at `at` of a record image.
+inline void PutReal48(std::uint8_t* at, double value) {
+  const Real48 r = EncodeReal48(value);
+  for (std::size_t i = 0; i < r.size(); ++i) at[i] = r[i];
+}

@@ -44,9 +44,8 @@ SectionBytes EncodeSectionRecord(const SectionRecord& s, bool hasNext) {
   SectionBytes b{};
   PutShortString(&b[0], ScheduleTextLength, s.ScheduleText);
   PutShortString(&b[21], SectionNumberLength, s.SectionNumber);
-  const Real48 start = EncodeReal48(s.StartTime), end = EncodeReal48(s.EndTime);
-  std::copy(start.begin(), start.end(), b.begin() + 26);
-  std::copy(end.begin(), end.end(), b.begin() + 32);
+  PutReal48(&b[26], s.StartTime);
+  PutReal48(&b[32], s.EndTime);
   b[38] = s.Days;
   PutLink(&b[39], hasNext);
   return b;

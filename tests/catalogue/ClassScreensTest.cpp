@@ -230,6 +230,10 @@ TEST(ClassScreens, ModifyKeepsAClassWhenEnterIsPressedThroughAndCutsAtEntry2) {
   const ClassTable before = s.st.Classes;
   const std::string keep = "\r\r\r\r\r";
 
+  s.keys.Type("2");
+  RunUntilKeysRunOut(s);
+  EXPECT_EQ(s.Row(23), "Enter class # to modify.  [+],[-] more classes. [RETURN] to end :");
+
   s.keys.Type("2" "1\r" "\r\r\r\r" + keep + keep + keep + "\r" "\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.st.Classes.Classes, before.Classes);

@@ -5,6 +5,7 @@
 #include "RecordingBackend.h"
 #include "console/Console.h"
 #include "console/Helpers.h"
+#include "support/ScreenRow.h"
 
 namespace {
 
@@ -12,11 +13,7 @@ struct HelpersFixture : ::testing::Test {
   RecordingBackend keys;
   Console con{keys};
   const TextScreen& scr() const { return con.Screen(); }
-  std::string Row(int row) const {
-    std::string s = scr().RowText(row - 1);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string Row(int row) const { return ScreenRow(scr(), row); }
 };
 
 // Column (window-relative) of the blank written before the text, or 0 when

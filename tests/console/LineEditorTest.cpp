@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
+#include "support/ScreenRow.h"
 
 namespace {
 
@@ -199,11 +200,7 @@ TEST(FileName, AcceptanceTable) {
 struct PromptFixture : ::testing::Test {
   ScriptedBackend keys;
   Console con{keys};
-  std::string Row(int row) const {
-    std::string s = con.Screen().RowText(row - 1);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string Row(int row) const { return ScreenRow(con.Screen(), row); }
   void Erase(int n) {
     for (int i = 0; i < n; ++i) keys.Press(Key::Backspace);
   }

@@ -9,6 +9,7 @@
 #include "console/Console.h"
 #include "console/ScriptedBackend.h"
 #include "console/TextScreen.h"
+#include "support/ScreenRow.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ struct ConsoleFixture : ::testing::Test {
   ScriptedBackend keys;
   Console con{keys};
   const TextScreen& scr() const { return con.Screen(); }
-  std::string Row(int row) const {
-    std::string s = scr().RowText(row - 1);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string Row(int row) const { return ScreenRow(scr(), row); }
   void ExpectCursor(int column, int row) const {
     EXPECT_EQ(con.CursorColumn(), column);
     EXPECT_EQ(con.CursorRow(), row);
@@ -136,6 +133,19 @@ TEST_F(OutputRules, MoveCursorOutsideTheWindowIsIgnoredAsAWhole) {
   ExpectCursor(11, 6);
   EXPECT_EQ(scr().CursorX(), 19);
   EXPECT_EQ(scr().CursorY(), 9);
+}
+
+// A backend skips presenting a screen whose version it has seen, so hiding or
+// showing the cursor must count as a change even when no cell changes.
+TEST(TextScreenVersion, ChangesWithTheCursorShape) {
+  TextScreen scr;
+  const std::uint64_t before = scr.Version();
+  scr.SetCursorShape(0x1F, 0);
+  EXPECT_FALSE(scr.CursorVisible());
+  EXPECT_NE(scr.Version(), before);
+  const std::uint64_t hidden = scr.Version();
+  scr.SetCursorShape(0x1F, 0);
+  EXPECT_EQ(scr.Version(), hidden);
 }
 
 TEST_F(OutputRules, TextColorAndBackgroundBits) {

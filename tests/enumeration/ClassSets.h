@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/ClassTable.h"
+#include "catalogue/ClockTime.h"
 
 // Builders for the class sets of the enumeration tests and benchmarks.
 namespace classsets {
@@ -35,8 +36,6 @@ inline std::string Code(int k) {
   return code;
 }
 
-// A ClockTime from minutes after midnight.
-inline ClockTime AtMinute(int minute) { return minute / 60 + (minute % 60) / 100.0; }
 
 // classes x sections, every section of class k on Monday in its own hour, so
 // every combination fits.
@@ -45,7 +44,7 @@ inline ClassTable AllCompatible(int classes, int sections) {
   for (int k = 0; k < classes; ++k) {
     std::vector<SectionRecord> list;
     for (int s = 0; s < sections; ++s)
-      list.push_back(Section(AtMinute(k * 60), AtMinute(k * 60 + 50), Mon, std::to_string(s + 1)));
+      list.push_back(Section(TimeAtMinute(k * 60), TimeAtMinute(k * 60 + 50), Mon, std::to_string(s + 1)));
     t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
   }
   return t;
@@ -78,7 +77,7 @@ inline ClassTable RandomClassSet(std::mt19937& rng, const RandomShape& shape) {
       const int end = std::min(start + 5 * pick(shape.MinLength / 5, shape.MaxLength / 5), 23 * 60 + 59);
       DaySet days = 0;
       for (int d = pick(1, shape.MaxDays); d > 0; --d) days = static_cast<DaySet>(days | (1u << pick(0, 6)));
-      list.push_back(Section(AtMinute(start), AtMinute(end), days, std::to_string(s + 1)));
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(end), days, std::to_string(s + 1)));
     }
     t.Classes.push_back(
         Class(Code(k + 1), std::bernoulli_distribution(shape.OptionalShare)(rng), std::move(list)));
@@ -99,7 +98,7 @@ inline ClassTable RandomWeek(std::mt19937& rng, int classes, int sections, int f
       const int start = 60 * pick(firstHour, lastHour) + 30 * pick(0, 1);
       DaySet days = 0;
       for (int d = pick(1, maxDays); d > 0; --d) days = static_cast<DaySet>(days | (1u << pick(0, 4)));
-      list.push_back(Section(AtMinute(start), AtMinute(start + minutes), days, std::to_string(s + 1)));
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + minutes), days, std::to_string(s + 1)));
     }
     t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
   }

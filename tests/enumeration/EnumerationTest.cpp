@@ -9,6 +9,7 @@
 #include "console/ScriptedBackend.h"
 #include "enumeration/ClassSets.h"
 #include "enumeration/ReferenceEnumeration.h"
+#include "support/ScreenRow.h"
 
 using namespace classsets;
 
@@ -23,11 +24,8 @@ Schedules AsVectors(const ScheduleList& list) {
   return out;
 }
 
-std::string Row(const Console& con, int y) {
-  std::string s = con.Screen().RowText(y);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+// Row y counted from 0, trailing blanks removed.
+std::string Row(const Console& con, int y) { return ScreenRow(con.Screen(), y + 1); }
 
 using Method = std::function<EnumerationOutcome(Console&, const ClassTable&, const Preferences&, ScheduleList&)>;
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "support/FakePrinter.h"
+#include "support/Files.h"
 #include "support/Session.h"
 
 namespace fs = std::filesystem;
@@ -25,15 +26,6 @@ constexpr std::uint8_t FileOut = 2;
 // A corner, a line and a corner in CP437, and what a text editor must see.
 const std::string BoxCp437 = "\xDA\xC4\xBF x\n\xC0\xC4\xD9\n";
 const std::string BoxUtf8 = "\u250C\u2500\u2510 x\n\u2514\u2500\u2518\n";
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 std::set<std::string> Entries(const fs::path& dir) {
   std::set<std::string> names;

@@ -10,7 +10,9 @@
 #include "output/Browser.h"
 #include "output/CupsPrinter.h"
 #include "support/FakePrinter.h"
+#include "support/Files.h"
 #include "support/PrivateCupsd.h"
+#include "support/Records.h"
 #include "support/Session.h"
 
 namespace fs = std::filesystem;
@@ -21,34 +23,15 @@ constexpr std::uint8_t BothMode = 2;
 constexpr std::uint8_t PrinterOut = 1;
 constexpr std::uint8_t FileOut = 2;
 
-SectionRecord Section(std::string number, std::string text, DaySet days, ClockTime start, ClockTime end) {
-  SectionRecord s;
-  s.SectionNumber = std::move(number);
-  s.ScheduleText = std::move(text);
-  s.Days = days;
-  s.StartTime = start;
-  s.EndTime = end;
-  return s;
-}
-
 // Two schedules: MATH 101 in either of its sections, each with HIST 200;
 // a range of ten hours gives one row an hour.
 struct Request : Session {
   ScheduleList list;
   std::uint64_t count = 0;
   Request() {
-    ClassRecord math;
-    math.CourseCode = "MATH 101";
-    math.ClassName = "Calculus I";
-    math.Credits = 4;
-    math.Sections = {Section("01", "A17", 0x15, 9.00, 9.50), Section("02", "B20", 0x0A, 13.00, 14.15)};
-    ClassRecord hist;
-    hist.CourseCode = "HIST 200";
-    hist.ClassName = "World History";
-    hist.Credits = 3;
-    hist.Sections = {Section("1", "C3", 0x04, 10.00, 11.15)};
-    AppendClass(st.Classes, math);
-    AppendClass(st.Classes, hist);
+    AppendClass(st.Classes, Class("MATH 101", "Calculus I", 4,
+                                  {Section("01", "A17", 0x15, 9.00, 9.50), Section("02", "B20", 0x0A, 13.00, 14.15)}));
+    AppendClass(st.Classes, Class("HIST 200", "World History", 3, {Section("1", "C3", 0x04, 10.00, 11.15)}));
     st.Display.GraphStart = 8.00;
     st.Display.GraphEnd = 18.00;
   }
@@ -106,13 +89,6 @@ const std::string Expected =
     "│  5 PM │         │         │         │         │         │\n"
     "│  6 PM │         │         │         │         │         │\n"
     "└───────┴─────────┴─────────┴─────────┴─────────┴─────────┘\n";
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(OutputRoad, BothModeToAFileWritesEveryScheduleInUtf8) {
   Request r;

@@ -6,27 +6,9 @@
 
 #include "console/Cp437.h"
 #include "output/ScheduleFormats.h"
+#include "support/Records.h"
 
 namespace {
-
-SectionRecord Section(std::string number, std::string text, DaySet days, ClockTime start, ClockTime end) {
-  SectionRecord s;
-  s.SectionNumber = std::move(number);
-  s.ScheduleText = std::move(text);
-  s.Days = days;
-  s.StartTime = start;
-  s.EndTime = end;
-  return s;
-}
-
-ClassRecord Class(std::string code, std::string name, std::int16_t credits, std::vector<SectionRecord> sections) {
-  ClassRecord c;
-  c.CourseCode = std::move(code);
-  c.ClassName = std::move(name);
-  c.Credits = credits;
-  c.Sections = std::move(sections);
-  return c;
-}
 
 constexpr DaySet MWF = 0x15, TUTH = 0x0A, SA = 0x20, MW = 0x05;
 
@@ -86,6 +68,25 @@ TEST(ScheduleList, NoSectionsGivesOnlyTheTotal) {
   StringOutput out;
   WriteScheduleList(out, ScheduleRecord(none), f.table);
   EXPECT_EQ(out.Text(), "\nTotal credits: 0\n\n");
+}
+
+// A day text longer than its five columns pushes the times right; a class of
+// 0 credits is listed and adds nothing.
+TEST(ScheduleList, LongDayTextAndNoCredits) {
+  ClassTable table;
+  AppendClass(table, Class("LAB", "Workshop", 0, {Section("1", "L", 0x1F, 13.00, 13.50)}));
+  AppendClass(table, Class("MATH 101", "Calculus I", 4, {Section("02", "A17", MWF, 9.00, 9.50)}));
+  const std::vector<std::uint16_t> picks{0, 0};
+  StringOutput out;
+  WriteScheduleList(out, ScheduleRecord(picks), table);
+  EXPECT_EQ(out.Text(),
+            "         LAB    Workshop\n"
+            "              1         LMTUWTHF  01:00 PM - 01:50 PM\n"
+            "    MATH 101    Calculus I\n"
+            "             02       A17  MWF  09:00 AM - 09:50 AM\n"
+            "\n"
+            "Total credits: 4\n"
+            "\n");
 }
 
 TEST(ScheduleHeading, TwoColumnNumbersThatWiden) {

@@ -103,6 +103,8 @@ TEST_F(PrefsFile, ZeroLinkMeansNoBreaksWhateverFollows) {
   WriteAll(File(), b);
   s.st.Prefs.WantedBreaks = {{"5", "1", 8.0, 9.0, 1}};
   Restore();
+  EXPECT_EQ(s.Row(1), "**** RESTORE SCHEDULE PREFERENCES ****");
+  EXPECT_EQ(s.Row(2), "");
   EXPECT_EQ(s.Row(3), "Are you sure you want to restore the saved schedule preferences (Y/N)? Y");
   EXPECT_EQ(s.Row(4), "Preferences restored.");
   EXPECT_TRUE(s.st.Prefs.WantedBreaks.empty());
@@ -191,6 +193,66 @@ TEST_F(PrefsFile, StartUpReportsADamagedFileOnTheTitleScreen) {
   EXPECT_EQ(s.st.StartupNotice, "SCHED.PRF is unreadable (cut short); the built-in preferences are used.");
   EXPECT_EQ(s.st.Prefs, Preferences{});
   EXPECT_EQ(ReadAll(File()).size(), 40u);
+}
+
+// Each field of the record at its own offset, with values that differ from
+// their neighbours so that two swapped fields cannot pass; then one break
+// record after the 88 bytes.
+TEST_F(PrefsFile, EveryFieldAtItsOwnOffset) {
+  Preferences p;
+  p.CompactWeight = 0.5;
+  p.EvenSpreadWeight = -0.5;
+  p.PreferredStart = 9.0;
+  p.StartBeforeWeight = 0.25;
+  p.StartAfterWeight = -0.25;
+  p.StartAtWeight = 0.125;
+  p.PreferredEnd = 18.0;
+  p.EndAtWeight = -0.125;
+  p.EndBeforeWeight = 0.75;
+  p.EndAfterWeight = -0.75;
+  p.ExactCreditsWeight = 1.0;
+  p.FewerCreditsWeight = -1.0;
+  p.MoreCreditsWeight = 0.0;
+  p.OptimumCredits = 300;
+  p.EndAsSoonAsPossible = 0;
+  p.MostHoursDays = 0x41;
+  p.LeastHoursDays = 0x22;
+  p.LastDay = 6;
+  p.WantedBreaks = {{"10", "7", 12.0, 17.0, 0x7F}};
+  const Bytes reals[13] = {{0x80, 0, 0, 0, 0, 0x00}, {0x80, 0, 0, 0, 0, 0x80}, {0x84, 0, 0, 0, 0, 0x10},
+                           {0x7F, 0, 0, 0, 0, 0x00}, {0x7F, 0, 0, 0, 0, 0x80}, {0x7E, 0, 0, 0, 0, 0x00},
+                           {0x85, 0, 0, 0, 0, 0x10}, {0x7E, 0, 0, 0, 0, 0x80}, {0x80, 0, 0, 0, 0, 0x40},
+                           {0x80, 0, 0, 0, 0, 0xC0}, {0x81, 0, 0, 0, 0, 0x00}, {0x81, 0, 0, 0, 0, 0x80},
+                           {0, 0, 0, 0, 0, 0}};
+  Bytes want;
+  for (const Bytes& r : reals) want.insert(want.end(), r.begin(), r.end());
+  const Bytes tail{0x2C, 0x01, 0x00, 0x41, 0x22, 0x06, 0x01, 0, 0, 0};
+  want.insert(want.end(), tail.begin(), tail.end());
+  Bytes breakRecord(43, 0);
+  breakRecord[0] = 2;  // importance text, room for 20
+  breakRecord[1] = '1';
+  breakRecord[2] = '0';
+  breakRecord[21] = 1;  // break number, room for 4
+  breakRecord[22] = '7';
+  const Bytes start{0x84, 0, 0, 0, 0, 0x40}, end{0x85, 0, 0, 0, 0, 0x08};
+  std::copy(start.begin(), start.end(), breakRecord.begin() + 26);
+  std::copy(end.begin(), end.end(), breakRecord.begin() + 32);
+  breakRecord[38] = 0x7F;  // the last record: its link stays zero
+  want.insert(want.end(), breakRecord.begin(), breakRecord.end());
+  ASSERT_EQ(want.size(), 131u);
+
+  s.st.Prefs = p;
+  Save();
+  EXPECT_EQ(ReadAll(File()), want);
+
+  Bytes otherLink = want;
+  otherLink[84] = 0;  // any non-zero link announces the break
+  otherLink[86] = 0x80;
+  WriteAll(File(), otherLink);
+  s.st.Prefs = Preferences{};
+  InitProgram(s.con, s.st);  // start-up loads the file instead of the defaults
+  EXPECT_EQ(s.st.Prefs, p);
+  EXPECT_TRUE(s.st.StartupNotice.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "output/ScheduleFormats.h"
 #include "preferences/SettingsScreen.h"
 #include "support/Session.h"
 
@@ -106,4 +107,24 @@ TEST(SettingsScreen, BadTimeMessageBelowThePrompt) {
   EXPECT_EQ(s.Row(21), "Incorrect time format. Enter something of the form: HH:MM AM/PM");
   EXPECT_EQ(s.Row(22).substr(0, 39), "Starting time for the schedule graph : ");
   EXPECT_EQ(start, 8.0);
+
+  // The end prompt follows on the next row and offers the current end.
+  Session t;
+  t.keys.Type(Erase8 + "3:00 PM\r");
+  EXPECT_THROW(AskGraphRange(t.con, start, end), ScriptExhausted);
+  EXPECT_EQ(t.Row(20), "Starting time for the schedule graph : 3:00 PM");
+  EXPECT_EQ(t.Row(21), "Ending time for the schedule graph   : 05:00 PM");
+}
+
+// A range the 25-row grid cannot hold is lowered by the grid, and the screen
+// shows the lowered end from then on.
+TEST(SettingsScreen, ShowsTheEndLoweredByTheTimetable) {
+  Session s;
+  s.st.Display.GraphStart = 4.0;
+  s.st.Display.GraphEnd = 23.0;
+  StringOutput out;
+  WriteTimetable(out, ScheduleRecord{}, s.st.Classes, s.st.Prefs, s.st.Display, 25);
+  s.keys.Type("0");
+  SettingsScreen(s.con, s.st.Display);
+  EXPECT_EQ(s.Row(6), "[4]. Graphic schedule. Start: 04:00 AM    End: 10:00 PM");
 }

@@ -7,6 +7,7 @@
 
 #include "shell/ProcessingCenter.h"
 #include "support/FakePrinter.h"
+#include "support/Files.h"
 #include "support/Session.h"
 
 namespace {
@@ -164,8 +165,7 @@ TEST(ProcessingCenter, BothModeIntoAFile) {
   s.st.Display.Output = 2;
   s.keys.Type("1" "k" "\r" "0");  // search, pause, accept SCHEDULE.TXT, leave
   ProcessingCenter(s.con, s.st);
-  std::ifstream in(s.dir.Path() / "SCHEDULE.TXT", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ReadAll(s.dir.Path() / "SCHEDULE.TXT");
   std::size_t headings = 0;
   for (auto at = text.find("SCHEDULE # "); at != std::string::npos; at = text.find("SCHEDULE # ", at + 1)) ++headings;
   EXPECT_EQ(headings, 4u);

@@ -72,3 +72,40 @@ TEST(SlotFile, FiftyClassesFitTheTable) {
   ASSERT_TRUE(contents) << error;
   EXPECT_EQ(contents->Classes.size(), 50u);
 }
+
+// Every class and section field at its own offset: two-byte credits, the
+// LeftOutPending byte kept as stored, and only FirstSection (offset 60)
+// deciding whether section records follow; the CurrentSection link is ignored.
+TEST(SlotFile, FieldsAtTheirOffsets) {
+  const Bytes noSections = Cat({Str(10, "CS 101"), Str(40, "Name"), {0x2C, 0x01, 1, 0}, {0xAA, 0, 0, 0}, LinkOff});
+  const Bytes withSections = Cat({Str(10, "MA 2"), Str(40, "Calc"), {0x05, 0x00, 0, 1}, LinkOff, LinkOn});
+  const Bytes full = SectionBytesOf("ABCDEFGHIJKLMNOPQRST", "1234", Real8, Real12, 0x7F, true);
+  const Bytes last = SectionBytesOf("", "9", Real12, Real17, 0x01, false);
+  std::string error;
+  auto contents = DecodeSlotFile(Cat({Header("offsets"), noSections, withSections, full, last}), error);
+  ASSERT_TRUE(contents) << error;
+  ASSERT_EQ(contents->Classes.size(), 2u);
+
+  const ClassRecord& a = contents->Classes[0];
+  EXPECT_EQ(a.CourseCode, "CS 101");
+  EXPECT_EQ(a.ClassName, "Name");
+  EXPECT_EQ(a.Credits, 300);
+  EXPECT_EQ(a.Optional, 1);
+  EXPECT_EQ(a.LeftOutPending, 0);
+  EXPECT_TRUE(a.Sections.empty());
+  const ClassRecord& b = contents->Classes[1];
+  EXPECT_EQ(b.Credits, 5);
+  EXPECT_EQ(b.LeftOutPending, 1);
+  EXPECT_EQ(b.Sections, (SectionList{{"ABCDEFGHIJKLMNOPQRST", "1234", 8.0, 12.0, 0x7F}, {"", "9", 12.0, 17.0, 0x01}}));
+
+  ClassTable table;
+  table.Classes = contents->Classes;
+  const Bytes again = EncodeSlotFile("offsets", table);
+  ASSERT_EQ(again.size(), 51u + 2 * 64 + 2 * 43);
+  EXPECT_EQ(again[51 + 52], 0x2C);
+  EXPECT_EQ(again[51 + 53], 0x01);
+  EXPECT_EQ(again[51 + 55], 0);  // stored and written back unchanged
+  EXPECT_EQ(Bytes(again.begin() + 51 + 60, again.begin() + 51 + 64), LinkOff);
+  EXPECT_EQ(Bytes(again.begin() + 115 + 60, again.begin() + 115 + 64), LinkOn);
+  EXPECT_EQ(Bytes(again.begin() + 179, again.end()), Cat({full, last}));
+}

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/Files.h"
+
 using Bytes = std::vector<std::uint8_t>;
 
 // A short-string field as stored: the length byte, the text, zeros to fill.
@@ -42,12 +44,3 @@ inline const Bytes Real8{0x84, 0, 0, 0, 0, 0x00};
 inline const Bytes Real12{0x84, 0, 0, 0, 0, 0x40};
 inline const Bytes Real17{0x85, 0, 0, 0, 0, 0x08};
 
-inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Files.h"
 #include "support/Session.h"
 
 // A CUPS scheduler of the test's own: its configuration, spool and logs in a
@@ -40,12 +41,7 @@ class PrivateCupsd {
   const std::string& Reason() const { return reason_; }
   std::string Server() const { return "127.0.0.1:" + std::to_string(port_); }
   std::filesystem::path JobFile() const { return dir_.Path() / "job.txt"; }
-  std::string Log() const {
-    std::ifstream in(dir_.Path() / "log" / "error_log");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Log() const { return ReadAll(dir_.Path() / "log" / "error_log"); }
 
   // Runs body in a fresh thread, where libcups reads its settings anew: this
   // scheduler, no user or system lpoptions, no LPDEST or PRINTER.
@@ -82,12 +78,7 @@ class PrivateCupsd {
   std::optional<std::string> WaitForJob(std::chrono::milliseconds limit = std::chrono::seconds(15)) const {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-      if (std::filesystem::exists(JobFile())) {
-        std::ifstream in(JobFile(), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-      }
+      if (std::filesystem::exists(JobFile())) return ReadAll(JobFile());
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return std::nullopt;

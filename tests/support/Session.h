@@ -8,6 +8,7 @@
 #include "console/Console.h"
 #include "console/ScriptedBackend.h"
 #include "shell/ProgramState.h"
+#include "support/ScreenRow.h"
 
 // A temporary working directory, removed at the end of the test.
 class TempDir {
@@ -41,10 +42,6 @@ struct Session {
 
   const TextScreen& Screen() const { return con.Screen(); }
   // Screen row, 1-based as on the screen, trailing blanks removed.
-  std::string Row(int row) const {
-    std::string s = con.Screen().RowText(row - 1);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
+  std::string Row(int row) const { return ScreenRow(con.Screen(), row); }
   std::string Text() const { return con.Screen().Text(); }
 };

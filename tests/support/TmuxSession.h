@@ -58,10 +58,18 @@ class TmuxSession {
   }
 
   // The process id of the pane's shell.
-  std::string PanePid() {
-    std::string pid = Output("display-message -p -t " + Quote(socket_target_) + " '#{pane_pid}'");
-    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
-    return pid;
+  std::string PanePid() { return Format("#{pane_pid}"); }
+
+  // A tmux format of the pane, such as "#{cursor_flag}" or "#{alternate_on}".
+  std::string Format(const std::string& format) {
+    std::string value = Output("display-message -p -t " + Quote(socket_target_) + " " + Quote(format));
+    while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+    return value;
+  }
+
+  // Gives the window (and so the program's terminal) a new size.
+  void Resize(int cols, int rows) {
+    Run("resize-window -t " + Quote(socket_target_) + " -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
 
   static std::string Quote(const std::string& s) {

@@ -1,0 +1,185 @@
+// Any byte string as a slot file or as SCHED.PRF, read through the real
+// screens into a program state that already holds data: a damaged file is
+// reported and leaves the state exactly as it was; an accepted one replaces
+// it with values in range. Then the whole program runs over the file with
+// arbitrary keys, so every screen that shows what was read meets it.
+//
+// Input: byte 0 picks the file (bit 0: SCHED.PRF, else slot 1), bytes 1-2
+// the file's length n (little-endian, cut to what is there), then the n file
+// bytes, then the keys.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <unistd.h>
+
+#include "console/Console.h"
+#include "console/ScriptedBackend.h"
+#include "preferences/PreferencesCodec.h"
+#include "preferences/PreferencesFile.h"
+#include "shell/Program.h"
+#include "slots/FilesScreen.h"
+#include "slots/SlotFile.h"
+#include "storage/Records.h"
+
+namespace {
+
+constexpr std::size_t kMaxKeys = 600;
+
+const BiosKey kSpecial[] = {Key::Enter, Key::Enter, Key::Enter, Key::Esc, Key::Backspace, Key::Left,
+                            Key::Right, Key::Home,  Key::End,   Key::Del, Key::Up,        Key::Down,
+                            Key::PgUp,  Key::PgDn,  Key::F(1)};
+
+BiosKey KeyFor(std::uint8_t b) {
+  if (b < 0xC0) return KeyForChar(static_cast<char>(32 + b % 95));
+  return kSpecial[b % (sizeof(kSpecial) / sizeof(kSpecial[0]))];
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+const std::filesystem::path& WorkDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("classplan-fuzz-restore-" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A state with data in every part, so an unwanted change shows.
+ProgramState SampleState() {
+  ProgramState st;
+  st.WorkDir = WorkDir();
+  SectionRecord s{"ROOM 12", "1", 8.30, 9.45, 0x05};
+  st.Classes.Classes.push_back(ClassRecord{"CS101", "Intro", 3, 0, 1, {s}});
+  st.Classes.Classes.push_back(ClassRecord{"MA201", "Calculus", 4, 1, 1, {}});
+  st.Prefs.CompactWeight = -0.4;
+  st.Prefs.LastDay = 6;
+  st.Prefs.WantedBreaks.push_back(SectionRecord{"7", "1", 12.0, 13.0, 0x1F});
+  st.DataModified = true;
+  return st;
+}
+
+bool SameState(const ProgramState& a, const ProgramState& b) {
+  return a.Classes.Classes == b.Classes.Classes && a.Prefs == b.Prefs && a.DataModified == b.DataModified;
+}
+
+bool SectionInRange(const SectionRecord& s) {
+  return IsStoredTimeValid(s.StartTime) && IsStoredTimeValid(s.EndTime) &&
+         s.SectionNumber.size() <= SectionNumberLength && s.ScheduleText.size() <= ScheduleTextLength;
+}
+
+bool ClassesInRange(const ClassTable& t) {
+  if (t.ClassCount() > MaxClasses) return false;
+  for (const ClassRecord& c : t.Classes) {
+    if (c.CourseCode.size() > CourseCodeLength || c.ClassName.size() > ClassNameLength) return false;
+    for (const SectionRecord& s : c.Sections)
+      if (!SectionInRange(s)) return false;
+  }
+  return true;
+}
+
+bool PrefsInRange(const Preferences& p) {
+  if (!IsStoredTimeValid(p.PreferredStart) || !IsStoredTimeValid(p.PreferredEnd) || p.LastDay > 6) return false;
+  if (p.WantedBreaks.size() > MaxStoredBreaks) return false;
+  for (const SectionRecord& b : p.WantedBreaks)
+    if (!SectionInRange(b)) return false;
+  return true;
+}
+
+// The Files screen's restore of slot 1, as the user would ask for it.
+void CheckSlotRestore() {
+  ProgramState st = SampleState();
+  const ProgramState before = st;
+  ScriptedBackend keys;
+  keys.Type("1").Type("1\r").Type(" ").Type("0");
+  Console con(keys);
+  FilesMenu(con, st);
+  std::string error;
+  const auto expected = ReadSlotFile(SlotPath(st.WorkDir, 1), error);
+  const SlotHeader header = ReadSlotHeader(SlotPath(st.WorkDir, 1));
+  if (!expected || (header.State == SlotState::Present && header.Description.empty())) {
+    Check(SameState(st, before));
+    if (!expected) Check(!error.empty());
+    return;
+  }
+  Check(st.Classes.Classes == expected->Classes && !st.DataModified && st.Prefs == before.Prefs);
+  Check(ClassesInRange(st.Classes));
+}
+
+// Both ways SCHED.PRF is read: at start-up and on the restore screen.
+void CheckPrefsRestore() {
+  ProgramState st = SampleState();
+  const ProgramState before = st;
+  std::string error;
+  const LoadResult r = LoadPreferences(st, &error);
+  if (r != LoadResult::Loaded) {
+    Check(SameState(st, before));
+    Check(r == LoadResult::Missing || !error.empty());
+  } else {
+    Check(PrefsInRange(st.Prefs) && st.Classes.Classes == before.Classes.Classes);
+  }
+
+  ProgramState viaScreen = SampleState();
+  ScriptedBackend keys;
+  keys.Type("Y ");
+  Console con(keys);
+  RestorePreferences(con, viaScreen);
+  Check(r == LoadResult::Loaded ? viaScreen.Prefs == st.Prefs : SameState(viaScreen, before));
+}
+
+void RunWholeProgram(bool prefs, std::span<const std::uint8_t> keyBytes) {
+  ScriptedBackend keys;
+  keys.Type("x");
+  if (!prefs) keys.Type("51").Type("1\r").Type(" ").Type("0");
+  for (std::size_t i = 0; i < keyBytes.size() && i < kMaxKeys; ++i) keys.Press(KeyFor(keyBytes[i]));
+  Console con(keys);
+  ProgramState st;
+  st.WorkDir = WorkDir();
+  try {
+    RunProgram(con, st);
+  } catch (const ScriptExhausted&) {
+  }
+  Check(ClassesInRange(st.Classes) && PrefsInRange(st.Prefs));
+}
+
+// The number of combinations a search of these classes would try, capped.
+double Combinations(const std::vector<ClassRecord>& classes) {
+  double n = 1;
+  for (const ClassRecord& c : classes) n *= static_cast<double>(c.Sections.size() + (c.Optional ? 1 : 0) + 1);
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const bool prefs = (data[0] & 1) != 0;
+  const std::size_t n = std::min<std::size_t>(size - 3, data[1] | (data[2] << 8));
+  const std::span<const std::uint8_t> file(data + 3, n), keyBytes(data + 3 + n, size - 3 - n);
+
+  const auto& dir = WorkDir();
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+  WriteFile(prefs ? dir / PreferencesFileName : SlotPath(dir, 1), file);
+
+  if (prefs) {
+    CheckPrefsRestore();
+  } else {
+    CheckSlotRestore();
+    // A search over a huge class set is long by nature, not a hang; the
+    // keyboard target and the terminal tests cover that road.
+    std::string error;
+    const auto contents = ReadSlotFile(SlotPath(dir, 1), error);
+    if (contents && Combinations(contents->Classes) > 2000) return 0;
+  }
+  RunWholeProgram(prefs, keyBytes);
+  return 0;
+}
