@@ -25,7 +25,7 @@ struct Span {
 
 Span SpanOf(const SectionRecord& s, int lastDay) {
   const int first = MinuteIndex(s.StartTime);
-  return {static_cast<DaySet>(s.Days & ((1 << (lastDay + 1)) - 1)), first, std::max(first, MinuteIndex(s.EndTime))};
+  return {static_cast<DaySet>(s.Days & DaysUpTo(lastDay)), first, std::max(first, MinuteIndex(s.EndTime))};
 }
 
 bool Clash(const Span& a, const Span& b) { return (a.Days & b.Days) != 0 && a.First <= b.Last && b.First <= a.Last; }
