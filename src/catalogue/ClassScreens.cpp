@@ -1,7 +1,6 @@
 #include "catalogue/ClassScreens.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
@@ -35,22 +34,6 @@ std::string AskField(Console& con, std::string_view prompt, std::string_view val
   std::string text = EditField(con, value, maxLen, kind);
   con.WriteLine();
   return text;
-}
-
-// Reads text as a signed decimal integer after leading blanks; nothing unless
-// the whole text reads. Three characters at most reach here, so no overflow.
-std::optional<int> ReadWholeInteger(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  int value = 0;
-  for (; i < text.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return negative ? -value : value;
 }
 
 // The digits of a DigitText field (at most two) as a number; empty gives 0.

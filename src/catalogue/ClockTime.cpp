@@ -9,24 +9,6 @@
 
 namespace {
 
-// Reads the whole piece as a signed decimal integer, or nothing.
-std::optional<int> ReadInteger(std::string_view piece) {
-  if (piece.empty()) return std::nullopt;
-  std::size_t i = 0;
-  bool negative = false;
-  if (piece[0] == '+' || piece[0] == '-') {
-    negative = piece[0] == '-';
-    i = 1;
-  }
-  if (i == piece.size()) return std::nullopt;
-  int value = 0;
-  for (; i < piece.size(); ++i) {
-    if (piece[i] < '0' || piece[i] > '9') return std::nullopt;
-    value = value * 10 + (piece[i] - '0');
-  }
-  return negative ? -value : value;
-}
-
 std::string_view Piece(std::string_view t, std::size_t from, std::size_t count) {
   if (from >= t.size()) return {};
   return t.substr(from, count);
@@ -50,8 +32,9 @@ ClockTime ParseTime(std::string_view text) {
   // 8:30PM becomes 08:30PM, then 08:5PM becomes 08:05PM.
   if (t.size() < 3 || t[2] != ':') t.insert(0, "0");
   if (t.size() < 5 || !IsDigit(t[4])) t.insert(std::min<std::size_t>(3, t.size()), "0");
-  const auto hours = ReadInteger(Piece(t, 0, 2));
-  const auto minutes = ReadInteger(Piece(t, 3, 2));
+  // The blanks are gone, so each piece reads whole or not at all.
+  const auto hours = ReadWholeInteger(Piece(t, 0, 2));
+  const auto minutes = ReadWholeInteger(Piece(t, 3, 2));
   if (!hours || !minutes) return 0;
   int h = *hours;
   const int m = *minutes;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ std::string UpperCase(std::string_view text);
 // Waits for Y or N (either case), echoes it in upper case, ends the line.
 bool AskYesNo(Console& con);
 bool PrinterReady(Console& con);
+// Reads text as a signed decimal integer after leading blanks; nothing unless
+// all the rest reads. Meant for short fields: there is no overflow check.
+std::optional<int> ReadWholeInteger(std::string_view text);
 // Decimal digits of value, padded on the left with blanks to width.
 std::string FormatInt(long long value, int width);
 // Right-aligns text in width characters; a longer text is kept whole.

@@ -15,12 +15,27 @@ bool SectionsClash(const SectionRecord& a, const SectionRecord& b, int lastDay) 
 
 namespace {
 
+// A section as its minute range on the considered days, so that the clash
+// test inside the search below is a few integer comparisons.
+struct Span {
+  DaySet Days = 0;
+  int First = 0;
+  int Last = 0;
+};
+
+Span SpanOf(const SectionRecord& s, int lastDay) {
+  const int first = MinuteIndex(s.StartTime);
+  return {static_cast<DaySet>(s.Days & DaysUpTo(lastDay)), first, std::max(first, MinuteIndex(s.EndTime))};
+}
+
+bool Clash(const Span& a, const Span& b) { return (a.Days & b.Days) != 0 && a.First <= b.Last && b.First <= a.Last; }
+
 // Whether one section of each listed class can be chosen without a clash.
 class FeasibilityCheck {
  public:
-  FeasibilityCheck(const ClassTable& table, int lastDay) : table_(table), lastDay_(lastDay) {}
+  explicit FeasibilityCheck(const std::vector<std::vector<Span>>& spans) : spans_(spans) {}
 
-  bool Feasible(const std::vector<int>& classes) {
+  bool Feasible(const std::vector<std::size_t>& classes) {
     chosen_.clear();
     return Extend(classes, 0);
   }
@@ -29,12 +44,11 @@ class FeasibilityCheck {
   bool GaveUp() const { return steps_ > kMaxSteps; }
 
  private:
-  bool Extend(const std::vector<int>& classes, std::size_t depth) {
+  bool Extend(const std::vector<std::size_t>& classes, std::size_t depth) {
     if (depth == classes.size()) return true;
     if (++steps_ > kMaxSteps) return true;
-    for (const SectionRecord& s : table_.Class(classes[depth]).Sections) {
-      const bool fits = std::none_of(chosen_.begin(), chosen_.end(),
-                                     [&](const SectionRecord* c) { return SectionsClash(*c, s, lastDay_); });
+    for (const Span& s : spans_[classes[depth]]) {
+      const bool fits = std::none_of(chosen_.begin(), chosen_.end(), [&](const Span* c) { return Clash(*c, s); });
       if (!fits) continue;
       chosen_.push_back(&s);
       if (Extend(classes, depth + 1)) return true;
@@ -44,10 +58,9 @@ class FeasibilityCheck {
   }
 
   static constexpr long kMaxSteps = 2'000'000;
-  const ClassTable& table_;
-  int lastDay_;
+  const std::vector<std::vector<Span>>& spans_;
   long steps_ = 0;
-  std::vector<const SectionRecord*> chosen_;
+  std::vector<const Span*> chosen_;
 };
 
 }  // namespace
@@ -69,16 +82,38 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, int lastDay) {
     }
   if (!out.ClashingPairs.empty()) return out;
 
+  std::vector<std::vector<Span>> spans(compulsory.size());
+  for (std::size_t i = 0; i < compulsory.size(); ++i)
+    for (const SectionRecord& s : table.Class(compulsory[i]).Sections) spans[i].push_back(SpanOf(s, lastDay));
+  // How many section pairs of a class clash with those of the others. A
+  // class that clashes with nothing can join any schedule, so it is never
+  // part of the cause; the most entangled classes are tried first, so that
+  // the search meets the clash early instead of behind every free class.
+  std::vector<long> clashes(compulsory.size(), 0);
+  for (std::size_t i = 0; i < compulsory.size(); ++i)
+    for (std::size_t j = i + 1; j < compulsory.size(); ++j)
+      for (const Span& a : spans[i])
+        for (const Span& b : spans[j])
+          if (Clash(a, b)) {
+            ++clashes[i];
+            ++clashes[j];
+          }
+  std::vector<std::size_t> set;
+  for (std::size_t i = 0; i < compulsory.size(); ++i)
+    if (clashes[i] > 0) set.push_back(i);
+  std::stable_sort(set.begin(), set.end(), [&](std::size_t a, std::size_t b) { return clashes[a] > clashes[b]; });
+
   // Drop every class the clash does not need; what is left cannot be taken
   // together, and dropping any one of its classes makes it possible.
-  FeasibilityCheck check(table, lastDay);
-  std::vector<int> set = compulsory;
+  FeasibilityCheck check(spans);
   if (check.Feasible(set)) return out;
   for (std::size_t i = set.size(); i-- > 0;) {
-    std::vector<int> without = set;
+    std::vector<std::size_t> without = set;
     without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
     if (!check.Feasible(without)) set = std::move(without);
   }
-  if (!check.GaveUp()) out.ClashingSet = std::move(set);
+  if (check.GaveUp()) return out;
+  for (std::size_t i : set) out.ClashingSet.push_back(compulsory[i]);
+  std::sort(out.ClashingSet.begin(), out.ClashingSet.end());
   return out;
 }

@@ -56,7 +56,7 @@ const char* RatingTermName(RatingTerm term) {
 
 ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
     : prefs_(prefs),
-      lastDay_(prefs.LastDay == 6 ? 6 : 4),
+      lastDay_(std::min<int>(prefs.LastDay, 6)),
       preferredStart_(MinuteIndex(prefs.PreferredStart)),
       preferredEnd_(MinuteIndex(prefs.PreferredEnd)) {
   const DaySet considered = DaysUpTo(lastDay_);

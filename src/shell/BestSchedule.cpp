@@ -1,5 +1,6 @@
 #include "shell/BestSchedule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -61,7 +62,7 @@ void ShowWhyFirst(Console& con, const ProgramState& st, const ScheduleList& best
 }  // namespace
 
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
-  const Infeasibility why = ExplainInfeasibility(st.Classes, st.Prefs.LastDay == 6 ? 6 : 4);
+  const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6));
   if (!why.ClashingPairs.empty()) {
     con.WriteLine("These compulsory classes always clash with each other:");
     for (std::size_t i = 0; i < why.ClashingPairs.size() && i < kMaxPairLines; ++i) {

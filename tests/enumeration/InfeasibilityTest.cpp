@@ -59,3 +59,22 @@ TEST(Infeasibility, NothingToExplainWhenASchedulefits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Infeasibility, FindsTheClashingThreeBehindManyFreeClasses) {
+  // Nine classes of ten sections that fit with anything come first; only the
+  // last three, which share two hours, cannot be taken together.
+  ClassTable t;
+  for (int k = 0; k < 9; ++k) t.Classes.push_back(Class(std::vector<SectionRecord>(10, Sec(7.0 + k, 7.50 + k, M))));
+  for (int k = 0; k < 3; ++k) {
+    std::vector<SectionRecord> two;
+    for (int s = 0; s < 10; ++s) two.push_back(s < 5 ? Sec(18.0, 18.50, M) : Sec(19.0, 19.50, M));
+    t.Classes.push_back(Class(two));
+  }
+  const Infeasibility why = ExplainInfeasibility(t, 4);
+  EXPECT_TRUE(why.ClashingPairs.empty());
+  EXPECT_EQ(why.ClashingSet, (std::vector<int>{10, 11, 12}));
+}
+
+}  // namespace

@@ -70,6 +70,25 @@ TEST(ScheduleList, NoSectionsGivesOnlyTheTotal) {
   EXPECT_EQ(out.Text(), "\nTotal credits: 0\n\n");
 }
 
+// A day text longer than its five columns pushes the times right; a class of
+// 0 credits is listed and adds nothing.
+TEST(ScheduleList, LongDayTextAndNoCredits) {
+  ClassTable table;
+  AppendClass(table, Class("LAB", "Workshop", 0, {Section("1", "L", 0x1F, 13.00, 13.50)}));
+  AppendClass(table, Class("MATH 101", "Calculus I", 4, {Section("02", "A17", MWF, 9.00, 9.50)}));
+  const std::vector<std::uint16_t> picks{0, 0};
+  StringOutput out;
+  WriteScheduleList(out, ScheduleRecord(picks), table);
+  EXPECT_EQ(out.Text(),
+            "         LAB    Workshop\n"
+            "              1         LMTUWTHF  01:00 PM - 01:50 PM\n"
+            "    MATH 101    Calculus I\n"
+            "             02       A17  MWF  09:00 AM - 09:50 AM\n"
+            "\n"
+            "Total credits: 4\n"
+            "\n");
+}
+
 TEST(ScheduleHeading, TwoColumnNumbersThatWiden) {
   EXPECT_EQ(ScheduleHeading(1, 3), "SCHEDULE # 1 OF  3 :");
   EXPECT_EQ(ScheduleHeading(10, 123456), "SCHEDULE #10 OF 123456 :");

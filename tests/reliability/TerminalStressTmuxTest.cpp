@@ -30,7 +30,8 @@ const char* const kNotice = "ClassPlan needs a terminal of at least 80 x 25";
 // modes it left behind, and keeps the pane open for capturing.
 std::string RunAndReport() {
   return TmuxSession::Quote(CLASSPLAN_BINARY) +
-         "; echo EXIT=$?; printf 'MODES:'; stty -a | tr ' ' '\\n' | grep -xE -- '-?(icanon|echo|isig)' | tr '\\n' ' ';"
+         "; echo EXIT=$?; m=$(stty -a | tr ' ' '\\n' | grep -xE -- '-?(icanon|echo|isig)' | tr '\\n' ' ');"
+         " printf 'MODES:%s' \"$m\";"
          " echo; exec sleep 30";
 }
 

@@ -25,7 +25,8 @@ std::string LineWith(const std::string& screen, const std::string& text) {
 // modes it left behind, and keeps the pane open for capturing.
 std::string RunAndReport(const std::string& term) {
   return "TERM=" + term + " " + TmuxSession::Quote(CLASSPLAN_BINARY) +
-         "; echo EXIT=$?; printf 'MODES:'; stty -a | tr ' ' '\\n' | grep -xE -- '-?(icanon|echo|isig)' | tr '\\n' ' ';"
+         "; echo EXIT=$?; m=$(stty -a | tr ' ' '\\n' | grep -xE -- '-?(icanon|echo|isig)' | tr '\\n' ' ');"
+         " printf 'MODES:%s' \"$m\";"
          " echo; exec sleep 30";
 }
 
