@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "FuzzKeys.h"
 #include "console/Console.h"
 #include "console/ScriptedBackend.h"
 #include "preferences/PreferencesFile.h"
@@ -19,11 +20,6 @@
 namespace {
 
 constexpr std::size_t kMaxKeys = 3000;
-
-const BiosKey kSpecial[] = {Key::Enter, Key::Enter, Key::Enter, Key::Enter, Key::Esc,    Key::Backspace,
-                            Key::Left,  Key::Right, Key::Home,  Key::End,   Key::Del,    Key::Up,
-                            Key::Down,  Key::Tab,   Key::PgUp,  Key::PgDn,  Key::CtrlLeft, Key::CtrlRight,
-                            Key::F(1),  Key::Insert};
 
 // Far more console calls than any screen makes for one key: the search polls
 // the keyboard on a clock, so even a long one stays well below this.
@@ -63,11 +59,6 @@ class WatchedBackend : public ScriptedBackend {
   }
   long sinceKey_ = 0;
 };
-
-BiosKey KeyFor(std::uint8_t b) {
-  if (b < 0xC0) return KeyForChar(static_cast<char>(32 + b % 95));
-  return kSpecial[b % (sizeof(kSpecial) / sizeof(kSpecial[0]))];
-}
 
 const std::filesystem::path& WorkDir() {
   static const std::filesystem::path dir = [] {
@@ -109,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   WatchedBackend keys;
   keys.Type("x");  // ends the title screen
-  for (std::size_t i = 0; i < size && i < kMaxKeys; ++i) keys.Press(KeyFor(data[i]));
+  ForEachFuzzKey(std::span(data, size), kMaxKeys, [&](BiosKey k) { keys.Press(k); });
   Console con(keys);
   ProgramState st;
   st.WorkDir = dir;

@@ -15,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "FuzzKeys.h"
 #include "console/Console.h"
 #include "enumeration/Rating.h"
 #include "preferences/PreferenceSummary.h"
@@ -29,15 +30,6 @@
 namespace {
 
 constexpr std::size_t kMaxKeys = 600;
-
-const BiosKey kSpecial[] = {Key::Enter, Key::Enter, Key::Enter, Key::Esc, Key::Backspace, Key::Left,
-                            Key::Right, Key::Home,  Key::End,   Key::Del, Key::Up,        Key::Down,
-                            Key::PgUp,  Key::PgDn,  Key::F(1)};
-
-BiosKey KeyFor(std::uint8_t b) {
-  if (b < 0xC0) return KeyForChar(static_cast<char>(32 + b % 95));
-  return kSpecial[b % (sizeof(kSpecial) / sizeof(kSpecial[0]))];
-}
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -183,7 +175,7 @@ void RunWholeProgram(bool prefs, std::span<const std::uint8_t> keyBytes) {
   }
   ScriptedBackend keys;
   keys.Type("x").Type("51").Type("1\r").Type(" ").Type("0");
-  for (std::size_t i = 0; i < keyBytes.size() && i < kMaxKeys; ++i) keys.Press(KeyFor(keyBytes[i]));
+  ForEachFuzzKey(keyBytes, kMaxKeys, [&](BiosKey k) { keys.Press(k); });
   Console con(keys);
   ProgramState st;
   st.WorkDir = WorkDir();
