@@ -70,6 +70,14 @@ void Signal(TmuxSession& t, const std::string& sig) {
   ASSERT_EQ(std::system(("kill -" + sig + " " + ProgramPid(t)).c_str()), 0);
 }
 
+// Two requests in a row: the second may come before the program has seen
+// the first, and then ends it on the spot.
+void SignalTwice(TmuxSession& t, const std::string& sig) {
+  ASSERT_EQ(std::system(("p=" + ProgramPid(t) + "; kill -" + sig + " $p && { kill -" + sig + " $p 2>/dev/null; true; }")
+                            .c_str()),
+            0);
+}
+
 // True when every SGR sequence in line only puts the terminal's own colours
 // and plain text back (0, 39, 49).
 bool PlainColours(const std::string& line) {
@@ -92,6 +100,8 @@ void ExpectRestored(TmuxSession& t, int exitCode) {
   EXPECT_TRUE(Has(LineWith(plain, "MODES:"), "MODES:isig icanon echo")) << plain;
   EXPECT_EQ(t.Format("#{cursor_flag}"), "1");
   EXPECT_EQ(t.Format("#{alternate_on}"), "0");
+  // The cursor keys send their normal sequences again.
+  EXPECT_EQ(t.Format("#{keypad_cursor_flag}#{keypad_flag}"), "00");
   // The shell's lines are drawn in the terminal's own colours.
   const std::string coloured = t.Capture(true);
   EXPECT_TRUE(PlainColours(LineWith(coloured, "EXIT="))) << coloured;
@@ -214,15 +224,24 @@ TEST_P(SearchUnderStress, ResizeThenEndDuringTheSearch) {
       << t.Capture();
 
   const auto [sig, code] = GetParam();
-  Signal(t, sig);
+  if (std::string(sig) == "TERM-TERM")
+    SignalTwice(t, "TERM");
+  else
+    Signal(t, sig);
   ExpectRestored(t, code);
   EXPECT_EQ(FileBytes(SlotPath(dir.Path(), 1)), slotBefore);
   EXPECT_TRUE(TemporaryFiles(dir.Path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SearchUnderStress,
-                         ::testing::Values(std::pair{"TERM", 143}, std::pair{"HUP", 129}),
-                         [](const auto& param) { return std::string(param.param.first); });
+                         ::testing::Values(std::pair{"TERM", 143}, std::pair{"HUP", 129},
+                                           std::pair{"TERM-TERM", 143}),
+                         [](const auto& param) {
+                           std::string name = param.param.first;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 bool ProcessGone(const std::string& pid) {
   std::ifstream stat("/proc/" + pid + "/stat");
