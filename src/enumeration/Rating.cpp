@@ -167,7 +167,15 @@ RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const {
   m(RatingTerm::Compact) = totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1;
   m(RatingTerm::EvenSpread) = classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1;
   m(RatingTerm::MostHoursDays) = totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0;
-  m(RatingTerm::LeastHoursDays) = totalBusy > 0 ? static_cast<double>(least) / totalBusy : 0;
+  // The share of the week on the days that should carry the fewest hours,
+  // stretched so that their even share already counts half: the first class
+  // on a day the student wants free (a free Friday) costs the most.
+  const int leastDays = std::popcount(static_cast<unsigned>(prefs_.LeastHoursDays & DaysUpTo(lastDay_)));
+  if (totalBusy > 0 && leastDays > 0) {
+    const double share = static_cast<double>(least) / totalBusy;
+    const double stretch = static_cast<double>(lastDay_ + 1) / leastDays;
+    m(RatingTerm::LeastHoursDays) = stretch * share / (1 + (stretch - 1) * share);
+  }
   if (classDays > 0) {
     m(RatingTerm::StartAt) = startAt / classDays;
     m(RatingTerm::StartBefore) = startBefore / classDays;
