@@ -4,6 +4,7 @@
 // calls between two keys), the class table within its limit, and every file
 // left behind readable by its own reader.
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -77,7 +78,19 @@ const std::filesystem::path& WorkDir() {
   return dir;
 }
 
+// A save cut off anywhere (here: by the end of the keys) leaves no temporary
+// file behind.
+bool NoTemporaryFiles(const std::filesystem::path& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string ext = entry.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".tmp") return false;
+  }
+  return true;
+}
+
 void CheckFilesLeftBehind(const std::filesystem::path& dir) {
+  if (!NoTemporaryFiles(dir)) std::abort();
   ProgramState probe;
   probe.WorkDir = dir;
   std::string error;

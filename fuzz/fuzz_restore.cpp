@@ -7,6 +7,7 @@
 // Input: byte 0 picks the file (bit 0: SCHED.PRF, else slot 1), bytes 1-2
 // the file's length n (little-endian, cut to what is there), then the n file
 // bytes, then the keys.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 #include "console/Console.h"
+#include "enumeration/Rating.h"
+#include "preferences/PreferenceSummary.h"
 #include "console/ScriptedBackend.h"
 #include "preferences/PreferencesCodec.h"
 #include "preferences/PreferencesFile.h"
@@ -35,6 +38,8 @@ BiosKey KeyFor(std::uint8_t b) {
   if (b < 0xC0) return KeyForChar(static_cast<char>(32 + b % 95));
   return kSpecial[b % (sizeof(kSpecial) / sizeof(kSpecial[0]))];
 }
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -95,24 +100,44 @@ bool PrefsInRange(const Preferences& p) {
   return true;
 }
 
-// The Files screen's restore of slot 1, as the user would ask for it.
+// The Files screen's restore of slot 1, as the user would ask for it; its
+// last message is still on the screen.
 void CheckSlotRestore() {
   ProgramState st = SampleState();
   const ProgramState before = st;
   ScriptedBackend keys;
-  keys.Type("1").Type("1\r").Type(" ").Type("0");
+  keys.Type("1\r").Type(" ");
   Console con(keys);
-  FilesMenu(con, st);
+  SlotDescriptions slots;
+  ListSlots(con, st, slots);
+  RestoreSlot(con, st, slots);
   std::string error;
   const auto expected = ReadSlotFile(SlotPath(st.WorkDir, 1), error);
   const SlotHeader header = ReadSlotHeader(SlotPath(st.WorkDir, 1));
-  if (!expected || (header.State == SlotState::Present && header.Description.empty())) {
-    Check(SameState(st, before));
-    if (!expected) Check(!error.empty());
+  const std::string screen = con.Screen().Text();
+  if (header.State == SlotState::Present && header.Description.empty()) {
+    // A slot without a description counts as empty.
+    Check(SameState(st, before) && Has(screen, "Operation aborted."));
+    return;
+  }
+  if (!expected) {
+    // A damaged file is named on the screen with what is wrong with it.
+    Check(SameState(st, before) && !error.empty() && Has(screen, "Nothing changed: "));
     return;
   }
   Check(st.Classes.Classes == expected->Classes && !st.DataModified && st.Prefs == before.Prefs);
   Check(ClassesInRange(st.Classes));
+}
+
+// What reads the preferences: the summary and the rating of schedules.
+void UsePreferences(const Preferences& prefs) {
+  const ProgramState sample = SampleState();
+  ScheduleRater rater(sample.Classes, prefs);
+  const std::uint16_t chosen[] = {0, NoSection};
+  (void)rater.Rate(chosen);
+  (void)rater.Explain(chosen);
+  (void)PreferenceSummaryLines(prefs, 20);
+  (void)PreferenceSummaryLines(prefs, 3);
 }
 
 // Both ways SCHED.PRF is read: at start-up and on the restore screen.
@@ -126,6 +151,7 @@ void CheckPrefsRestore() {
     Check(r == LoadResult::Missing || !error.empty());
   } else {
     Check(PrefsInRange(st.Prefs) && st.Classes.Classes == before.Classes.Classes);
+    UsePreferences(st.Prefs);
   }
 
   ProgramState viaScreen = SampleState();
@@ -134,12 +160,29 @@ void CheckPrefsRestore() {
   Console con(keys);
   RestorePreferences(con, viaScreen);
   Check(r == LoadResult::Loaded ? viaScreen.Prefs == st.Prefs : SameState(viaScreen, before));
+  if (r == LoadResult::Damaged) Check(Has(con.Screen().Text(), "SCHED.PRF is unreadable ("));
 }
 
+// A save cut off anywhere (here: by the end of the keys) leaves no temporary
+// file behind.
+bool NoTemporaryFiles(const std::filesystem::path& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string ext = entry.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".tmp") return false;
+  }
+  return true;
+}
+
+// Slot 1 is restored first: the file under test, or with preferences under
+// test the sample classes, so the processing center opens and rates them.
 void RunWholeProgram(bool prefs, std::span<const std::uint8_t> keyBytes) {
+  if (prefs) {
+    std::string error;
+    Check(WriteSlotFile(SlotPath(WorkDir(), 1), "Sample", SampleState().Classes, error));
+  }
   ScriptedBackend keys;
-  keys.Type("x");
-  if (!prefs) keys.Type("51").Type("1\r").Type(" ").Type("0");
+  keys.Type("x").Type("51").Type("1\r").Type(" ").Type("0");
   for (std::size_t i = 0; i < keyBytes.size() && i < kMaxKeys; ++i) keys.Press(KeyFor(keyBytes[i]));
   Console con(keys);
   ProgramState st;
@@ -149,6 +192,7 @@ void RunWholeProgram(bool prefs, std::span<const std::uint8_t> keyBytes) {
   } catch (const ScriptExhausted&) {
   }
   Check(ClassesInRange(st.Classes) && PrefsInRange(st.Prefs));
+  Check(NoTemporaryFiles(WorkDir()));
 }
 
 // The number of combinations a search of these classes would try, capped.

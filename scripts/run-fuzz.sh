@@ -5,12 +5,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-build=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCLASSPLAN_FUZZ=ON -DCLASSPLAN_BENCH=OFF >/dev/null
+# FUZZ_BUILD_DIR and FUZZ_PREBUILT=1 (targets already built there) let a
+# test run this script on stand-in targets.
+build=${FUZZ_BUILD_DIR:-build-fuzz}
 # Every fuzz/*.cpp is a target, with its seed corpus in fuzz/corpus/<name>.
 targets=()
 for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+if [ -z "${FUZZ_PREBUILT:-}" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCLASSPLAN_FUZZ=ON -DCLASSPLAN_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+fi
 export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -67,6 +67,9 @@ class TmuxSession {
     return value;
   }
 
+  // Closes the window: the program in it loses its terminal (SIGHUP).
+  void KillWindow() { Run("kill-window -t " + Quote(socket_target_)); }
+
   // Gives the window (and so the program's terminal) a new size.
   void Resize(int cols, int rows) {
     Run("resize-window -t " + Quote(socket_target_) + " -x " + std::to_string(cols) + " -y " + std::to_string(rows));

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "preferences/PreferencesCodec.h"
@@ -169,8 +170,14 @@ TEST(TerminalStress, ShrinkingBelow80x25AndBackOnAScreen) {
   t.Resize(80, 24);
   ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return NoticeFor(s, "80 x 24"); })) << t.Capture();
 
+  // Down to a single cell, then larger than needed: the screen sits at the
+  // top left.
+  t.Resize(1, 1);
+  t.Resize(200, 60);
+  ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return Has(s, "Courses in memory: 0") && !Has(Flat(s), kNotice); }))
+      << t.Capture();
   t.Resize(80, 25);
-  ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return Has(s, "Courses in memory: 0") && !Has(s, kNotice); }))
+  ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return Has(s, "Courses in memory: 0") && !Has(Flat(s), kNotice); }))
       << t.Capture();
   // The menu still answers its keys after the redraw.
   t.Type("4");
@@ -216,6 +223,38 @@ TEST_P(SearchUnderStress, ResizeThenEndDuringTheSearch) {
 INSTANTIATE_TEST_SUITE_P(Signals, SearchUnderStress,
                          ::testing::Values(std::pair{"TERM", 143}, std::pair{"HUP", 129}),
                          [](const auto& param) { return std::string(param.param.first); });
+
+bool ProcessGone(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string state;
+  if (stat && std::getline(stat, state)) return state.find(") Z") != std::string::npos;
+  return true;
+}
+
+// The terminal itself goes away (its window is closed) in the middle of the
+// search: the program ends instead of computing on for nobody.
+TEST(TerminalStress, ClosingTheTerminalDuringTheSearchEndsTheProgram) {
+  if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  WriteSlot(dir.Path(), "Pigeonhole", PigeonholeSet());
+  const auto slotBefore = FileBytes(SlotPath(dir.Path(), 1));
+  TmuxSession t("exec " + TmuxSession::Quote(CLASSPLAN_BINARY), dir.Path());
+  ToMainMenu(t);
+  RestoreSlotOne(t);
+  t.Type("*");
+  ASSERT_TRUE(t.WaitFor("[1]. Show all possible compatible schedules.")) << t.Capture();
+  t.Type("1");
+  ASSERT_TRUE(t.WaitFor(kDotRow)) << t.Capture();
+  const std::string pid = t.PanePid();
+  ASSERT_FALSE(pid.empty());
+  t.KillWindow();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ProcessGone(pid) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(ProcessGone(pid));
+  EXPECT_EQ(FileBytes(SlotPath(dir.Path(), 1)), slotBefore);
+  EXPECT_TRUE(TemporaryFiles(dir.Path()).empty());
+}
 
 // Halfway through typing a slot's new description (yellow on blue, cursor
 // shown), the user presses Ctrl-C or the process is told to end: the slot
