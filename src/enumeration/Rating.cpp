@@ -164,8 +164,13 @@ RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const {
   m(RatingTerm::ExactCredits) = st.credits == optimum ? 1 : 0;
   m(RatingTerm::FewerCredits) = Clamp01((optimum - st.credits) / kCreditScale);
   m(RatingTerm::MoreCredits) = Clamp01((st.credits - optimum) / kCreditScale);
-  m(RatingTerm::Compact) = totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1;
-  m(RatingTerm::EvenSpread) = classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1;
+  // A week without classes is neither compact nor evenly spread: like the
+  // start and end terms, these reward the shape of the classes taken, so
+  // leaving every optional class out earns nothing from them.
+  if (classDays > 0) {
+    m(RatingTerm::Compact) = totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1;
+    m(RatingTerm::EvenSpread) = classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1;
+  }
   m(RatingTerm::MostHoursDays) = totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0;
   // The share of the week on the days that should carry the fewest hours,
   // stretched so that their even share already counts half: the first class

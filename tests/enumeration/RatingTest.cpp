@@ -190,3 +190,25 @@ TEST(Rating, TheWishedForWeekLeadsOverTheDefaultsOfSpreadAndCompactness) {
 }
 
 }  // namespace
+
+namespace {
+
+// With every class optional and the default preferences, taking nothing at
+// all must not look compact and evenly spread: it comes last.
+TEST(Rating, AWeekWithoutClassesComesLast) {
+  ClassTable t;
+  t.Classes.push_back(Class({Sec(8.0, 8.50, M | W), Sec(13.0, 13.50, M | W)}, 4, 1));
+  t.Classes.push_back(Class({Sec(11.0, 12.15, TU), Sec(15.0, 16.15, TU)}, 3, 1));
+  const Preferences p;
+  Session s;
+  ScheduleList all;
+  FindCompatibleSchedules(s.con, t, p, all);
+  const ScheduleList ranked = RankSchedules(t, p, all);
+  ASSERT_EQ(ranked.size(), 9u);
+  EXPECT_TRUE(std::ranges::equal(ranked[8], std::vector<std::uint16_t>{NoSection, NoSection}));
+  const RatingBreakdown empty = ScheduleRater(t, p).Explain(ranked[8]);
+  EXPECT_EQ(empty.Measure[static_cast<std::size_t>(RatingTerm::Compact)], 0.0);
+  EXPECT_EQ(empty.Measure[static_cast<std::size_t>(RatingTerm::EvenSpread)], 0.0);
+}
+
+}  // namespace
