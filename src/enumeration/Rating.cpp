@@ -164,10 +164,23 @@ RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const {
   m(RatingTerm::ExactCredits) = st.credits == optimum ? 1 : 0;
   m(RatingTerm::FewerCredits) = Clamp01((optimum - st.credits) / kCreditScale);
   m(RatingTerm::MoreCredits) = Clamp01((st.credits - optimum) / kCreditScale);
-  m(RatingTerm::Compact) = totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1;
-  m(RatingTerm::EvenSpread) = classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1;
+  // A week without classes is neither compact nor evenly spread: like the
+  // start and end terms, these reward the shape of the classes taken, so
+  // leaving every optional class out earns nothing from them.
+  if (classDays > 0) {
+    m(RatingTerm::Compact) = totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1;
+    m(RatingTerm::EvenSpread) = classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1;
+  }
   m(RatingTerm::MostHoursDays) = totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0;
-  m(RatingTerm::LeastHoursDays) = totalBusy > 0 ? static_cast<double>(least) / totalBusy : 0;
+  // The share of the week on the days that should carry the fewest hours,
+  // stretched so that their even share already counts half: the first class
+  // on a day the student wants free (a free Friday) costs the most.
+  const int leastDays = std::popcount(static_cast<unsigned>(prefs_.LeastHoursDays & DaysUpTo(lastDay_)));
+  if (totalBusy > 0 && leastDays > 0) {
+    const double share = static_cast<double>(least) / totalBusy;
+    const double stretch = static_cast<double>(lastDay_ + 1) / leastDays;
+    m(RatingTerm::LeastHoursDays) = stretch * share / (1 + (stretch - 1) * share);
+  }
   if (classDays > 0) {
     m(RatingTerm::StartAt) = startAt / classDays;
     m(RatingTerm::StartBefore) = startBefore / classDays;

@@ -4,6 +4,8 @@
 #include <numeric>
 
 #include "enumeration/Rating.h"
+#include "enumeration/Enumeration.h"
+#include "support/Session.h"
 
 namespace {
 
@@ -142,6 +144,71 @@ TEST(Rating, WeekendsCountOnlyWhenConsidered) {
   EXPECT_EQ(ScheduleRater(t, p).Rate(inBreak), 0.0);
   p.LastDay = 6;
   EXPECT_LT(ScheduleRater(t, p).Rate(inBreak), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A student's term: no classes before 10:00 AM, a free Friday and a lunch
+// break are wanted; compactness and an even spread keep their default 10.
+// One schedule meets all three wishes; it must lead the ranking.
+TEST(Rating, TheWishedForWeekLeadsOverTheDefaultsOfSpreadAndCompactness) {
+  constexpr DaySet F = 16, TH = 8;
+  const DaySet MWF = M | W | F, MW = M | W, TUTH = TU | TH;
+  ClassTable t;
+  t.Classes.push_back(Class({Sec(8.0, 8.50, MWF), Sec(10.0, 11.15, MW), Sec(13.0, 14.15, TUTH)}, 4));
+  t.Classes.push_back(Class({Sec(9.0, 9.50, MWF), Sec(10.0, 11.15, TUTH), Sec(14.0, 15.15, MW)}, 4));
+  t.Classes.push_back(Class({Sec(10.0, 10.50, MWF), Sec(8.30, 9.45, TUTH), Sec(12.0, 13.15, MW), Sec(11.30, 12.45, TUTH),
+                             Sec(13.30, 14.45, MW)}));
+  t.Classes.push_back(Class({Sec(14.30, 15.45, TUTH), Sec(9.0, 11.45, F)}));
+  t.Classes.push_back(Class({Sec(15.30, 16.45, MW), Sec(13.0, 15.45, F)}, 3, 1));
+  Preferences p;
+  p.OptimumCredits = 17;
+  p.FewerCreditsWeight = -0.2;
+  p.MostHoursDays = M | TU | W | TH;
+  p.LeastHoursDays = F;
+  p.PreferredStart = 10.0;
+  p.StartAtWeight = 0.6;
+  p.StartBeforeWeight = -1.0;
+  p.StartAfterWeight = 0.4;
+  p.WantedBreaks = {SectionRecord{"9", "1", 12.0, 13.0, static_cast<DaySet>(MWF | TUTH)}};
+
+  Session s;
+  ScheduleList all;
+  FindCompatibleSchedules(s.con, t, p, all);
+  const ScheduleList ranked = RankSchedules(t, p, all);
+  ASSERT_FALSE(ranked.empty());
+  for (std::size_t k = 0; k < t.Classes.size(); ++k) {
+    const std::uint16_t chosen = ranked[0][k];
+    if (chosen == NoSection) continue;
+    const SectionRecord& sec = t.Classes[k].Sections[chosen];
+    EXPECT_EQ(sec.Days & F, 0) << "class " << k + 1 << " meets on Friday";
+    EXPECT_GE(sec.StartTime, 10.0) << "class " << k + 1 << " starts before 10:00 AM";
+    EXPECT_TRUE(sec.EndTime <= 12.0 || sec.StartTime >= 13.0) << "class " << k + 1 << " meets in the lunch break";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With every class optional and the default preferences, taking nothing at
+// all must not look compact and evenly spread: it comes last.
+TEST(Rating, AWeekWithoutClassesComesLast) {
+  ClassTable t;
+  t.Classes.push_back(Class({Sec(8.0, 8.50, M | W), Sec(13.0, 13.50, M | W)}, 4, 1));
+  t.Classes.push_back(Class({Sec(11.0, 12.15, TU), Sec(15.0, 16.15, TU)}, 3, 1));
+  const Preferences p;
+  Session s;
+  ScheduleList all;
+  FindCompatibleSchedules(s.con, t, p, all);
+  const ScheduleList ranked = RankSchedules(t, p, all);
+  ASSERT_EQ(ranked.size(), 9u);
+  EXPECT_TRUE(std::ranges::equal(ranked[8], std::vector<std::uint16_t>{NoSection, NoSection}));
+  const RatingBreakdown empty = ScheduleRater(t, p).Explain(ranked[8]);
+  EXPECT_EQ(empty.Measure[static_cast<std::size_t>(RatingTerm::Compact)], 0.0);
+  EXPECT_EQ(empty.Measure[static_cast<std::size_t>(RatingTerm::EvenSpread)], 0.0);
 }
 
 }  // namespace
