@@ -77,7 +77,9 @@ bool SectionInRange(const SectionRecord& s) {
 bool ClassesInRange(const ClassTable& t) {
   if (t.ClassCount() > MaxClasses) return false;
   for (const ClassRecord& c : t.Classes) {
-    if (c.CourseCode.size() > CourseCodeLength || c.ClassName.size() > ClassNameLength) return false;
+    if (c.CourseCode.size() > CourseCodeLength || c.ClassName.size() > ClassNameLength ||
+        c.Sections.size() > MaxSections)
+      return false;
     for (const SectionRecord& s : c.Sections)
       if (!SectionInRange(s)) return false;
   }

@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (contents->Classes.size() > MaxClasses || contents->Description.size() > SlotDescriptionLength) std::abort();
   ClassTable table;
   for (const ClassRecord& c : contents->Classes) {
-    if (c.CourseCode.size() > CourseCodeLength || c.ClassName.size() > ClassNameLength) std::abort();
+    if (c.CourseCode.size() > CourseCodeLength || c.ClassName.size() > ClassNameLength ||
+        c.Sections.size() > MaxSections)
+      std::abort();
     for (const SectionRecord& s : c.Sections)
       if (!IsStoredTimeValid(s.StartTime) || !IsStoredTimeValid(s.EndTime) ||
           s.SectionNumber.size() > SectionNumberLength || s.ScheduleText.size() > ScheduleTextLength)

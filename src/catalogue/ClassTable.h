@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ using DaySet = std::uint8_t;
 inline constexpr DaySet DaysUpTo(int lastDay) { return static_cast<DaySet>((1u << (lastDay + 1)) - 1); }
 
 inline constexpr int MaxClasses = 50;
+// A schedule names a class's section by a 16-bit index, one value of which
+// means "no section": no class may hold more sections than that leaves.
+inline constexpr std::size_t MaxSections = 0xFFFF;
 // Field sizes of the short strings (their stored form takes one more byte).
 inline constexpr int CourseCodeLength = 10;
 inline constexpr int ClassNameLength = 40;

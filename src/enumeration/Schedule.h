@@ -10,6 +10,7 @@
 // the chosen section in that class's list, or NoSection when the class takes
 // none (an optional class left out, or a class without sections).
 inline constexpr std::uint16_t NoSection = 0xFFFF;
+static_assert(MaxSections <= NoSection, "every section of a class has an index below NoSection");
 using ScheduleRecord = std::span<const std::uint16_t>;
 
 // The schedules found, in the order found, stored back to back: two bytes a

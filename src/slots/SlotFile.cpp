@@ -45,6 +45,10 @@ std::optional<ClassRecord> DecodeClassAt(std::span<const std::uint8_t> bytes, st
   pos += ClassRecordSize;
   bool more = decoded->HasSections;
   while (more) {
+    if (decoded->Class.Sections.size() == MaxSections) {
+      error = "a class holds more than " + std::to_string(MaxSections) + " sections";
+      return std::nullopt;
+    }
     auto section = DecodeSectionRecord(bytes.subspan(pos), error);
     if (!section) return std::nullopt;
     pos += SectionRecordSize;
@@ -91,6 +95,13 @@ std::optional<SlotContents> ReadSlotFile(const std::filesystem::path& path, std:
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     error = path.filename().string() + " is no longer there";
+    return std::nullopt;
+  }
+  // Larger than the most a sound file can hold: refused before it is read,
+  // so a stray huge file costs no memory.
+  constexpr std::uintmax_t kLargest = SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
+  if (std::filesystem::file_size(path, ec) > kLargest && !ec) {
+    error = path.filename().string() + " is too large for a slot file";
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);

@@ -302,6 +302,17 @@ TEST_P(InterruptedForm, LeavesTheSlotAsItWas) {
   t.Type(" half typed");
   ASSERT_TRUE(t.WaitFor("half typed")) << t.Capture();
 
+  // Shrunk and grown back, the form is redrawn with its cursor where it was.
+  const std::string cursor = t.Format("#{cursor_flag} #{cursor_x},#{cursor_y}");
+  EXPECT_EQ(cursor.substr(0, 2), "1 ");
+  t.Resize(50, 10);
+  ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return NoticeFor(s, "50 x 10"); })) << t.Capture();
+  EXPECT_EQ(t.Format("#{cursor_flag}"), "0");
+  t.Resize(80, 25);
+  ASSERT_TRUE(t.WaitUntil([&](const std::string& s) {
+    return Has(s, "Enter a description:") && Has(s, "half typed") && t.Format("#{cursor_flag} #{cursor_x},#{cursor_y}") == cursor;
+  })) << t.Capture() << t.Format("#{cursor_flag} #{cursor_x},#{cursor_y}") << " instead of " << cursor;
+
   const auto [how, code] = GetParam();
   if (std::string(how) == "C-c")
     t.SendKeys(how);
