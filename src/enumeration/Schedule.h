@@ -29,12 +29,18 @@ class ScheduleList {
   void Reset(int classCount) {
     classCount_ = classCount;
     data_.clear();
+    incomplete_ = false;
   }
+  // Set when the search that filled the list stopped early (Esc or the
+  // memory bound): the list holds only the schedules found until then.
+  bool Incomplete() const { return incomplete_; }
+  void SetIncomplete(bool incomplete) { incomplete_ = incomplete; }
   void reserve(std::size_t schedules) { data_.reserve(schedules * static_cast<std::size_t>(classCount_)); }
 
  private:
   int classCount_;
   std::vector<std::uint16_t> data_;
+  bool incomplete_ = false;
 };
 
 // The section class k (1-based) takes in the schedule, or nullptr.

@@ -37,13 +37,14 @@ std::string PadRight(std::string s, std::size_t width) {
   return s;
 }
 
-void ShowWhyFirst(Console& con, const ProgramState& st, const ScheduleList& best) {
+void ShowWhyFirst(Console& con, const ProgramState& st, const ScheduleList& best, bool incomplete) {
   const ScheduleRater rater(st.Classes, st.Prefs);
   const RatingBreakdown why = rater.Explain(best[0]);
   con.ClearWindow();
   con.WriteLine("*** BEST POSSIBLE SCHEDULE ***");
   con.WriteLine();
-  con.WriteLine("Schedules rated: " + std::to_string(best.size()));
+  con.WriteLine("Schedules rated: " + std::to_string(best.size()) +
+                (incomplete ? " (only those found before the search stopped)" : ""));
   con.WriteLine("Rating of the best schedule: " + Signed(why.Total));
   con.WriteLine();
   con.WriteLine(PadRight("Preference", 34) + "  Weight   Measure   Contribution");
@@ -91,8 +92,11 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
 
 void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list, std::uint64_t& count) {
   if (!list.empty()) return;
-  count = FindCompatibleSchedules(con, st.Classes, st.Prefs, list).Found;
-  if (count == 0) ExplainNoSchedules(con, st);
+  const EnumerationOutcome outcome = FindCompatibleSchedules(con, st.Classes, st.Prefs, list);
+  count = outcome.Found;
+  list.SetIncomplete(outcome.Stopped || outcome.LimitReached);
+  // A search stopped by the user proves nothing about the classes.
+  if (count == 0 && !outcome.Stopped) ExplainNoSchedules(con, st);
   PressAnyKey(con);
 }
 
@@ -103,6 +107,6 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& all, st
   FindSchedulesOnce(con, st, all, count);
   if (count == 0 || all.empty()) return;
   if (best.size() != all.size()) best = RankSchedules(st.Classes, st.Prefs, all);
-  ShowWhyFirst(con, st, best);
+  ShowWhyFirst(con, st, best, all.Incomplete());
   BrowseSchedules(con, st, best, best.size(), st.Display.Mode, st.Display.Output);
 }
