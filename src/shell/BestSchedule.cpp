@@ -95,8 +95,9 @@ void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list,
   const EnumerationOutcome outcome = FindCompatibleSchedules(con, st.Classes, st.Prefs, list);
   count = outcome.Found;
   list.SetIncomplete(outcome.Stopped || outcome.LimitReached);
-  // A search stopped by the user proves nothing about the classes.
-  if (count == 0 && !outcome.Stopped) ExplainNoSchedules(con, st);
+  // The explanation checks the classes on its own, so it holds also after
+  // a search the user stopped.
+  if (count == 0) ExplainNoSchedules(con, st);
   PressAnyKey(con);
 }
 

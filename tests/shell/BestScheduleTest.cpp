@@ -129,23 +129,4 @@ TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
   EXPECT_TRUE(ScreenHas(s, "(only those found before the search stopped)")) << s.Text();
 }
 
-TEST(BestSchedule, AStoppedSearchThatFoundNothingExplainsNothing) {
-  Session s;
-  // Six free-running classes ahead of three that cannot share two hours: the
-  // search walks a million combinations, finds none, and Esc cuts it short.
-  for (int k = 0; k < 6; ++k) {
-    std::vector<SectionRecord> sections;
-    for (int j = 0; j < 10; ++j) sections.push_back(Sec("1", 12.0 + k, 12.50 + k, M));
-    s.st.Classes.Classes.push_back(Class("F", sections));
-  }
-  for (const char* code : {"A", "B", "C"}) s.st.Classes.Classes.push_back(Class(code, {Sec("1", 8.0, 8.5), Sec("2", 9.0, 9.5)}));
-  ScheduleList all(9);
-  std::uint64_t count = 0;
-  s.keys.PressAhead(Key::Esc).Type("x");
-  FindSchedulesOnce(s.con, s.st, all, count);
-  EXPECT_EQ(count, 0u);
-  EXPECT_TRUE(ScreenHas(s, "(search stopped by the user)")) << s.Text();
-  EXPECT_FALSE(ScreenHas(s, "cannot all be taken together")) << s.Text();
-}
-
 }  // namespace
