@@ -13,7 +13,9 @@ namespace {
 TEST(RestartTmux, SavedSlotAndPreferencesAreFoundByTheNextRun) {
   TempDir dir;
   const std::string run = TmuxSession::Quote(CLASSPLAN_BINARY);
-  TmuxSession tmux(run + "; echo FIRST-DONE; " + run + "; exec sleep 30", dir.Path());
+  // The second run waits for Enter: it would otherwise hide FIRST-DONE on
+  // its own screen before a busy machine's poll sees it.
+  TmuxSession tmux(run + "; echo FIRST-DONE; read next; " + run + "; exec sleep 30", dir.Path());
   ASSERT_TRUE(tmux.Started());
   ASSERT_TRUE(tmux.WaitFor("PRESS A KEY TO CONTINUE")) << tmux.Capture();
   tmux.SendKeys("x");
@@ -53,6 +55,7 @@ TEST(RestartTmux, SavedSlotAndPreferencesAreFoundByTheNextRun) {
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "SCHED2.DAT"));
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "SCHED.PRF"));
 
+  tmux.SendKeys("Enter");
   ASSERT_TRUE(tmux.WaitFor("PRESS A KEY TO CONTINUE")) << tmux.Capture();
   tmux.SendKeys("x");
   ASSERT_TRUE(tmux.WaitFor("Courses in memory: 0")) << tmux.Capture();
