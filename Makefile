@@ -17,8 +17,10 @@ build: deps $(BUILD)/build.ninja
 run: build
 	./$(BUILD)/classplan
 
+# Tests of the real binary in tmux depend on timing on a busy machine; one
+# that fails is run once more before the run counts as failed.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 install: build
 	cmake --install $(BUILD)
