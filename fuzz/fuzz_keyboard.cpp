@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "FuzzDir.h"
 #include "FuzzKeys.h"
 #include "console/Console.h"
 #include "console/ScriptedBackend.h"
@@ -60,26 +61,6 @@ class WatchedBackend : public ScriptedBackend {
   long sinceKey_ = 0;
 };
 
-const std::filesystem::path& WorkDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("classplan-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-// A save cut off anywhere (here: by the end of the keys) leaves no temporary
-// file behind.
-bool NoTemporaryFiles(const std::filesystem::path& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::string ext = entry.path().extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".tmp") return false;
-  }
-  return true;
-}
-
 void CheckFilesLeftBehind(const std::filesystem::path& dir) {
   if (!NoTemporaryFiles(dir)) std::abort();
   ProgramState probe;
@@ -95,8 +76,8 @@ void CheckFilesLeftBehind(const std::filesystem::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto& dir = WorkDir();
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+  const auto& dir = FuzzWorkDir("keyboard");
+  EmptyDir(dir);
 
   WatchedBackend keys;
   keys.Type("x");  // ends the title screen

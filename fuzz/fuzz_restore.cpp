@@ -15,6 +15,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "FuzzDir.h"
 #include "FuzzKeys.h"
 #include "console/Console.h"
 #include "enumeration/Rating.h"
@@ -37,15 +38,6 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-const std::filesystem::path& WorkDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("classplan-fuzz-restore-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
 void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -54,7 +46,7 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
 // A state with data in every part, so an unwanted change shows.
 ProgramState SampleState() {
   ProgramState st;
-  st.WorkDir = WorkDir();
+  st.WorkDir = FuzzWorkDir("restore");
   SectionRecord s{"ROOM 12", "1", 8.30, 9.45, 0x05};
   st.Classes.Classes.push_back(ClassRecord{"CS101", "Intro", 3, 0, 1, {s}});
   st.Classes.Classes.push_back(ClassRecord{"MA201", "Calculus", 4, 1, 1, {}});
@@ -157,36 +149,25 @@ void CheckPrefsRestore() {
   if (r == LoadResult::Damaged) Check(Has(con.Screen().Text(), "SCHED.PRF is unreadable ("));
 }
 
-// A save cut off anywhere (here: by the end of the keys) leaves no temporary
-// file behind.
-bool NoTemporaryFiles(const std::filesystem::path& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::string ext = entry.path().extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".tmp") return false;
-  }
-  return true;
-}
-
 // Slot 1 is restored first: the file under test, or with preferences under
 // test the sample classes, so the processing center opens and rates them.
 void RunWholeProgram(bool prefs, std::span<const std::uint8_t> keyBytes) {
   if (prefs) {
     std::string error;
-    Check(WriteSlotFile(SlotPath(WorkDir(), 1), "Sample", SampleState().Classes, error));
+    Check(WriteSlotFile(SlotPath(FuzzWorkDir("restore"), 1), "Sample", SampleState().Classes, error));
   }
   ScriptedBackend keys;
   keys.Type("x").Type("51").Type("1\r").Type(" ").Type("0");
   ForEachFuzzKey(keyBytes, kMaxKeys, [&](BiosKey k) { keys.Press(k); });
   Console con(keys);
   ProgramState st;
-  st.WorkDir = WorkDir();
+  st.WorkDir = FuzzWorkDir("restore");
   try {
     RunProgram(con, st);
   } catch (const ScriptExhausted&) {
   }
   Check(ClassesInRange(st.Classes) && PrefsInRange(st.Prefs));
-  Check(NoTemporaryFiles(WorkDir()));
+  Check(NoTemporaryFiles(FuzzWorkDir("restore")));
 }
 
 // The number of combinations a search of these classes would try, capped.
@@ -204,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t n = std::min<std::size_t>(size - 3, data[1] | (data[2] << 8));
   const std::span<const std::uint8_t> file(data + 3, n), keyBytes(data + 3 + n, size - 3 - n);
 
-  const auto& dir = WorkDir();
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(entry.path());
+  const auto& dir = FuzzWorkDir("restore");
+  EmptyDir(dir);
   WriteFile(prefs ? dir / PreferencesFileName : SlotPath(dir, 1), file);
 
   if (prefs) {
