@@ -19,6 +19,7 @@
 #include "slots/SlotFile.h"
 #include "support/Session.h"
 #include "support/TmuxSession.h"
+#include "support/TmuxSteps.h"
 
 namespace {
 
@@ -146,29 +147,6 @@ void WriteSlot(const fs::path& dir, const std::string& description, const ClassT
 
 bool TmuxMissing() { return std::system("tmux -V >/dev/null 2>&1") != 0; }
 
-// Past the title screen to the main menu.
-void ToMainMenu(TmuxSession& t) {
-  ASSERT_TRUE(t.Started());
-  ASSERT_TRUE(t.WaitFor("PRESS A KEY TO CONTINUE")) << t.Capture();
-  t.Type("x");
-  ASSERT_TRUE(t.WaitFor("[0]. Exit program.")) << t.Capture();
-}
-
-// Restores slot 1 from the Files screen and goes back to the main menu.
-void RestoreSlotOne(TmuxSession& t) {
-  t.Type("5");
-  ASSERT_TRUE(t.WaitFor("[1]. Restore schedule.")) << t.Capture();
-  t.Type("1");
-  ASSERT_TRUE(t.WaitFor("you want to RESTORE:")) << t.Capture();
-  t.Type("1");
-  t.SendKeys("Enter");
-  ASSERT_TRUE(t.WaitFor("Schedule restored.")) << t.Capture();
-  t.Type(" ");
-  ASSERT_TRUE(t.WaitFor("[0]. Back to main menu.")) << t.Capture();
-  t.Type("0");
-  ASSERT_TRUE(t.WaitFor("[0]. Exit program.")) << t.Capture();
-}
-
 TEST(TerminalStress, ShrinkingBelow80x25AndBackOnAScreen) {
   if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
@@ -209,7 +187,7 @@ TEST_P(SearchUnderStress, ResizeThenEndDuringTheSearch) {
   const auto slotBefore = FileBytes(SlotPath(dir.Path(), 1));
   TmuxSession t(RunAndReport(), dir.Path());
   ToMainMenu(t);
-  RestoreSlotOne(t);
+  RestoreSlot(t, 1);
   ASSERT_TRUE(t.WaitFor("Courses in memory: 14")) << t.Capture();
 
   t.Type("*");
@@ -259,7 +237,7 @@ TEST(TerminalStress, ClosingTheTerminalDuringTheSearchEndsTheProgram) {
   const auto slotBefore = FileBytes(SlotPath(dir.Path(), 1));
   TmuxSession t("exec " + TmuxSession::Quote(CLASSPLAN_BINARY), dir.Path());
   ToMainMenu(t);
-  RestoreSlotOne(t);
+  RestoreSlot(t, 1);
   t.Type("*");
   ASSERT_TRUE(t.WaitFor("[1]. Show all possible compatible schedules.")) << t.Capture();
   t.Type("1");
@@ -346,7 +324,7 @@ TEST(TerminalStress, TerminationDuringAPreferencesSave) {
   }
   TmuxSession t(RunAndReport(), dir.Path());
   ToMainMenu(t);
-  RestoreSlotOne(t);
+  RestoreSlot(t, 1);
   t.Type("*");
   ASSERT_TRUE(t.WaitFor("[3]. Define schedule characteristics.")) << t.Capture();
   t.Type("3");

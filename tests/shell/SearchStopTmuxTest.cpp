@@ -7,6 +7,7 @@
 #include "slots/SlotFile.h"
 #include "support/Session.h"
 #include "support/TmuxSession.h"
+#include "support/TmuxSteps.h"
 
 namespace {
 
@@ -36,17 +37,9 @@ TEST(SearchStopTmux, EscStopsAHeavySearchAtOnceAndTheClashIsNamed) {
   std::string error;
   ASSERT_TRUE(WriteSlotFile(SlotPath(dir.Path(), 1), "Stress term", StressTerm(), error)) << error;
   TmuxSession tmux(TmuxSession::Quote(CLASSPLAN_BINARY) + "; exec sleep 30", dir.Path());
-  ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitFor("PRESS A KEY TO CONTINUE")) << tmux.Capture();
-  tmux.SendKeys("x");
-  ASSERT_TRUE(tmux.WaitFor("Courses in memory: 0")) << tmux.Capture();
-  tmux.Type("51");
-  ASSERT_TRUE(tmux.WaitFor("want to RESTORE:")) << tmux.Capture();
-  tmux.SendKeys("1");
-  tmux.SendKeys("Enter");
-  ASSERT_TRUE(tmux.WaitFor("Schedule restored.")) << tmux.Capture();
-  tmux.SendKeys("x");
-  tmux.Type("0*1");
+  ToMainMenu(tmux);
+  RestoreSlot(tmux, 1);
+  tmux.Type("*1");
   // A full row of dots: the search is under way.
   ASSERT_TRUE(tmux.WaitFor(std::string(80, '.'))) << tmux.Capture();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
