@@ -9,11 +9,10 @@
 
 namespace {
 
-// Scales that turn minutes and credits into measures between 0 and 1.
-constexpr double kStartEndScale = 120.0;  // two hours away counts fully
-constexpr double kCreditScale = 6.0;      // two classes' worth of credits counts fully
-constexpr int kEarliestEnd = 8 * 60;      // ending as soon as possible: 08:00 AM is best,
-constexpr int kLatestEnd = 22 * 60;       // 10:00 PM is worst
+constexpr double kStartEndScale = RatingStartEndScale;
+constexpr double kCreditScale = RatingCreditScale;
+constexpr int kEarliestEnd = RatingEarliestEnd;
+constexpr int kLatestEnd = RatingLatestEnd;
 
 double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
