@@ -270,6 +270,8 @@ class TopSearch {
     for (auto& e : heap_) out.push_back({std::move(e.sections), e.rating});
     return out;
   }
+  // The schedules rated so far (those in branches left out are not).
+  std::uint64_t Rated() const { return seq_; }
 
  private:
   struct Entry {
@@ -596,7 +598,9 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
   Ranking ranking;
   Poller poll(keepGoing);
   // The best first: a search stopped early still offers the best it saw.
-  std::vector<RankedSchedule> best = TopSearch(folded.table, prefs, k, poll).Run();
+  TopSearch search(folded.table, prefs, k, poll);
+  std::vector<RankedSchedule> best = search.Run();
+  ranking.Rated = search.Rated();
   if (!poll.Stopped()) {
     const ChoiceModel m(folded.table, prefs);
     std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(m.n));

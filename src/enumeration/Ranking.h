@@ -44,7 +44,8 @@ struct Ranking {
   std::vector<RankedTimetable> Best;  // the first k timetables, best first, ties in the order found
   BigCount Timetables;                // distinct timetables of all compatible schedules
   BigCount Schedules;                 // all compatible schedules
-  bool Stopped = false;               // stopped early: Best and the counts cover only what was seen
+  bool Stopped = false;               // stopped early: Best covers only what was seen, the counts are 0
+  std::uint64_t Rated = 0;            // timetables the search rated (those in branches left out are not)
 };
 
 // The ranking of "[2]": the first k distinct timetables of all compatible

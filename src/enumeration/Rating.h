@@ -53,6 +53,12 @@ struct RatingBreakdown {
 
 const char* RatingTermName(RatingTerm term);
 
+// A wanted break's importance 0..10 from its typed digits.
+int BreakImportance(const SectionRecord& wantedBreak);
+// The share (0 to 1) of the wanted break, its minutes on its days up to
+// lastDay, that the section takes.
+double BreakShareTaken(const SectionRecord& section, const SectionRecord& wantedBreak, int lastDay);
+
 // Rates many schedules of one class table quickly: everything that depends
 // only on a section is worked out once.
 class ScheduleRater {

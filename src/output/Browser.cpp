@@ -60,7 +60,9 @@ struct Browsing {
   }
 };
 
-void Announce(Console& con, OutputDestination& out, std::uint8_t mode, std::uint8_t output, std::int16_t screenMode) {
+}  // namespace
+
+void AnnounceOutput(Console& con, OutputDestination& out, std::uint8_t mode, std::uint8_t output, std::int16_t screenMode) {
   if (out.IsScreen()) {
     if (mode == GraphicMode) {
       con.SetTextMode(screenMode);
@@ -79,7 +81,6 @@ void RestoreTextMode(Console& con) {
   HideCursor(con);
 }
 
-}  // namespace
 
 void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, std::uint8_t mode,
                      std::uint8_t output) {
@@ -94,7 +95,7 @@ void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, s
 
 void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
                     std::uint64_t count, std::uint8_t mode, std::uint8_t output) {
-  Announce(con, out, mode, output, st.Display.ScreenMode);
+  AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
   for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) b.One(i + 1, list[i]);

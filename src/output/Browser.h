@@ -26,3 +26,10 @@ void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, s
 // saying why and a key pause.
 void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
                     std::uint64_t count, std::uint8_t mode, std::uint8_t output);
+
+// What the console shows once the destination is open: on the screen in
+// mode 1 the graphic text mode, else "Printing..." or "Creating file...".
+void AnnounceOutput(Console& con, OutputDestination& out, std::uint8_t mode, std::uint8_t output,
+                    std::int16_t screenMode);
+// Back to 80x25 colour with the cursor hidden, the state every browse ends in.
+void RestoreTextMode(Console& con);
