@@ -11,7 +11,7 @@
 
 #include "catalogue/ClockTime.h"
 #include "console/Cp437.h"
-#include "console/Helpers.h"
+#include "text/Text.h"
 
 namespace {
 
