@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "text/Text.h"
+#include "base/Text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/Console.h"
-#include "text/Text.h"  // the shared text rules come with the helpers
+#include "base/Text.h"  // the shared text rules come with the helpers
 
 // Small routines every screen shares. Positions are 1-based and relative to
 // the current window.

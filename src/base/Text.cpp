@@ -1,4 +1,4 @@
-#include "text/Text.h"
+#include "base/Text.h"
 
 std::string UpperCase(std::string_view text) {
   std::string s(text);
