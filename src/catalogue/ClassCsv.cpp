@@ -11,7 +11,7 @@
 
 #include "catalogue/ClockTime.h"
 #include "console/Cp437.h"
-#include "text/Text.h"
+#include "base/Text.h"
 
 namespace {
 
