@@ -44,8 +44,9 @@ std::uint64_t HashWords(const Word* w, std::size_t n) {
 // and given their dots in bulk.
 class Search {
  public:
-  Search(Console& con, const ClassTable& table, const Preferences& prefs, ScheduleList& list, std::size_t maxSchedules)
-      : con_(con), table_(table), prefs_(prefs), list_(list), maxSchedules_(maxSchedules) {}
+  Search(const ClassTable& table, const Preferences& prefs, ScheduleList& list, SearchProgress& progress,
+         std::size_t maxSchedules)
+      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules) {}
 
   EnumerationOutcome Run() {
     const int n = table_.ClassCount();
@@ -67,7 +68,7 @@ class Search {
     if (outcome_.Stopped) return outcome_;
     if (exists == SearchSpace::Existence::No) {
       Skip(0);
-      WriteDots();
+      ReportTried();
       return outcome_;
     }
     // Room for as many schedules as there can be, up to the bound: address
@@ -76,7 +77,7 @@ class Search {
     list_.reserve(suffix_[0] < BigCount(room) ? static_cast<std::size_t>(suffix_[0].Low64()) : room);
     PrepareLayers();
     Descend(0);
-    WriteDots();
+    ReportTried();
     outcome_.Found = list_.size();
     return outcome_;
   }
@@ -231,34 +232,27 @@ class Search {
     pending_ += count;
   }
 
-  void WriteDots() {
+  void ReportTried() {
     BigCount dots = pendingBig_;
     dots += pending_;
     pending_ = 0;
     pendingBig_ = BigCount();
     if (dots.IsZero()) return;
     outcome_.Tried += dots;
-    const TextScreen& screen = con_.Screen();
-    con_.WriteRepeated('.', EquivalentRunLength(dots, screen.WindowWidth(), screen.WindowHeight()));
+    progress_.Tried(dots);
   }
 
-  // Shows the dots so far and reads the keys typed; false after Esc. A
-  // pending interrupt signal ends the program from here as from any key read.
+  // Reports the combinations so far and asks whether to stop.
   bool Poll() {
     if (outcome_.Stopped) return false;
     const auto now = std::chrono::steady_clock::now();
     if (polled_ && now - lastPoll_ < PollInterval) return true;
     polled_ = true;
     lastPoll_ = now;
-    WriteDots();
-    con_.Flush();
-    while (con_.KeyAvailable()) {
-      if (con_.ReadBiosKey() == Key::Esc) {
-        outcome_.Stopped = true;
-        return false;
-      }
-    }
-    return true;
+    ReportTried();
+    if (!progress_.StopRequested()) return true;
+    outcome_.Stopped = true;
+    return false;
   }
 
   struct MemoEntry {
@@ -266,10 +260,10 @@ class Search {
     std::size_t At;
   };
 
-  Console& con_;
   const ClassTable& table_;
   const Preferences& prefs_;
   ScheduleList& list_;
+  SearchProgress& progress_;
   std::size_t maxSchedules_;
   EnumerationOutcome outcome_;
 
@@ -309,17 +303,7 @@ std::string CountLine(const EnumerationOutcome& outcome) {
   return line;
 }
 
-EnumerationOutcome FindCompatibleSchedules(Console& con, const ClassTable& table, const Preferences& prefs,
-                                           ScheduleList& list, std::size_t maxSchedules) {
-  con.Write("Calculating all possible schedules");
-  con.Flush();
-  EnumerationOutcome outcome = Search(con, table, prefs, list, maxSchedules).Run();
-  con.WriteLine();
-  con.WriteLine(CountLine(outcome));
-  return outcome;
-}
-
-EnumerationOutcome FindCompatibleSchedules(Console& con, const ClassTable& table, const Preferences& prefs,
-                                           ScheduleList& list) {
-  return FindCompatibleSchedules(con, table, prefs, list, MaxKeptSchedules);
+EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
+                                           SearchProgress& progress, std::size_t maxSchedules) {
+  return Search(table, prefs, list, progress, maxSchedules).Run();
 }
