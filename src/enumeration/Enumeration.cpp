@@ -9,7 +9,7 @@
 
 namespace {
 
-// The keyboard and the screen are looked at every so many steps of the
+// The progress is reported and asked about a stop every so many steps of the
 // search, and then at most once per PollInterval.
 constexpr std::uint64_t StepsPerPoll = 4096;
 constexpr auto PollInterval = std::chrono::milliseconds(25);
@@ -36,8 +36,9 @@ bool Clash(const Choice& a, const Choice& b) {
 // are counted and given their dots in bulk.
 class Search {
  public:
-  Search(Console& con, const ClassTable& table, const Preferences& prefs, ScheduleList& list, std::size_t maxSchedules)
-      : con_(con), table_(table), prefs_(prefs), list_(list), maxSchedules_(maxSchedules) {}
+  Search(const ClassTable& table, const Preferences& prefs, ScheduleList& list, SearchProgress& progress,
+         std::size_t maxSchedules)
+      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules) {}
 
   EnumerationOutcome Run() {
     const int n = table_.ClassCount();
@@ -57,7 +58,7 @@ class Search {
       for (std::size_t i = 0; i < c; ++i) allowed_[offset_[k] + i / WordBits] |= Word{1} << (i % WordBits);
     }
     Descend(0);
-    WriteDots();
+    ReportTried();
     outcome_.Found = list_.size();
     return outcome_;
   }
@@ -184,15 +185,14 @@ class Search {
     pending_ += count;
   }
 
-  void WriteDots() {
+  void ReportTried() {
     BigCount dots = pendingBig_;
     dots += pending_;
     pending_ = 0;
     pendingBig_ = BigCount();
     if (dots.IsZero()) return;
     outcome_.Tried += dots;
-    const TextScreen& screen = con_.Screen();
-    con_.WriteRepeated('.', EquivalentRunLength(dots, screen.WindowWidth(), screen.WindowHeight()));
+    progress_.Tried(dots);
   }
 
   bool Poll() {
@@ -200,21 +200,16 @@ class Search {
     if (polled_ && now - lastPoll_ < PollInterval) return true;
     polled_ = true;
     lastPoll_ = now;
-    WriteDots();
-    con_.Flush();
-    while (con_.KeyAvailable()) {
-      if (con_.ReadBiosKey() == Key::Esc) {
-        outcome_.Stopped = true;
-        return false;
-      }
-    }
-    return true;
+    ReportTried();
+    if (!progress_.StopRequested()) return true;
+    outcome_.Stopped = true;
+    return false;
   }
 
-  Console& con_;
   const ClassTable& table_;
   const Preferences& prefs_;
   ScheduleList& list_;
+  SearchProgress& progress_;
   std::size_t maxSchedules_;
   EnumerationOutcome outcome_;
 
@@ -252,17 +247,7 @@ std::string CountLine(const EnumerationOutcome& outcome) {
   return line;
 }
 
-EnumerationOutcome FindCompatibleSchedules(Console& con, const ClassTable& table, const Preferences& prefs,
-                                           ScheduleList& list, std::size_t maxSchedules) {
-  con.Write("Calculating all possible schedules");
-  con.Flush();
-  EnumerationOutcome outcome = Search(con, table, prefs, list, maxSchedules).Run();
-  con.WriteLine();
-  con.WriteLine(CountLine(outcome));
-  return outcome;
-}
-
-EnumerationOutcome FindCompatibleSchedules(Console& con, const ClassTable& table, const Preferences& prefs,
-                                           ScheduleList& list) {
-  return FindCompatibleSchedules(con, table, prefs, list, MaxKeptSchedules);
+EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
+                                           SearchProgress& progress, std::size_t maxSchedules) {
+  return Search(table, prefs, list, progress, maxSchedules).Run();
 }

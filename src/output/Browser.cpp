@@ -5,7 +5,6 @@
 #include "console/Helpers.h"
 #include "output/OpenOutput.h"
 #include "output/ScheduleFormats.h"
-#include "shell/BestSchedule.h"
 
 namespace {
 
@@ -114,13 +113,4 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
     con.WriteLine("** ERROR ** : " + error);
     PressAnyKey(con);
   }
-}
-
-void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
-                      std::uint64_t& count) {
-  con.ClearWindow();
-  // A search cut short (memory bound or Esc) keeps what it found; those
-  // schedules are browsed like a complete list.
-  FindSchedulesOnce(con, st, list, count);
-  if (count > 0) BrowseSchedules(con, st, list, count, mode, output);
 }

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/Helpers.h"
-#include "enumeration/Enumeration.h"
 #include "enumeration/Infeasibility.h"
 #include "enumeration/Rating.h"
 #include "output/Browser.h"
+#include "shell/ConsoleSearch.h"
 
 namespace {
 

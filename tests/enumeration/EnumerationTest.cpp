@@ -9,6 +9,7 @@
 #include "console/ScriptedBackend.h"
 #include "enumeration/ClassSets.h"
 #include "enumeration/ReferenceEnumeration.h"
+#include "shell/ConsoleSearch.h"
 #include "support/ScreenRow.h"
 
 using namespace classsets;
