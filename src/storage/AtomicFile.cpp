@@ -258,7 +258,11 @@ std::optional<AtomicWriteFailure> WriteFileAtomically(const fs::path& target, st
 bool WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes, std::string& error) {
   const auto failure = WriteFileAtomically(target, bytes);
   if (!failure) return true;
-  error = failure->Describe(target.filename().string());
+  switch (failure->Where) {
+    case AtomicWriteFailure::Step::Busy: error = "another ClassPlan is saving in this directory; try again"; break;
+    case AtomicWriteFailure::Step::ReadOnly: error = "the file is read-only"; break;
+    default: error = std::strerror(failure->Errno);
+  }
   return false;
 }
 

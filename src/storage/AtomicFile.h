@@ -77,7 +77,8 @@ class AtomicFileWriter {
 // Writes bytes to a temporary file beside target, flushes it to disk and
 // renames it over target, so a crash or a full disk never leaves a half-written
 // target. On failure the target is untouched, the temporary file is removed
-// and error says in a few words what went wrong.
+// and error says in a few words what went wrong ("No space left on device",
+// "the file is read-only"), for a message that names the file itself.
 bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                          std::string& error);
 // The same, giving the failure itself so the caller can word the message.

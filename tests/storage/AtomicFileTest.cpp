@@ -206,7 +206,10 @@ TEST(AtomicFile, MissingDirectoryIsReported) {
   TempDir dir;
   std::string error;
   EXPECT_FALSE(WriteFileAtomically(dir.Path() / "gone" / "SCHED.PRF", Image('x', 1), error));
-  EXPECT_EQ(error, "cannot create SCHED.PRF (No such file or directory)");
+  EXPECT_EQ(error, "No such file or directory");
+  const auto failure = WriteFileAtomically(dir.Path() / "gone" / "SCHED.PRF", Image('x', 1));
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->Describe("SCHED.PRF"), "cannot create SCHED.PRF (No such file or directory)");
 }
 
 }  // namespace
