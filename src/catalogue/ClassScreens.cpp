@@ -6,6 +6,7 @@
 
 #include "catalogue/ClockTime.h"
 #include "catalogue/SectionLine.h"
+#include "catalogue/TimeFields.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
 

@@ -596,6 +596,12 @@ BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& pr
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing) {
   const FoldedTable folded = Fold(table);
   Ranking ranking;
+  std::size_t sections = 0;
+  for (const ClassRecord& c : folded.table.Classes) sections += c.Sections.size();
+  if (sections > MaxRankedSections) {
+    ranking.TooLarge = true;
+    return ranking;
+  }
   Poller poll(keepGoing);
   // The best first: a search stopped early still offers the best it saw.
   TopSearch search(folded.table, prefs, k, poll);

@@ -40,11 +40,16 @@ struct RankedTimetable {
   BigCount Schedules;  // how many compatible schedules this timetable stands for
 };
 
+// The most distinct sections (all classes together) a ranking takes on: its
+// clash table grows with their square.
+inline constexpr std::size_t MaxRankedSections = 20'000;
+
 struct Ranking {
   std::vector<RankedTimetable> Best;  // the first k timetables, best first, ties in the order found
   BigCount Timetables;                // distinct timetables of all compatible schedules
   BigCount Schedules;                 // all compatible schedules
   bool Stopped = false;               // stopped early: Best covers only what was seen, the counts are 0
+  bool TooLarge = false;              // more than MaxRankedSections distinct sections: not ranked
   std::uint64_t Rated = 0;            // timetables the search rated (those in branches left out are not)
 };
 

@@ -5,7 +5,6 @@
 #include "console/Helpers.h"
 #include "output/OpenOutput.h"
 #include "output/ScheduleFormats.h"
-#include "shell/BestSchedule.h"
 
 namespace {
 
@@ -98,7 +97,13 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
   AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
-  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) b.One(i + 1, list[i]);
+  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) {
+    // A file or a print job takes no keys: a break or a termination request
+    // is seen here, between schedules, and ends the run; the unwinding
+    // removes the unfinished file.
+    con.CheckInterrupt();
+    b.One(i + 1, list[i]);
+  }
 
   std::string error;
   const bool finished = out.Finish(error) && !out.Failed();
@@ -109,13 +114,4 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
     con.WriteLine("** ERROR ** : " + error);
     PressAnyKey(con);
   }
-}
-
-void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
-                      std::uint64_t& count) {
-  con.ClearWindow();
-  // A search cut short (memory bound or Esc) keeps what it found; those
-  // schedules are browsed like a complete list.
-  FindSchedulesOnce(con, st, list, count);
-  if (count > 0) BrowseSchedules(con, st, list, count, mode, output);
 }

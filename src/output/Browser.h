@@ -6,13 +6,6 @@
 #include "output/OpenOutput.h"
 #include "shell/ProgramState.h"
 
-// The processing center's "show all" request: finds the compatible schedules
-// when the list is still empty (with the progress dots, the count and a key
-// pause), then browses them when there are any. The list and the count stay
-// with the caller for later requests.
-void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
-                      std::uint64_t& count);
-
 // Writes every schedule of the list, numbered "of count", as a list (mode 0),
 // a timetable (1) or both (2) to the screen (output 0), the printer (1) or a
 // file (2). On the screen each schedule waits for a key and Esc ends the

@@ -6,7 +6,7 @@
 #include "console/LineEditor.h"
 #include "output/Browser.h"
 #include "output/ScheduleFormats.h"
-#include "shell/RatingReasons.h"
+#include "output/RatingReasons.h"
 
 namespace {
 

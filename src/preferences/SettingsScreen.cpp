@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/ClockTime.h"
+#include "catalogue/TimeFields.h"
 #include "console/Helpers.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "console/Helpers.h"
-#include "enumeration/Enumeration.h"
 #include "enumeration/Infeasibility.h"
 #include "enumeration/Rating.h"
 #include "output/Browser.h"
 #include "output/RankedBrowser.h"
-#include "shell/RatingReasons.h"
+#include "shell/ConsoleSearch.h"
+#include "output/RatingReasons.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list,
   list.SetIncomplete(outcome.Stopped || outcome.LimitReached);
   // The explanation checks the classes on its own, so it holds also after
   // a search the user stopped.
-  if (count == 0) ExplainNoSchedules(con, st);
+  if (count == 0 && !outcome.TooLarge) ExplainNoSchedules(con, st);
   PressAnyKey(con);
 }
 
@@ -122,7 +122,10 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     con.Flush();
     Rank(con, st, ranking, best, RankedOnScreen);
     if (ranking.Best.empty()) {
-      if (ranking.Stopped) {
+      if (ranking.TooLarge) {
+        con.WriteLine("Too many sections to rank: at most " + GroupedCount(BigCount(MaxRankedSections)) +
+                      " different ones.");
+      } else if (ranking.Stopped) {
         con.WriteLine("The search was stopped before a schedule was rated.");
       } else {
         con.WriteLine("No compatible schedules found! :(");

@@ -52,3 +52,12 @@ void ProcessingCenter(Console& con, ProgramState& st) {
     }
   }
 }
+
+void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
+                      std::uint64_t& count) {
+  con.ClearWindow();
+  // A search cut short (memory bound or Esc) keeps what it found; those
+  // schedules are browsed like a complete list.
+  FindSchedulesOnce(con, st, list, count);
+  if (count > 0) BrowseSchedules(con, st, list, count, mode, output);
+}

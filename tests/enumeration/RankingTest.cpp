@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "catalogue/ClockTime.h"
-#include "console/ScriptedBackend.h"
 #include "enumeration/ClassSets.h"
 #include "enumeration/Enumeration.h"
 #include "enumeration/Ranking.h"
@@ -51,12 +50,16 @@ void RandomCredits(std::mt19937& rng, ClassTable& t) {
   for (ClassRecord& c : t.Classes) c.Credits = static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, 5)(rng));
 }
 
+struct Quiet : SearchProgress {
+  void Tried(const BigCount&) override {}
+  bool StopRequested() override { return false; }
+};
+
 // Every compatible schedule, found by the search of "[1]" without a bound.
 ScheduleList AllSchedules(const ClassTable& t, const Preferences& p) {
-  ScriptedBackend keys;
-  Console con(keys);
+  Quiet quiet;
   ScheduleList all;
-  FindCompatibleSchedules(con, t, p, all, std::size_t{1} << 40);
+  FindCompatibleSchedules(t, p, all, quiet, std::size_t{1} << 40);
   return all;
 }
 

@@ -5,6 +5,7 @@
 
 #include "output/Browser.h"
 #include "output/ScheduleFormats.h"
+#include "shell/ProcessingCenter.h"
 #include "support/Session.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "output/Browser.h"
 #include "output/CupsPrinter.h"
+#include "shell/ProcessingCenter.h"
 #include "support/FakePrinter.h"
 #include "support/Files.h"
 #include "support/PrivateCupsd.h"

@@ -1,4 +1,4 @@
-#include "shell/RatingReasons.h"
+#include "output/RatingReasons.h"
 
 #include <algorithm>
 #include <array>
