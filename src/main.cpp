@@ -6,6 +6,7 @@
 #include "console/TerminalBackend.h"
 #include "output/DefaultPrinter.h"
 #include "shell/Program.h"
+#include "storage/AtomicFile.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  SetEmergencyCleanup(RemoveTemporaryFilesNow);
   int code = 0;
   try {
     auto backend = MakeTerminalBackend();

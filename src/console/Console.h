@@ -56,6 +56,10 @@ class Console {
   void Pause(int milliseconds);
 
   void SetBreakChecking(bool on) { backend_.SetBreakChecking(on); }
+  // Throws ProgramInterrupted when a break or termination request waits.
+  // Long work that writes no screen text (a file being written, a print job
+  // being collected) calls it between its steps.
+  void CheckInterrupt();
   Adapter DetectAdapter() { return backend_.DetectAdapter(); }
 
   void SetCursorShape(std::uint8_t start, std::uint8_t end) { screen_.SetCursorShape(start, end); }
@@ -65,7 +69,6 @@ class Console {
   }
 
  private:
-  void CheckInterrupt();
   void AfterOutput();
 
   ConsoleBackend& backend_;

@@ -44,6 +44,7 @@ termios gSavedTermios{};
 bool gHaveSavedTermios = false;
 std::array<char, 256> gResetBytes{};
 std::size_t gResetLength = 0;
+EmergencyCleanup gCleanup = nullptr;
 
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -67,6 +68,7 @@ void EmergencyRestore() {
 void OnTerminationSignal(int sig) {
   if (sig == SIGINT && !gBreakChecking) return;
   if (gPendingSignal != 0) {
+    if (gCleanup) gCleanup();
     EmergencyRestore();
     ::_exit(128 + sig);
   }
@@ -76,6 +78,7 @@ void OnTerminationSignal(int sig) {
 void OnResize(int) { gResized = 1; }
 
 void OnFatalSignal(int sig) {
+  if (gCleanup) gCleanup();
   EmergencyRestore();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
@@ -498,3 +501,5 @@ std::unique_ptr<TerminalBackend> MakeTerminalBackendOn(int inFd, int outFd) {
 }
 
 std::unique_ptr<TerminalBackend> MakeTerminalBackend() { return MakeTerminalBackendOn(STDIN_FILENO, STDOUT_FILENO); }
+
+void SetEmergencyCleanup(EmergencyCleanup cleanup) { gCleanup = cleanup; }

@@ -92,7 +92,13 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
   Announce(con, out, mode, output, st.Display.ScreenMode);
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
-  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) b.One(i + 1, list[i]);
+  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) {
+    // A file or a print job takes no keys: a break or a termination request
+    // is seen here, between schedules, and ends the run; the unwinding
+    // removes the unfinished file.
+    con.CheckInterrupt();
+    b.One(i + 1, list[i]);
+  }
 
   std::string error;
   const bool finished = out.Finish(error) && !out.Failed();

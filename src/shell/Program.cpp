@@ -5,6 +5,7 @@
 #include "preferences/PreferencesFile.h"
 #include "shell/ProcessingCenter.h"
 #include "slots/FilesScreen.h"
+#include "storage/AtomicFile.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ void InitProgram(Console& con, ProgramState& st) {
   st.DataModified = false;
   HideCursor(con);
   DeleteAllClasses(st.Classes);
+  // Temporary files of saves that a SIGKILL or a power loss cut off.
+  RemoveStaleTemporaryFiles(st.WorkDir);
   std::string error;
   switch (LoadPreferences(st, &error)) {
     case LoadResult::Loaded:

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/Helpers.h"
+#include "slots/ClassCsvFiles.h"
 #include "console/LineEditor.h"
 
 namespace {
@@ -112,9 +113,15 @@ void FilesMenu(Console& con, ProgramState& st) {
     con.WriteLine("[2]. Save current schedule.");
     con.WriteLine("[0]. Back to main menu.");
     con.WriteLine();
+    // The exchange with other programs, below the slot entries.
+    con.WriteLine("[3]. Import classes from a CSV file.");
+    con.WriteLine("[4]. Export classes to a CSV file.");
+    con.WriteLine();
     switch (con.ReadBiosKey().Char) {
       case '1': RestoreSlot(con, st, slots); break;
       case '2': SaveSlot(con, st); break;
+      case '3': ImportClassesScreen(con, st); break;
+      case '4': ExportClassesScreen(con, st); break;
       case '0': return;
       default: break;
     }
