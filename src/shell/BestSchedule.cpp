@@ -97,7 +97,7 @@ void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list,
   list.SetIncomplete(outcome.Stopped || outcome.LimitReached);
   // The explanation checks the classes on its own, so it holds also after
   // a search the user stopped.
-  if (count == 0) ExplainNoSchedules(con, st);
+  if (count == 0 && !outcome.TooLarge) ExplainNoSchedules(con, st);
   PressAnyKey(con);
 }
 
