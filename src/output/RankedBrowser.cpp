@@ -11,8 +11,6 @@
 namespace {
 
 constexpr std::uint8_t EscChar = 27;
-constexpr std::uint8_t GraphicMode = 1;
-constexpr std::uint8_t BothMode = 2;
 constexpr int PaperRows = 25;
 constexpr std::size_t DefaultHowMany = 10;
 
@@ -30,7 +28,7 @@ struct RankedBrowsing {
   ProgramState& st;
   OutputDestination& out;
   Ranking& ranking;
-  std::uint8_t mode;
+  OutputMode mode;
   int rows;
   const ShowReasons& reasons;
   std::uint8_t key = ' ';
@@ -57,13 +55,13 @@ struct RankedBrowsing {
       const ScheduleRecord schedule(ranking.Best[i].Sections.data(), ranking.Best[i].Sections.size());
       if (OnScreen()) con.ClearWindow();
       Heading(i);
-      if (mode == GraphicMode) {
+      if (mode == OutputMode::Graphic) {
         WriteTimetable(out, schedule, st.Classes, st.Prefs, st.Display, rows);
         Also(i);
       } else {
         WriteScheduleList(out, schedule, st.Classes);
         Also(i);
-        if (mode == BothMode) {
+        if (mode == OutputMode::Both) {
           if (OnScreen()) {
             Ask("Press any key to see graphical schedule. [ESC] to end.");
             con.ClearWindow();
@@ -78,7 +76,7 @@ struct RankedBrowsing {
       Ask("Any key: next. [W] why this rating. [ESC] to end.");
       if (UpperCaseChar(static_cast<char>(key)) != 'W') return;
       reasons(i);
-      if (mode == GraphicMode) {
+      if (mode == OutputMode::Graphic) {
         con.SetTextMode(st.Display.ScreenMode);
         HideCursor(con);
       }
@@ -133,7 +131,7 @@ std::size_t TiedWith(const Ranking& ranking, std::size_t i) {
 }
 
 void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Ranking& ranking, std::size_t howMany,
-                  std::uint8_t mode, std::uint8_t output, const ExtendRanking& extend, const ShowReasons& reasons) {
+                  OutputMode mode, Destination output, const ExtendRanking& extend, const ShowReasons& reasons) {
   AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
   RankedBrowsing b{con, st, out, ranking, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows, reasons};
   if (!out.IsScreen()) {

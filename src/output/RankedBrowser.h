@@ -38,10 +38,10 @@ using ShowReasons = std::function<void(std::size_t i)>;
 
 // Writes the first howMany entries of the ranking (on the screen: as far as
 // the user pages, fetching more with extend) in mode 0 (list), 1 (timetable)
-// or 2 (both) to the opened destination. On the screen W shows the reasons of
+// or both to the opened destination. On the screen W shows the reasons of
 // the entry on screen and Esc ends. Leaves the console in 80x25 colour.
 void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Ranking& ranking, std::size_t howMany,
-                  std::uint8_t mode, std::uint8_t output, const ExtendRanking& extend, const ShowReasons& reasons);
+                  OutputMode mode, Destination output, const ExtendRanking& extend, const ShowReasons& reasons);
 
 // Asks how many of the best go to the printer or a file: "A" for all,
 // default 10. Returns a number from 1 to available (capped at limit).

@@ -141,10 +141,10 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
   }
   ShowWhyBest(con, st, ranking);
 
-  const std::uint8_t output = st.Display.Output;
+  const Destination output = st.Display.Output;
   con.ClearWindow();
   std::size_t howMany = ranking.Best.size();
-  const bool onScreen = output == 0;
+  const bool onScreen = output == Destination::Screen;
   if (!onScreen) {
     howMany = ranking.Stopped ? std::min(AskHowManyToWrite(con, BigCount(ranking.Best.size()), MostRankedWritten),
                                          ranking.Best.size())

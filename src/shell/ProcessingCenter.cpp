@@ -53,7 +53,7 @@ void ProcessingCenter(Console& con, ProgramState& st) {
   }
 }
 
-void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
+void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, OutputMode mode, Destination output,
                       std::uint64_t& count) {
   con.ClearWindow();
   // A search cut short (memory bound or Esc) keeps what it found; those

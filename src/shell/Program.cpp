@@ -21,7 +21,7 @@ std::string FarewellLine() {
 
 void InitProgram(Console& con, ProgramState& st) {
   con.SetBreakChecking(true);
-  con.SetTextMode(3);
+  con.SetTextMode(VideoMode::Color80x25);
   con.SetTextColor(7);
   con.SetTextBackground(0);
   con.ClearWindow();
