@@ -166,7 +166,9 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
 
 std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
   bool escaped = false;
-  return LineEditor(con, defaultText, 0, 0, maxLen, Yellow, Blue, escaped, kind);
+  const RoleColors field = ColorsOf(ColorRole::Field);
+  return LineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground), ColorCode(field.Background), escaped,
+                    kind);
 }
 
 bool IsAcceptableFileName(std::string_view t) {
@@ -186,7 +188,9 @@ void PromptFileName(Console& con, std::string_view prompt, std::string& fileName
   for (;;) {
     con.Write(prompt);
     bool escaped = false;
-    std::string t = LineEditor(con, fileName, 0, 0, 12, Yellow, Blue, escaped, FieldKind::UpperText);
+    const RoleColors field = ColorsOf(ColorRole::Field);
+    std::string t = LineEditor(con, fileName, 0, 0, 12, ColorCode(field.Foreground), ColorCode(field.Background),
+                               escaped, FieldKind::UpperText);
     con.WriteLine();
     if (IsAcceptableFileName(t)) {
       fileName = t;
