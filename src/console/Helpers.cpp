@@ -42,11 +42,6 @@ void UseColors(Console& con, ColorRole role) {
 void HideCursor(Console& con) { con.SetCursorShape(0x1F, 0); }
 void ShowCursor(Console& con) { con.SetCursorShape(6, 7); }
 
-void GetTextColors(const Console& con, std::uint8_t& foreground, std::uint8_t& background) {
-  foreground = con.TextAttribute() & 0x0F;
-  background = static_cast<std::uint8_t>(con.TextAttribute() >> 4);
-}
-
 void FlushKeyboard(Console& con) {
   while (con.KeyAvailable()) con.ReadBiosKey();
 }

@@ -21,7 +21,6 @@ void UseColors(Console& con, ColorRole role);
 
 void HideCursor(Console& con);
 void ShowCursor(Console& con);
-void GetTextColors(const Console& con, std::uint8_t& foreground, std::uint8_t& background);
 
 void FlushKeyboard(Console& con);
 inline BiosKey ReadBiosKey(Console& con) { return con.ReadBiosKey(); }

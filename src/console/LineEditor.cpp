@@ -171,6 +171,13 @@ std::string EditField(Console& con, std::string_view defaultText, int maxLen, Fi
                     kind);
 }
 
+std::string AskField(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen, FieldKind kind) {
+  con.Write(prompt);
+  std::string text = EditField(con, defaultText, maxLen, kind);
+  con.WriteLine();
+  return text;
+}
+
 bool IsAcceptableFileName(std::string_view t) {
   auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128; };
   const std::size_t point = t.find('.');
@@ -186,12 +193,7 @@ bool IsAcceptableFileName(std::string_view t) {
 
 void PromptFileName(Console& con, std::string_view prompt, std::string& fileName) {
   for (;;) {
-    con.Write(prompt);
-    bool escaped = false;
-    const RoleColors field = ColorsOf(ColorRole::Field);
-    std::string t = LineEditor(con, fileName, 0, 0, 12, ColorCode(field.Foreground), ColorCode(field.Background),
-                               escaped, FieldKind::UpperText);
-    con.WriteLine();
+    std::string t = AskField(con, prompt, fileName, 12, FieldKind::UpperText);
     if (IsAcceptableFileName(t)) {
       fileName = t;
       return;
