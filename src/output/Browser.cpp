@@ -55,7 +55,9 @@ struct Browsing {
   }
 };
 
-void Announce(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode) {
+}  // namespace
+
+void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode) {
   if (out.IsScreen()) {
     if (mode == OutputMode::Graphic) {
       con.SetTextMode(screenMode);
@@ -74,7 +76,6 @@ void RestoreTextMode(Console& con) {
   HideCursor(con);
 }
 
-}  // namespace
 
 void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, OutputMode mode,
                      Destination output) {
@@ -89,7 +90,7 @@ void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, s
 
 void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
                     std::uint64_t count, OutputMode mode, Destination output) {
-  Announce(con, out, mode, output, st.Display.ScreenMode);
+  AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
   for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) {

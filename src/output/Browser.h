@@ -19,3 +19,9 @@ void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, s
 // saying why and a key pause.
 void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
                     std::uint64_t count, OutputMode mode, Destination output);
+
+// What the console shows once the destination is open: on the screen in
+// the graphic mode the chosen text mode, else "Printing..." or "Creating file...".
+void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode);
+// Back to 80x25 colour with the cursor hidden, the state every browse ends in.
+void RestoreTextMode(Console& con);

@@ -37,13 +37,14 @@ void ProcessingCenter(Console& con, ProgramState& st) {
   ScheduleList allSchedules(st.Classes.ClassCount());
   std::uint64_t scheduleCount = 0;
   ScheduleList bestSchedules(st.Classes.ClassCount());
+  Ranking ranking;
   for (;;) {
     DrawCenter(con);
     switch (ReadBiosKey(con).Char) {
       case '1':
         ShowAllSchedules(con, st, allSchedules, st.Display.Mode, st.Display.Output, scheduleCount);
         break;
-      case '2': BestScheduleOperation(con, st, allSchedules, scheduleCount, bestSchedules); break;
+      case '2': BestScheduleOperation(con, st, bestSchedules, ranking); break;
       case '3': PreferenceMenu(con, st, bestSchedules); break;
       case '4': SettingsScreen(con, st.Display); break;
       case '0': return;
