@@ -2,7 +2,6 @@
 
 #include <cups/cups.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
