@@ -4,9 +4,10 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "base/Text.h"
 
 namespace {
 
@@ -54,12 +55,12 @@ std::string Line(std::string_view what, const std::string& reason) {
   return line + ".";
 }
 
-// Why a destination does not take jobs now; empty when it does.
+// Why a destination does not take jobs now, as a sentence; empty when it does.
 std::string Refusal(const cups_dest_t& dest) {
   const char* state = cupsGetOption("printer-state", dest.num_options, dest.options);
   const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest.num_options, dest.options);
-  if (state && std::atoi(state) == IPP_PSTATE_STOPPED) return "the printer's queue is stopped";
-  if (accepting && std::strcmp(accepting, "false") == 0) return "the printer is not accepting jobs";
+  if (state && ReadWholeInteger(state) == static_cast<int>(IPP_PSTATE_STOPPED)) return "The printer's queue is stopped.";
+  if (accepting && std::strcmp(accepting, "false") == 0) return "The printer is not accepting jobs.";
   return {};
 }
 
@@ -117,11 +118,8 @@ std::uint8_t CupsPrinter::Status() {
       reason_ = "No default printer is set up.";
     return IoErrorStatus;
   }
-  if (std::string why = Refusal(*dest); !why.empty()) {
-    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-    reason_ = why + ".";
-    return IoErrorStatus;
-  }
+  reason_ = Refusal(*dest);
+  if (!reason_.empty()) return IoErrorStatus;
   return ReadyStatus;
 }
 

@@ -51,7 +51,7 @@ TEST_F(CupsPrinterTest, PrintsTheWholeOutputAsOneUtf8Job) {
     EXPECT_EQ(printer.Status(), 0x90);
     Session s;
     s.con.SetPrinter(&printer);
-    auto out = OpenOutput(s.con, s.st, 1);
+    auto out = OpenOutput(s.con, s.st, Destination::Printer);
     ASSERT_TRUE(out);
     EXPECT_EQ(s.Text().find("ERROR"), std::string::npos);
     out->WriteLine("SCHEDULE # 1 OF  1 :");
@@ -76,11 +76,12 @@ TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
     std::string error;
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_PAUSE_PRINTER, error)) << error;
     EXPECT_EQ(printer.Status(), 0x08);
+    EXPECT_EQ(printer.NotReadyReason(), "The printer's queue is stopped.");
 
     Session s;
     s.con.SetPrinter(&printer);
     s.keys.Type("r").Type("C");
-    EXPECT_EQ(OpenOutput(s.con, s.st, 1), nullptr);
+    EXPECT_EQ(OpenOutput(s.con, s.st, Destination::Printer), nullptr);
     EXPECT_EQ(s.Row(2), NotReady + "r");
     EXPECT_EQ(s.Row(4), NotReady + "C");
 
@@ -88,6 +89,7 @@ TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
     EXPECT_EQ(printer.Status(), 0x90);
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_CUPS_REJECT_JOBS, error)) << error;
     EXPECT_EQ(printer.Status(), 0x08);
+    EXPECT_EQ(printer.NotReadyReason(), "The printer is not accepting jobs.");
     EXPECT_FALSE(printer.Print("x\n", error));
     EXPECT_EQ(error, "Printing failed: the printer is not accepting jobs.");
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_CUPS_ACCEPT_JOBS, error)) << error;

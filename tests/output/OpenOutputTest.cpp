@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint8_t Screen = 0;
-constexpr std::uint8_t PrinterOut = 1;
-constexpr std::uint8_t FileOut = 2;
+constexpr Destination Screen = Destination::Screen;
+constexpr Destination PrinterOut = Destination::Printer;
+constexpr Destination FileOut = Destination::File;
 
 // A corner, a line and a corner in CP437, and what a text editor must see.
 const std::string BoxCp437 = "\xDA\xC4\xBF x\n\xC0\xC4\xD9\n";
