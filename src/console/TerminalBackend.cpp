@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +28,7 @@
 #include "console/TerminalPalette.h"
 
 
-int AdapterForRows(int rows) { return rows >= 50 ? 9 : rows >= 43 ? 3 : 2; }
+Adapter AdapterForRows(int rows) { return rows >= 50 ? Adapter::Vga : rows >= 43 ? Adapter::Ega : Adapter::Mcga; }
 
 namespace {
 
@@ -123,11 +124,8 @@ class CursesBackend final : public TerminalBackend {
   BiosKey ReadKey() override;
   void Pause(int milliseconds) override;
   void Beep() override { beep(); }
-  int DetectAdapter() override;
-  void SetBreakChecking(bool on) override {
-    ConsoleBackend::SetBreakChecking(on);
-    gBreakChecking = on ? 1 : 0;
-  }
+  Adapter DetectAdapter() override;
+  void SetBreakChecking(bool on) override { gBreakChecking = on ? 1 : 0; }
   int PendingInterrupt() override { return gPendingSignal; }
   void KeepFinalScreen() override { keepFinalScreen_ = true; }
 
@@ -149,7 +147,7 @@ class CursesBackend final : public TerminalBackend {
   void Redraw();
   void DrawScreen();
   void DrawNotice();
-  void BuildStyles(int mode);
+  void BuildStyles(VideoMode mode);
   short PairFor(int fg, int bg);
   void Drain();
 
@@ -164,7 +162,7 @@ class CursesBackend final : public TerminalBackend {
   bool noticeShown_ = false;
   bool keepFinalScreen_ = false;
   std::array<Style, 256> styles_{};
-  int stylesMode_ = -1;
+  std::optional<VideoMode> stylesMode_;
   std::map<std::pair<int, int>, short> pairs_;
   short nextPair_ = 1;
   std::deque<BiosKey> keys_;
@@ -356,7 +354,7 @@ short CursesBackend::PairFor(int fg, int bg) {
   return it->second;
 }
 
-void CursesBackend::BuildStyles(int mode) {
+void CursesBackend::BuildStyles(VideoMode mode) {
   for (int a = 0; a < 256; ++a) {
     CellStyle s = StyleForAttribute(static_cast<std::uint8_t>(a), mode, colors_);
     Style& st = styles_[static_cast<std::size_t>(a)];
@@ -486,7 +484,7 @@ void CursesBackend::Pause(int milliseconds) {
   }
 }
 
-int CursesBackend::DetectAdapter() {
+Adapter CursesBackend::DetectAdapter() {
   if (TakeResize()) Redraw();
   return AdapterForRows(LINES);
 }

@@ -27,6 +27,6 @@ std::unique_ptr<TerminalBackend> MakeTerminalBackendOn(int inFd, int outFd);
 using EmergencyCleanup = void (*)() noexcept;
 void SetEmergencyCleanup(EmergencyCleanup cleanup);
 
-// The adapter the terminal's height behaves as: 9 (VGA, 50 rows and more),
-// 3 (EGA, 43 to 49 rows), else 2 (no 8x8 text modes).
-int AdapterForRows(int rows);
+// The adapter the terminal's height behaves as: a VGA (50 rows and more), an
+// EGA (43 to 49 rows), else an MCGA (no 8x8 text modes).
+Adapter AdapterForRows(int rows);

@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint8_t OutputPrinter = 1;
-constexpr std::uint8_t OutputFile = 2;
-
 // Writes through the console at the cursor, ending lines with CR LF.
 class ScreenOutput : public OutputDestination {
  public:
@@ -190,11 +187,11 @@ std::unique_ptr<OutputDestination> OpenFile(Console& con, const ProgramState& st
 
 }  // namespace
 
-std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, std::uint8_t output) {
-  if (output == OutputPrinter) {
+std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, Destination output) {
+  if (output == Destination::Printer) {
     if (!WaitForPrinter(con)) return nullptr;
     return std::make_unique<PrinterOutput>(con.ThePrinter());
   }
-  if (output == OutputFile) return OpenFile(con, st);
+  if (output == Destination::File) return OpenFile(con, st);
   return std::make_unique<ScreenOutput>(con);
 }
