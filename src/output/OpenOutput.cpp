@@ -49,6 +49,7 @@ class PrinterOutput : public OutputDestination {
     error = error_;
     return error_.empty();
   }
+  void Abandon() override { text_.clear(); }
 
  private:
   Printer& printer_;
@@ -68,7 +69,7 @@ class FileOutput : public OutputDestination {
 
   void Write(std::string_view cp437) override {
     if (Failed()) return;
-    buffer_ += Cp437ToUtf8(cp437);
+    AppendCp437AsUtf8(buffer_, cp437);
     if (buffer_.size() >= FlushSize) Drain();
   }
   bool Failed() const override { return !error_.empty(); }
@@ -80,6 +81,10 @@ class FileOutput : public OutputDestination {
     if (Failed()) Discard();
     error = error_;
     return !Failed();
+  }
+  void Abandon() override {
+    finished_ = true;
+    Discard();
   }
 
  private:
