@@ -10,6 +10,7 @@
 #include "output/DefaultPrinter.h"
 #include "shell/CommandLine.h"
 #include "shell/Program.h"
+#include "storage/AtomicFile.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     return RunCommandLine(args, std::cout, std::cerr, ".");
   }
 
+  SetEmergencyCleanup(RemoveTemporaryFilesNow);
   int code = 0;
   try {
     auto backend = MakeTerminalBackend();

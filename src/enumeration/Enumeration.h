@@ -16,6 +16,8 @@ struct EnumerationOutcome {
   std::uint64_t Found = 0;    // compatible schedules kept in the list
   bool LimitReached = false;  // stopped because the list reached its memory bound
   bool Stopped = false;       // stopped by the user (Esc)
+  bool TooLarge = false;      // refused before the search: Refusal says why
+  std::string Refusal;
   BigCount Tried;             // combinations tried (one dot each)
 };
 
@@ -39,7 +41,8 @@ class SearchProgress {
 EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
                                            SearchProgress& progress, std::size_t maxSchedules = MaxKeptSchedules);
 
-// The count line after the dots, without its line end.
+// The count line after the dots, without its line end (the refusal for a
+// class set too large to search).
 std::string CountLine(const EnumerationOutcome& outcome);
 
 // A number of characters that leaves a window of the given size exactly as

@@ -9,10 +9,6 @@
 namespace {
 
 constexpr std::uint8_t EscChar = 27;
-constexpr std::uint8_t GraphicMode = 1;
-constexpr std::uint8_t BothMode = 2;
-constexpr std::uint8_t PrinterOutput = 1;
-constexpr std::uint8_t FileOutput = 2;
 // Printed and filed timetables are spaced for the normal 25-row screen.
 constexpr int PaperRows = 25;
 
@@ -21,7 +17,7 @@ struct Browsing {
   ProgramState& st;
   OutputDestination& out;
   std::uint64_t count;
-  std::uint8_t mode;
+  OutputMode mode;
   int rows;
   std::uint8_t key = ' ';
 
@@ -40,11 +36,11 @@ struct Browsing {
   void One(std::uint64_t n, ScheduleRecord schedule) {
     if (OnScreen()) con.ClearWindow();
     out.WriteLine(ScheduleHeading(n, count));
-    if (mode == GraphicMode) {
+    if (mode == OutputMode::Graphic) {
       Timetable(schedule);
     } else {
       WriteScheduleList(out, schedule, st.Classes);
-      if (mode == BothMode) {
+      if (mode == OutputMode::Both) {
         if (OnScreen()) {
           AskOnStatusLine("Press any key to see graphical schedule. [ESC] to end.");
           con.ClearWindow();
@@ -59,29 +55,30 @@ struct Browsing {
   }
 };
 
-void Announce(Console& con, OutputDestination& out, std::uint8_t mode, std::uint8_t output, std::int16_t screenMode) {
+}  // namespace
+
+void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode) {
   if (out.IsScreen()) {
-    if (mode == GraphicMode) {
+    if (mode == OutputMode::Graphic) {
       con.SetTextMode(screenMode);
       HideCursor(con);
     }
-  } else if (output == PrinterOutput) {
+  } else if (output == Destination::Printer) {
     con.WriteLine("Printing...");
-  } else if (output == FileOutput) {
+  } else if (output == Destination::File) {
     con.WriteLine("Creating file...");
   }
   con.Flush();
 }
 
 void RestoreTextMode(Console& con) {
-  con.SetTextMode(3);
+  con.SetTextMode(VideoMode::Color80x25);
   HideCursor(con);
 }
 
-}  // namespace
 
-void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, std::uint8_t mode,
-                     std::uint8_t output) {
+void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, OutputMode mode,
+                     Destination output) {
   con.ClearWindow();
   const auto out = OpenOutput(con, st, output);
   if (!out) {
@@ -92,11 +89,17 @@ void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, s
 }
 
 void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
-                    std::uint64_t count, std::uint8_t mode, std::uint8_t output) {
-  Announce(con, out, mode, output, st.Display.ScreenMode);
+                    std::uint64_t count, OutputMode mode, Destination output) {
+  AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
-  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) b.One(i + 1, list[i]);
+  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) {
+    // A file or a print job takes no keys: a break or a termination request
+    // is seen here, between schedules, and ends the run; the unwinding
+    // removes the unfinished file.
+    con.CheckInterrupt();
+    b.One(i + 1, list[i]);
+  }
 
   std::string error;
   const bool finished = out.Finish(error) && !out.Failed();

@@ -1,12 +1,8 @@
 #include "output/OpenOutput.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <utility>
 
 #include "console/Cp437.h"
@@ -17,9 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::uint8_t OutputPrinter = 1;
-constexpr std::uint8_t OutputFile = 2;
 
 // Writes through the console at the cursor, ending lines with CR LF.
 class ScreenOutput : public OutputDestination {
@@ -93,29 +86,11 @@ class FileOutput : public OutputDestination {
   static constexpr std::size_t FlushSize = 64 * 1024;
 
   void Create() {
-    if (IsReadOnly(target_)) {
-      error_ = name_ + " is read-only and cannot be overwritten.";
-      return;
-    }
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const fs::path candidate = target_.parent_path() / ("." + name_ + "." + std::to_string(rd()) + ".tmp");
-      if (file_.Create(candidate, true, 0666)) return;
-      if (file_.Failure()->Errno != EEXIST) break;
-    }
-    Fail();
-  }
-
-  // A file without any write permission, or one we may not write, is
-  // treated as write-protected even though renaming could replace it.
-  static bool IsReadOnly(const fs::path& p) {
-    struct stat sb {};
-    if (stat(p.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
-    return (sb.st_mode & 0222) == 0 || access(p.c_str(), W_OK) != 0;
+    if (!file_.Create(target_)) Fail();
   }
 
   void Commit() {
-    if (Drain() && !file_.Commit(target_)) Fail();
+    if (Drain() && !file_.Commit()) Fail();
   }
 
   bool Drain() {
@@ -130,7 +105,10 @@ class FileOutput : public OutputDestination {
 
   void Fail() {
     const AtomicWriteFailure& failure = *file_.Failure();
-    if (error_.empty())
+    if (!error_.empty()) return;
+    if (failure.Where == AtomicWriteFailure::Step::Busy || failure.Where == AtomicWriteFailure::Step::ReadOnly)
+      error_ = failure.Describe(name_) + ".";
+    else
       error_ = "Cannot " + std::string(failure.What()) + " " + name_ + ": " + std::strerror(failure.Errno) + ".";
   }
 
@@ -204,11 +182,11 @@ std::unique_ptr<OutputDestination> OpenFile(Console& con, const ProgramState& st
 
 }  // namespace
 
-std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, std::uint8_t output) {
-  if (output == OutputPrinter) {
+std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, Destination output) {
+  if (output == Destination::Printer) {
     if (!WaitForPrinter(con)) return nullptr;
     return std::make_unique<PrinterOutput>(con.ThePrinter());
   }
-  if (output == OutputFile) return OpenFile(con, st);
+  if (output == Destination::File) return OpenFile(con, st);
   return std::make_unique<ScreenOutput>(con);
 }

@@ -17,6 +17,6 @@ class OutputDestination : public TextOutput {
   virtual bool Finish(std::string& error) = 0;
 };
 
-// Opens the destination for Output 0 (screen), 1 (printer) or 2 (file), with
-// the printer and file-name conversations. nullptr when the user cancelled.
-std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, std::uint8_t output);
+// Opens the destination, with the printer and file-name conversations.
+// nullptr when the user cancelled.
+std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, Destination output);

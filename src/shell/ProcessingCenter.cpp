@@ -39,13 +39,14 @@ void ProcessingCenter(Console& con, ProgramState& st) {
   ScheduleList allSchedules(st.Classes.ClassCount());
   std::uint64_t scheduleCount = 0;
   ScheduleList bestSchedules(st.Classes.ClassCount());
+  Ranking ranking;
   for (;;) {
     DrawCenter(con);
     switch (ReadBiosKey(con).Char) {
       case '1':
         ShowAllSchedules(con, st, allSchedules, st.Display.Mode, st.Display.Output, scheduleCount);
         break;
-      case '2': BestScheduleOperation(con, st, allSchedules, scheduleCount, bestSchedules); break;
+      case '2': BestScheduleOperation(con, st, bestSchedules, ranking); break;
       case '3': PreferenceMenu(con, st, bestSchedules); break;
       case '4': SettingsScreen(con, st.Display); break;
       case 'C':
@@ -56,7 +57,7 @@ void ProcessingCenter(Console& con, ProgramState& st) {
   }
 }
 
-void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
+void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, OutputMode mode, Destination output,
                       std::uint64_t& count) {
   con.ClearWindow();
   // A search cut short (memory bound or Esc) keeps what it found; those

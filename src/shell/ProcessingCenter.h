@@ -11,5 +11,5 @@ void ProcessingCenter(Console& con, ProgramState& st);
 // when the list is still empty (with the progress dots, the count and a key
 // pause), then browses them when there are any. The list and the count stay
 // with the caller for later requests.
-void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
+void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, OutputMode mode, Destination output,
                       std::uint64_t& count);

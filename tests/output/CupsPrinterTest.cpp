@@ -27,7 +27,7 @@ TEST_F(CupsPrinterTest, PrintsTheWholeOutputAsOneUtf8Job) {
     EXPECT_EQ(printer.Status(), 0x90);
     Session s;
     s.con.SetPrinter(&printer);
-    auto out = OpenOutput(s.con, s.st, 1);
+    auto out = OpenOutput(s.con, s.st, Destination::Printer);
     ASSERT_TRUE(out);
     EXPECT_EQ(s.Text().find("ERROR"), std::string::npos);
     out->WriteLine("SCHEDULE # 1 OF  1 :");
@@ -56,7 +56,7 @@ TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
     Session s;
     s.con.SetPrinter(&printer);
     s.keys.Type("r").Type("C");
-    EXPECT_EQ(OpenOutput(s.con, s.st, 1), nullptr);
+    EXPECT_EQ(OpenOutput(s.con, s.st, Destination::Printer), nullptr);
     EXPECT_EQ(s.Row(2), NotReady + "r");
     EXPECT_EQ(s.Row(4), NotReady + "C");
 

@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint8_t BothMode = 2;
-constexpr std::uint8_t PrinterOut = 1;
-constexpr std::uint8_t FileOut = 2;
+constexpr OutputMode BothMode = OutputMode::Both;
+constexpr Destination PrinterOut = Destination::Printer;
+constexpr Destination FileOut = Destination::File;
 
 // Two schedules: MATH 101 in either of its sections, each with HIST 200;
 // a range of ten hours gives one row an hour.
@@ -36,7 +36,7 @@ struct Request : Session {
     st.Display.GraphStart = 8.00;
     st.Display.GraphEnd = 18.00;
   }
-  void Show(std::uint8_t output) { ShowAllSchedules(con, st, list, BothMode, output, count); }
+  void Show(Destination output) { ShowAllSchedules(con, st, list, BothMode, output, count); }
 };
 
 // What a text editor shows of the file: heading, list, heading again and
@@ -98,7 +98,7 @@ TEST(OutputRoad, BothModeToAFileWritesEveryScheduleInUtf8) {
   EXPECT_EQ(r.count, 2u);
   EXPECT_EQ(ReadAll(r.dir.Path() / "SCHEDULE.TXT"), Expected);
   EXPECT_EQ(r.keys.KeysLeft(), 0u);
-  EXPECT_EQ(r.con.TextMode(), 3);
+  EXPECT_EQ(r.con.TextMode(), VideoMode::Color80x25);
 }
 
 TEST(OutputRoad, ExistingFileIsReplacedAfterNoThenYes) {
@@ -135,7 +135,7 @@ TEST(OutputRoad, PrinterNotReadyCancelledShowsNothing) {
   EXPECT_EQ(printer.statusCalls, 3);
   EXPECT_TRUE(printer.jobs.empty());
   EXPECT_EQ(r.Text().find("Printing..."), std::string::npos);
-  EXPECT_EQ(r.con.TextMode(), 3);
+  EXPECT_EQ(r.con.TextMode(), VideoMode::Color80x25);
   EXPECT_EQ(r.list.size(), 2u);  // the request can be repeated
 }
 
