@@ -12,8 +12,10 @@
 #include "catalogue/ClockTime.h"
 #include "console/Cp437.h"
 #include "enumeration/Enumeration.h"
+#include "enumeration/Ranking.h"
 #include "enumeration/Rating.h"
 #include "output/Calendar.h"
+#include "output/RankedBrowser.h"
 #include "output/ScheduleFormats.h"
 #include "preferences/PreferencesFile.h"
 #include "shell/Program.h"
@@ -170,33 +172,44 @@ class SilentProgress : public SearchProgress {
   bool StopRequested() override { return false; }
 };
 
-// The compatible schedules of a slot, or their ranking: what `schedules`
-// and `calendar` work on.
+// The compatible schedules of a slot in the order found, or the first of
+// their ranking: what `schedules` and `calendar` work on.
 struct Found {
   ClassTable Classes;
   Preferences Prefs;
-  ScheduleList List;
-  std::vector<double> Ratings;  // with the ranking only
+  ScheduleList List;               // the schedules to write
+  std::optional<Ranking> Ranked;   // with the ranking: its entries, ratings and counts
+  std::uint64_t Count = 0;         // in the order found: how many were found
   bool Incomplete = false;
 };
 
-Found FindSchedules(const std::string& command, const fs::path& workDir, int slot, bool rank, std::ostream& err) {
+Found FindSchedules(const std::string& command, const fs::path& workDir, int slot, std::ostream& err) {
   Found f;
   f.Classes = ReadSlot(command, workDir, slot);
   f.Prefs = ReadPreferences(command, workDir);
   f.List = ScheduleList(f.Classes.ClassCount());
   SilentProgress progress;
   const EnumerationOutcome outcome = FindCompatibleSchedules(f.Classes, f.Prefs, f.List, progress);
+  f.Count = outcome.Found;
   f.Incomplete = outcome.LimitReached;
   if (f.Incomplete)
     err << "classplan: " << command << ": the search stopped at " << f.List.size()
-        << " schedules (the memory limit); only those are " << (rank ? "ranked" : "listed") << "\n";
-  if (rank && !f.List.empty()) {
-    f.List = RankSchedules(f.Classes, f.Prefs, f.List);
-    const ScheduleRater rater(f.Classes, f.Prefs);
-    f.Ratings.reserve(f.List.size());
-    for (std::size_t i = 0; i < f.List.size(); ++i) f.Ratings.push_back(rater.Rate(f.List[i]));
-  }
+        << " schedules (the memory limit); only those are listed\n";
+  return f;
+}
+
+// The first k entries of the ranking of "[2]": distinct timetables, best
+// first, over every compatible schedule.
+Found RankSchedulesOf(const std::string& command, const fs::path& workDir, int slot, std::size_t k) {
+  Found f;
+  f.Classes = ReadSlot(command, workDir, slot);
+  f.Prefs = ReadPreferences(command, workDir);
+  f.Ranked = RankTimetables(f.Classes, f.Prefs, k);
+  if (f.Ranked->TooLarge)
+    throw Refusal{command + ": " + SlotName(slot) + " has too many sections to rank: at most " +
+                  std::to_string(MaxRankedSections) + " different ones"};
+  f.List = ScheduleList(f.Classes.ClassCount());
+  for (const RankedTimetable& e : f.Ranked->Best) f.List.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
   return f;
 }
 
@@ -238,11 +251,20 @@ int Credits(const ClassTable& t, ScheduleRecord schedule) {
   return total;
 }
 
+// As SCHEDULE.TXT holds them in list mode: the headings of "[1]", or those
+// of the ranking with the alternatives of each entry.
 void WriteText(std::ostream& out, const Found& f, std::size_t shown) {
   StringOutput text;
   for (std::size_t i = 0; i < shown; ++i) {
-    text.WriteLine(ScheduleHeading(i + 1, f.List.size()));
-    WriteScheduleList(text, f.List[i], f.Classes);
+    if (f.Ranked) {
+      const RankedTimetable& e = f.Ranked->Best[i];
+      text.WriteLine(RankedHeading(i + 1, f.Ranked->Timetables, e.Rating, TiedWith(*f.Ranked, i)));
+      WriteScheduleList(text, f.List[i], f.Classes);
+      for (const std::string& line : AlsoLines(f.Classes, e)) text.WriteLine(line);
+    } else {
+      text.WriteLine(ScheduleHeading(i + 1, f.Count));
+      WriteScheduleList(text, f.List[i], f.Classes);
+    }
   }
   WriteOut(out, Cp437ToUtf8(text.Text()));
 }
@@ -254,7 +276,7 @@ void WriteCsv(std::ostream& out, const Found& f, std::size_t shown) {
   for (std::size_t c = 1; c < ClassCsvColumns.size(); ++c) text += "," + std::string(ClassCsvColumns[c]);
   text += "\n";
   for (std::size_t i = 0; i < shown; ++i) {
-    const std::string lead = std::to_string(i + 1) + "," + (f.Ratings.empty() ? "" : Rating(f.Ratings[i])) + "," +
+    const std::string lead = std::to_string(i + 1) + "," + (f.Ranked ? Rating(f.Ranked->Best[i].Rating) : "") + "," +
                              std::to_string(Credits(f.Classes, f.List[i])) + ",";
     bool any = false;
     for (int k = 1; k <= f.Classes.ClassCount(); ++k) {
@@ -273,14 +295,18 @@ void WriteCsv(std::ostream& out, const Found& f, std::size_t shown) {
 }
 
 void WriteJson(std::ostream& out, const Found& f, std::size_t shown) {
-  std::string s = "{\"count\":" + std::to_string(f.List.size()) + ",\"complete\":" + (f.Incomplete ? "false" : "true") +
-                  ",\"ranked\":" + (f.Ratings.empty() ? "false" : "true") + ",\"schedules\":[";
+  std::string s = f.Ranked ? "{\"ranked\":true,\"timetables\":" + f.Ranked->Timetables.ToString() +
+                                 ",\"count\":" + f.Ranked->Schedules.ToString()
+                           : "{\"ranked\":false,\"count\":" + std::to_string(f.Count) +
+                                 ",\"complete\":" + (f.Incomplete ? "false" : "true");
+  s += ",\"schedules\":[";
   for (std::size_t i = 0; i < shown; ++i) {
     s += i ? "," : "";
     s += "{\"number\":" + std::to_string(i + 1);
-    if (!f.Ratings.empty()) {
+    if (f.Ranked) {
+      const double r = f.Ranked->Best[i].Rating;
       char rating[32];
-      std::snprintf(rating, sizeof rating, "%.4f", std::abs(f.Ratings[i]) < 5e-7 ? 0.0 : f.Ratings[i]);
+      std::snprintf(rating, sizeof rating, "%.4f", std::abs(r) < 5e-7 ? 0.0 : r);
       s += ",\"rating\":" + std::string(rating);
     }
     s += ",\"credits\":" + std::to_string(Credits(f.Classes, f.List[i])) + ",\"sections\":[";
@@ -312,7 +338,13 @@ int Schedules(std::span<const std::string> args, std::ostream& out, std::ostream
     throw Refusal{command + ": --format is text, csv or json, not '" + format + "'"};
   std::optional<int> top;
   if (const std::string* k = o.Value("top")) top = Number(command, "top", *k, 1, 1'000'000'000);
-  const Found f = FindSchedules(command, workDir, slot, o.Has("best"), err);
+  // The ranking keeps only the entries it is asked for: the top, or as many
+  // as one search keeps.
+  const Found f = o.Has("best") ? RankSchedulesOf(command, workDir, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules)
+                                : FindSchedules(command, workDir, slot, err);
+  if (f.Ranked && !top && f.Ranked->Timetables > BigCount(f.List.size()))
+    err << "classplan: " << command << ": only the best " << f.List.size() << " of "
+        << f.Ranked->Timetables.ToString() << " timetables are listed\n";
   const std::size_t shown = top ? std::min<std::size_t>(static_cast<std::size_t>(*top), f.List.size()) : f.List.size();
   if (format == "text")
     WriteText(out, f, shown);
@@ -323,7 +355,7 @@ int Schedules(std::span<const std::string> args, std::ostream& out, std::ostream
   return 0;
 }
 
-int Calendar(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
+int Calendar(std::span<const std::string> args, std::ostream& out, const fs::path& workDir) {
   const std::string command = "calendar";
   const Options o = Parse(args, command, {"slot", "rank", "term", "output"}, {"best"});
   NoWords(command, o);
@@ -336,11 +368,11 @@ int Calendar(std::span<const std::string> args, std::ostream& out, std::ostream&
   const auto term = ParseTerm(*termText);
   if (!term) throw Refusal{command + ": --term: " + term.Reason()};
 
-  const Found f = FindSchedules(command, workDir, slot, true, err);
+  const Found f = RankSchedulesOf(command, workDir, slot, static_cast<std::size_t>(rank));
   if (f.List.empty()) throw Refusal{command + ": " + SlotName(slot) + " has no compatible schedule"};
   if (static_cast<std::size_t>(rank) > f.List.size())
-    throw Refusal{command + ": --rank " + std::to_string(rank) + ": there are only " + std::to_string(f.List.size()) +
-                  " compatible schedules"};
+    throw Refusal{command + ": --rank " + std::to_string(rank) + ": the ranking has only " +
+                  std::to_string(f.List.size()) + (f.List.size() == 1 ? " timetable" : " timetables")};
   auto cal = MakeCalendar(f.Classes, f.List[static_cast<std::size_t>(rank - 1)], *term, LocalZoneName());
   if (!cal) throw Refusal{command + ": " + cal.Reason()};
   if (const std::string* file = o.Value("output")) {
@@ -409,7 +441,7 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     if (first == "import") return Import(rest, out, workDir);
     if (first == "export") return Export(rest, out, workDir);
     if (first == "schedules") return Schedules(rest, out, err, workDir);
-    if (first == "calendar") return Calendar(rest, out, err, workDir);
+    if (first == "calendar") return Calendar(rest, out, workDir);
     throw Refusal{"unknown argument '" + first + "' (try --help)"};
   } catch (const Refusal& r) {
     err << "classplan: " << r.Why << "\n";

@@ -50,7 +50,7 @@ void ProcessingCenter(Console& con, ProgramState& st) {
       case '3': PreferenceMenu(con, st, bestSchedules); break;
       case '4': SettingsScreen(con, st.Display); break;
       case 'C':
-      case 'c': CalendarScreen(con, st, allSchedules, scheduleCount, bestSchedules); break;
+      case 'c': CalendarScreen(con, st, bestSchedules, ranking); break;
       case '0': return;
       default: break;
     }

@@ -106,7 +106,7 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
       {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-02-30"},
        "classplan: calendar: --term: \"2026-02-30\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)\n"},
       {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18"},
-       "classplan: calendar: --rank 99: there are only 8 compatible schedules\n"},
+       "classplan: calendar: --rank 99: the ranking has only 8 timetables\n"},
       {{"frobnicate"}, "classplan: unknown argument 'frobnicate' (try --help)\n"},
   };
   for (const auto& c : cases) {
@@ -141,7 +141,7 @@ TEST(CommandLineTool, SchedulesAsTextAreTheListOfScheduleTxt) {
   ScheduleList list(s.st.Classes.ClassCount());
   std::uint64_t count = 0;
   s.keys.Type("x\r");
-  ShowAllSchedules(s.con, s.st, list, 0, 2, count);
+  ShowAllSchedules(s.con, s.st, list, OutputMode::Normal, Destination::File, count);
   const std::string file = ReadAll(t.dir.Path() / "SCHEDULE.TXT");
   ASSERT_EQ(count, 8u);
 
@@ -181,7 +181,7 @@ TEST(CommandLineTool, TheRankingInCsvAndJsonIsBestFirstWithRatings) {
   WriteFile(t.dir.Path() / "out.json", json.out);
   // An independent reader: the JSON parses and holds the three best.
   const std::string check = "/usr/bin/python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
-                            "assert d['count']==8 and d['ranked'] and len(d['schedules'])==3; "
+                            "assert d['count']==8 and d['timetables']==8 and d['ranked'] and len(d['schedules'])==3; "
                             "r=[s['rating'] for s in d['schedules']]; assert r==sorted(r,reverse=True); "
                             "assert d['schedules'][0]['sections'][0]['code']=='CS101'\" " +
                             (t.dir.Path() / "out.json").string();
