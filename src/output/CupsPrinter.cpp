@@ -2,9 +2,10 @@
 
 #include <cups/cups.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "base/Text.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::string Failure(std::string_view what) {
 bool Takes(const cups_dest_t& dest) {
   const char* state = cupsGetOption("printer-state", dest.num_options, dest.options);
   const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest.num_options, dest.options);
-  if (state && std::atoi(state) == IPP_PSTATE_STOPPED) return false;
+  if (state && ReadWholeInteger(state) == static_cast<int>(IPP_PSTATE_STOPPED)) return false;
   if (accepting && std::strcmp(accepting, "false") == 0) return false;
   return true;
 }
