@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     {
-      auto printer = MakeDefaultPrinter();
+      // A termination request ends a wait for the print system at once.
+      auto printer = MakeDefaultPrinter([&b = *backend] { return b.PendingInterrupt() != 0; });
       Console con(*backend, printer.get());
       ProgramState st;
       try {
