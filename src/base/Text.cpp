@@ -1,5 +1,7 @@
 #include "base/Text.h"
 
+#include <limits>
+
 std::string UpperCase(std::string_view text) {
   std::string s(text);
   for (char& c : s) c = UpperCaseChar(c);
@@ -12,12 +14,17 @@ std::optional<int> ReadWholeInteger(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i == text.size()) return std::nullopt;
+  // Accumulated as a negative number, whose range is the larger one.
+  constexpr int Lowest = std::numeric_limits<int>::min();
   int value = 0;
   for (; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
+    const int digit = text[i] - '0';
+    if (value < (Lowest + digit) / 10) return std::nullopt;
+    value = value * 10 - digit;
   }
-  return negative ? -value : value;
+  if (!negative && value == Lowest) return std::nullopt;
+  return negative ? value : -value;
 }
 
 std::string FormatInt(long long value, int width) {

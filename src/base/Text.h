@@ -9,8 +9,8 @@
 // a to z become A to Z; every other character stays (no locale).
 inline char UpperCaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string UpperCase(std::string_view text);
-// Reads text as a signed decimal integer after leading blanks; nothing unless
-// all the rest reads. Meant for short fields: there is no overflow check.
+// The one integer reader: text as a signed decimal integer after leading
+// blanks; nothing unless all the rest reads and the value fits an int.
 std::optional<int> ReadWholeInteger(std::string_view text);
 // Decimal digits of value, padded on the left with blanks to width.
 std::string FormatInt(long long value, int width);

@@ -28,15 +28,6 @@ SectionPrompts PromptsFor(SectionVariant variant) {
   return {"   Section number   : ", "   Schedule #       : ", ScheduleTextLength, FieldKind::UpperText};
 }
 
-// One line-oriented field: the prompt, the yellow-on-blue field after it, the
-// line end. Esc counts as Enter.
-std::string AskField(Console& con, std::string_view prompt, std::string_view value, int maxLen, FieldKind kind) {
-  con.Write(prompt);
-  std::string text = EditField(con, value, maxLen, kind);
-  con.WriteLine();
-  return text;
-}
-
 // The digits of a DigitText field (at most two) as a number; empty gives 0.
 std::int16_t ReadCredits(std::string_view text) {
   return static_cast<std::int16_t>(ReadWholeInteger(text).value_or(0));

@@ -7,9 +7,7 @@
 
 void AskTime(Console& con, std::string_view prompt, ClockTime& time) {
   for (;;) {
-    con.Write(prompt);
-    const std::string text = EditField(con, time != 0 ? FormatTime(time) : "", 8, FieldKind::UpperText);
-    con.WriteLine();
+    const std::string text = AskField(con, prompt, time != 0 ? FormatTime(time) : "", 8, FieldKind::UpperText);
     const ClockTime r = ParseTime(text);
     if (r != 0) {
       time = r;
@@ -21,9 +19,7 @@ void AskTime(Console& con, std::string_view prompt, ClockTime& time) {
 
 void AskDays(Console& con, std::string_view prompt, DaySet& days) {
   for (;;) {
-    con.Write(prompt);
-    const std::string text = EditField(con, FormatDays(days), 11, FieldKind::UpperText);
-    con.WriteLine();
+    const std::string text = AskField(con, prompt, FormatDays(days), 11, FieldKind::UpperText);
     const DaySet d = ParseDays(text);
     if (d != 0) {
       days = d;

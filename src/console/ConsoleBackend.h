@@ -33,11 +33,7 @@ class ConsoleBackend {
   virtual Adapter DetectAdapter() = 0;
   // Ctrl-C handling: while on, a pending break makes the next write or key
   // read throw ProgramInterrupted.
-  virtual void SetBreakChecking(bool on) { breakChecking_ = on; }
-  bool BreakChecking() const { return breakChecking_; }
+  virtual void SetBreakChecking(bool) {}
   // Signal number of a pending break or termination request, 0 when none.
   virtual int PendingInterrupt() { return 0; }
-
- private:
-  bool breakChecking_ = false;
 };

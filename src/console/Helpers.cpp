@@ -33,13 +33,14 @@ void CenterTextInWindow(Console& con, std::string_view text, int row) {
   WriteFramed(con, text);
 }
 
+void UseColors(Console& con, ColorRole role) {
+  const RoleColors colors = ColorsOf(role);
+  con.SetTextColor(ColorCode(colors.Foreground));
+  con.SetTextBackground(ColorCode(colors.Background));
+}
+
 void HideCursor(Console& con) { con.SetCursorShape(0x1F, 0); }
 void ShowCursor(Console& con) { con.SetCursorShape(6, 7); }
-
-void GetTextColors(const Console& con, std::uint8_t& foreground, std::uint8_t& background) {
-  foreground = con.TextAttribute() & 0x0F;
-  background = static_cast<std::uint8_t>(con.TextAttribute() >> 4);
-}
 
 void FlushKeyboard(Console& con) {
   while (con.KeyAvailable()) con.ReadBiosKey();
@@ -61,8 +62,7 @@ void UseBottomRow(Console& con, const SavedWindow& w) { con.SetWindow(w.left, w.
 
 void ShowStatusLine(Console& con, std::string_view text) {
   const std::uint8_t saved = con.TextAttribute();
-  con.SetTextColor(15);
-  con.SetTextBackground(4);
+  UseColors(con, ColorRole::StatusLine);
   const SavedWindow w = CurrentWindow(con);
   UseBottomRow(con, w);
   con.ClearWindow();

@@ -4,22 +4,23 @@
 #include <string>
 #include <string_view>
 
+#include "console/Colors.h"
 #include "console/Console.h"
 #include "base/Text.h"  // the shared text rules come with the helpers
 
 // Small routines every screen shares. Positions are 1-based and relative to
 // the current window.
 
-inline constexpr std::uint8_t Yellow = 14;
-inline constexpr std::uint8_t Blue = 1;
 
 // Writes a blank, text and a blank from column left + trunc((right - left - n) / 2 - 1).
 void CenterText(Console& con, std::string_view text, int row, int left, int right);
 void CenterTextInWindow(Console& con, std::string_view text, int row);
 
+// Sets the text colour and background of the role.
+void UseColors(Console& con, ColorRole role);
+
 void HideCursor(Console& con);
 void ShowCursor(Console& con);
-void GetTextColors(const Console& con, std::uint8_t& foreground, std::uint8_t& background);
 
 void FlushKeyboard(Console& con);
 inline BiosKey ReadBiosKey(Console& con) { return con.ReadBiosKey(); }

@@ -166,7 +166,16 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
 
 std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
   bool escaped = false;
-  return LineEditor(con, defaultText, 0, 0, maxLen, Yellow, Blue, escaped, kind);
+  const RoleColors field = ColorsOf(ColorRole::Field);
+  return LineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground), ColorCode(field.Background), escaped,
+                    kind);
+}
+
+std::string AskField(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen, FieldKind kind) {
+  con.Write(prompt);
+  std::string text = EditField(con, defaultText, maxLen, kind);
+  con.WriteLine();
+  return text;
 }
 
 bool IsAcceptableFileName(std::string_view t) {
@@ -184,10 +193,7 @@ bool IsAcceptableFileName(std::string_view t) {
 
 void PromptFileName(Console& con, std::string_view prompt, std::string& fileName) {
   for (;;) {
-    con.Write(prompt);
-    bool escaped = false;
-    std::string t = LineEditor(con, fileName, 0, 0, 12, Yellow, Blue, escaped, FieldKind::UpperText);
-    con.WriteLine();
+    std::string t = AskField(con, prompt, fileName, 12, FieldKind::UpperText);
     if (IsAcceptableFileName(t)) {
       fileName = t;
       return;

@@ -16,6 +16,9 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
 // The field every form uses: at the cursor, yellow on blue. Esc counts as
 // Enter.
 std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind);
+// One line of a form: the prompt at the cursor, the field after it, the line
+// end; the text typed.
+std::string AskField(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen, FieldKind kind);
 
 // An 8.3 name: one to eight letters or digits, then optionally a point and
 // up to three more. Nothing else, so no name leaves the directory or hides.

@@ -125,10 +125,7 @@ class CursesBackend final : public TerminalBackend {
   void Pause(int milliseconds) override;
   void Beep() override { beep(); }
   Adapter DetectAdapter() override;
-  void SetBreakChecking(bool on) override {
-    ConsoleBackend::SetBreakChecking(on);
-    gBreakChecking = on ? 1 : 0;
-  }
+  void SetBreakChecking(bool on) override { gBreakChecking = on ? 1 : 0; }
   int PendingInterrupt() override { return gPendingSignal; }
   void KeepFinalScreen() override { keepFinalScreen_ = true; }
 

@@ -73,6 +73,8 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, int lastDay, const S
     if (polls < PollSteps) return false;
     polls = 0;
     out.Stopped = stop && stop();
+    // A stopped look names nothing rather than a part of the answer.
+    if (out.Stopped) out.ClashingPairs.clear();
     return out.Stopped;
   };
 

@@ -1,5 +1,6 @@
 #include "output/Browser.h"
 
+#include <chrono>
 #include <string>
 
 #include "console/Helpers.h"
@@ -55,6 +56,24 @@ struct Browsing {
   }
 };
 
+// Looks for Esc among the keys typed, at most once per interval.
+class EscWatch {
+ public:
+  explicit EscWatch(Console& con) : con_(con) {}
+  bool Pressed() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(25)) return false;
+    last_ = now;
+    while (con_.KeyAvailable())
+      if (con_.ReadBiosKey().Char == EscChar) return true;
+    return false;
+  }
+
+ private:
+  Console& con_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
 }  // namespace
 
 void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode) {
@@ -93,11 +112,20 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
   AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
+  EscWatch esc(con);
   for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) {
-    // A file or a print job takes no keys: a break or a termination request
-    // is seen here, between schedules, and ends the run; the unwinding
-    // removes the unfinished file.
+    // A file or a print job takes no keys but Esc, looked for now and then
+    // between schedules; a break or a termination request is seen there too
+    // and ends the run, the unwinding removing the unfinished file.
     con.CheckInterrupt();
+    if (!out.IsScreen() && esc.Pressed()) {
+      out.Abandon();
+      RestoreTextMode(con);
+      con.WriteLine(output == Destination::Printer ? "Printing stopped: nothing was sent to the printer."
+                                            : "Writing stopped: the file was not written; an earlier one is as it was.");
+      PressAnyKey(con);
+      return;
+    }
     b.One(i + 1, list[i]);
   }
 

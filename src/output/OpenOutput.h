@@ -15,6 +15,9 @@ class OutputDestination : public TextOutput {
   virtual bool IsScreen() const { return false; }
   // Completes the output; false with a one-line reason when it failed.
   virtual bool Finish(std::string& error) = 0;
+  // Drops what was written instead: no file is created or replaced, no job
+  // is sent, and no temporary file is left.
+  virtual void Abandon() {}
 };
 
 // Opens the destination, with the printer and file-name conversations.

@@ -63,7 +63,22 @@ bool Rank(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& 
 }  // namespace
 
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
-  const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6));
+  // Esc stops the look for the cause, as it stops the search.
+  auto last = std::chrono::steady_clock::now();
+  const StopCheck stop = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(25)) return false;
+    last = now;
+    con.Flush();
+    while (con.KeyAvailable())
+      if (con.ReadBiosKey() == Key::Esc) return true;
+    return false;
+  };
+  const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6), stop);
+  if (why.Stopped) {
+    con.WriteLine("(the look for the clashing classes was stopped by the user)");
+    return;
+  }
   if (!why.ClashingPairs.empty()) {
     con.WriteLine("These compulsory classes always clash with each other:");
     for (std::size_t i = 0; i < why.ClashingPairs.size() && i < kMaxPairLines; ++i) {

@@ -22,8 +22,7 @@ std::string FarewellLine() {
 void InitProgram(Console& con, ProgramState& st) {
   con.SetBreakChecking(true);
   con.SetTextMode(VideoMode::Color80x25);
-  con.SetTextColor(7);
-  con.SetTextBackground(0);
+  UseColors(con, ColorRole::NormalText);
   con.ClearWindow();
   st.DataModified = false;
   HideCursor(con);
@@ -107,11 +106,9 @@ void MainMenu(Console& con, ProgramState& st) {
 void ExitProgram(Console& con, ProgramState& st) {
   DeleteAllClasses(st.Classes);
   con.ClearWindow();
-  con.SetTextColor(14);
-  con.SetTextBackground(1);
+  UseColors(con, ColorRole::Farewell);
   con.WriteLine(FarewellLine());
-  con.SetTextColor(7);
-  con.SetTextBackground(0);
+  UseColors(con, ColorRole::NormalText);
   ShowCursor(con);
   con.Flush();
   con.SetBreakChecking(false);

@@ -21,10 +21,7 @@ std::string DirectoryText(const SlotHeader& slot) {
 
 // The slot number typed in the two-digit field; 0 for an empty answer.
 int AskSlotNumber(Console& con, std::string_view prompt) {
-  con.Write(prompt);
-  const std::string answer = EditField(con, "", 2, FieldKind::DigitText);
-  con.WriteLine();
-  return answer.empty() ? 0 : std::stoi(answer);
+  return ReadWholeInteger(AskField(con, prompt, "", 2, FieldKind::DigitText)).value_or(0);
 }
 
 bool ValidSlot(int n) { return n >= 1 && n <= SlotCount; }
@@ -47,9 +44,8 @@ bool ConfirmOverwrite(Console& con, int n, const SlotHeader& current) {
 
 std::string AskDescription(Console& con, const std::string& current) {
   for (;;) {
-    con.Write("Enter a description: ");
-    std::string text = EditField(con, current, static_cast<int>(SlotDescriptionLength), FieldKind::AnyText);
-    con.WriteLine();
+    std::string text =
+        AskField(con, "Enter a description: ", current, static_cast<int>(SlotDescriptionLength), FieldKind::AnyText);
     if (!text.empty()) return text;
     con.WriteLine("The description must not be empty.");
   }
@@ -73,10 +69,9 @@ void RestoreSlot(Console& con, ProgramState& st, const SlotDescriptions& slots) 
   // A damaged file is read anyway so that the user learns what is wrong.
   if (slot.State != SlotState::Damaged && slot.Description.empty()) return Abort(con);
 
-  std::string error;
-  auto contents = ReadSlotFile(SlotPath(st.WorkDir, n), error);
+  auto contents = ReadSlotFile(SlotPath(st.WorkDir, n));
   if (!contents) {
-    con.WriteLine("Nothing changed: " + error + ".");
+    con.WriteLine("Nothing changed: " + contents.Reason() + ".");
   } else {
     st.DataModified = false;
     st.Classes.Classes = std::move(contents->Classes);
@@ -93,12 +88,11 @@ void SaveSlot(Console& con, ProgramState& st) {
   if (current.State != SlotState::Missing && !ConfirmOverwrite(con, n, current)) return Abort(con);
 
   const std::string description = AskDescription(con, current.Description);
-  std::string error;
-  if (WriteSlotFile(path, description, st.Classes, error)) {
+  if (const Result<> saved = WriteSlotFile(path, description, st.Classes)) {
     st.DataModified = false;
     con.WriteLine("Schedule saved.");
   } else {
-    con.WriteLine("Schedule not saved: " + error + ".");
+    con.WriteLine("Schedule not saved: " + saved.Reason() + ".");
   }
   PressAnyKey(con);
 }

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The field colours, as the callers pass them.
+constexpr std::uint8_t Yellow = ColorCode(PcColor::Yellow);
+constexpr std::uint8_t Blue = ColorCode(PcColor::Blue);
+
 // A key script: text typed key by key, with extended keys in between.
 struct Keys {
   std::vector<BiosKey> keys;

@@ -172,3 +172,32 @@ TEST(OutputRoad, PrintsThroughCups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Esc typed while a file or a print job is being written stops it: the
+// earlier file stays as it was, no temporary file is left, no job is sent,
+// and the console says so before the key pause.
+TEST(OutputRoad, EscStopsAFileOrAPrintJobAndNothingIsWritten) {
+  Request r;
+  std::ofstream(r.dir.Path() / "SCHEDULE.TXT") << "old";
+  r.keys.Type("x").Type("\r").Type("y").TypeAhead("\x1b").Type("z");
+  r.Show(FileOut);
+  EXPECT_EQ(ReadAll(r.dir.Path() / "SCHEDULE.TXT"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(r.dir.Path()), fs::directory_iterator()), 1);
+  EXPECT_NE(r.Text().find("Writing stopped: the file was not written; an earlier one is as it was."),
+            std::string::npos);
+  EXPECT_EQ(r.keys.KeysLeft(), 0u);
+  EXPECT_EQ(r.con.TextMode(), VideoMode::Color80x25);
+
+  Request p;
+  FakePrinter printer({0x08, 0x90});  // not ready once: the retry key is read without a flush
+  p.con.SetPrinter(&printer);
+  p.keys.Type("x").Type("r").TypeAhead("\x1b").Type("z");
+  p.Show(PrinterOut);
+  EXPECT_TRUE(printer.jobs.empty());
+  EXPECT_NE(p.Text().find("Printing stopped: nothing was sent to the printer."), std::string::npos);
+  EXPECT_EQ(p.keys.KeysLeft(), 0u);
+}
+
+}  // namespace
