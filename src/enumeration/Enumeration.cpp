@@ -80,7 +80,7 @@ class Search {
       }
       // An optional class is left out after its sections; a class without
       // sections has the one choice of taking none.
-      if (cls.Sections.empty() || cls.Optional == 1) list.push_back(Choice{});
+      if (cls.Sections.empty() || cls.Optional) list.push_back(Choice{});
       offset_[k + 1] = offset_[k] + (list.size() + WordBits - 1) / WordBits;
       base_[k + 1] = base_[k] + list.size();
     }

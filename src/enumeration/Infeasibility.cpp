@@ -70,7 +70,7 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, int lastDay) {
   std::vector<int> compulsory;
   for (int k = 1; k <= table.ClassCount(); ++k)
     // Only the value 1 lets the search leave a class out.
-    if (table.Class(k).Optional != 1 && !table.Class(k).Sections.empty()) compulsory.push_back(k);
+    if (!table.Class(k).Optional && !table.Class(k).Sections.empty()) compulsory.push_back(k);
 
   for (std::size_t i = 0; i < compulsory.size(); ++i)
     for (std::size_t j = i + 1; j < compulsory.size(); ++j) {
