@@ -2,25 +2,40 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+CTEST = ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 .PHONY: run test build deps install bench clean
+
+# The package check runs once per build directory, and again when the list
+# of packages changes; `make deps` runs it on demand.
+DEPS_STAMP = $(BUILD)/.deps-checked
 
 deps:
 	@./scripts/install-deps.sh
 
-$(BUILD)/build.ninja: CMakeLists.txt
+$(DEPS_STAMP): scripts/install-deps.sh
+	@./scripts/install-deps.sh
+	@mkdir -p $(BUILD) && touch $@
+
+$(BUILD)/build.ninja: CMakeLists.txt | $(DEPS_STAMP)
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/build.ninja
+build: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds the program and the libraries it links, nothing else, and starts it.
+run: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target classplan
 	./$(BUILD)/classplan
 
-# Tests of the real binary in tmux depend on timing on a busy machine; one
-# that fails is run once more before the run counts as failed.
+# Every test once; the tests of the real binary in a terminal (label
+# "terminal") depend on timing on a busy machine, so one of them that fails
+# is run once more before the run counts as failed.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2
+	@status=0; \
+	$(CTEST) --label-exclude terminal || status=1; \
+	$(CTEST) --label-regex terminal --repeat until-pass:2 || status=1; \
+	exit $$status
 
 install: build
 	cmake --install $(BUILD)

@@ -28,7 +28,7 @@ class CopyingBackend : public ConsoleBackend {
   void WaitForKey() override {}
   BiosKey ReadKey() override { return {}; }
   void Pause(int) override {}
-  int DetectAdapter() override { return 9; }
+  Adapter DetectAdapter() override { return Adapter::Vga; }
   std::int64_t presents = 0;
 
  private:
@@ -113,7 +113,7 @@ void BM_TenMillionDotsOnCursesTerminal(benchmark::State& state) {
   }
   {
     Console con(*backend);
-    con.SetTextMode(3);
+    con.SetTextMode(VideoMode::Color80x25);
     for (auto _ : state) {
       for (std::int64_t i = 0; i < kDots; ++i) con.Write(".");
       con.Flush();

@@ -12,6 +12,7 @@
 #include "enumeration/ClassSets.h"
 #include "enumeration/Enumeration.h"
 #include "enumeration/ReferenceEnumeration.h"
+#include "shell/ConsoleSearch.h"
 
 using namespace classsets;
 

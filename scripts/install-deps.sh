@@ -7,6 +7,9 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libncurses-dev          # terminal screen and keyboard (ncursesw)
   libcups2-dev            # printing to the default printer
+  libcsv-dev              # reading and writing class sets as CSV
+  libical-dev             # writing a schedule as an iCalendar file
+  python3-icalendar       # a second, independent reader of those calendar files in a test
   libgtest-dev libgmock-dev  # unit and end-to-end tests
   libbenchmark-dev        # benchmarks in bench/
   tmux                    # tests that drive the real binary in a terminal

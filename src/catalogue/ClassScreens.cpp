@@ -6,6 +6,7 @@
 
 #include "catalogue/ClockTime.h"
 #include "catalogue/SectionLine.h"
+#include "catalogue/TimeFields.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
 
@@ -25,15 +26,6 @@ SectionPrompts PromptsFor(SectionVariant variant) {
   if (variant == SectionVariant::Breaks)
     return {"    Break number    : ", "   Importance (0-10): ", 2, FieldKind::DigitText};
   return {"   Section number   : ", "   Schedule #       : ", ScheduleTextLength, FieldKind::UpperText};
-}
-
-// One line-oriented field: the prompt, the yellow-on-blue field after it, the
-// line end. Esc counts as Enter.
-std::string AskField(Console& con, std::string_view prompt, std::string_view value, int maxLen, FieldKind kind) {
-  con.Write(prompt);
-  std::string text = EditField(con, value, maxLen, kind);
-  con.WriteLine();
-  return text;
 }
 
 // The digits of a DigitText field (at most two) as a number; empty gives 0.

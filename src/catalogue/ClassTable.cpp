@@ -4,7 +4,6 @@
 
 void InitClassRecord(ClassRecord& record) { record = ClassRecord{}; }
 
-void InitSectionRecord(SectionRecord& record) { record = SectionRecord{}; }
 
 void AppendClass(ClassTable& table, ClassRecord record) {
   if (table.Full()) return;

@@ -60,7 +60,6 @@ struct ClassTable {
 };
 
 void InitClassRecord(ClassRecord& record);
-void InitSectionRecord(SectionRecord& record);
 // The caller guarantees that fewer than MaxClasses are stored.
 void AppendClass(ClassTable& table, ClassRecord record);
 // k must lie in 1 to ClassCount(); later classes move up by one number.

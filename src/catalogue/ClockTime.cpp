@@ -4,8 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "console/Helpers.h"
-#include "console/LineEditor.h"
+#include "base/Text.h"
 
 namespace {
 
@@ -127,32 +126,4 @@ std::string FormatDays(DaySet days) {
   for (int d = 0; d < 7; ++d)
     if (days & (1 << d)) s += kDayTexts[d];
   return s;
-}
-
-void AskTime(Console& con, std::string_view prompt, ClockTime& time) {
-  for (;;) {
-    con.Write(prompt);
-    const std::string text = EditField(con, time != 0 ? FormatTime(time) : "", 8, FieldKind::UpperText);
-    con.WriteLine();
-    const ClockTime r = ParseTime(text);
-    if (r != 0) {
-      time = r;
-      return;
-    }
-    con.WriteLine("Incorrect time format. Enter something of the form: HH:MM AM/PM");
-  }
-}
-
-void AskDays(Console& con, std::string_view prompt, DaySet& days) {
-  for (;;) {
-    con.Write(prompt);
-    const std::string text = EditField(con, FormatDays(days), 11, FieldKind::UpperText);
-    con.WriteLine();
-    const DaySet d = ParseDays(text);
-    if (d != 0) {
-      days = d;
-      return;
-    }
-    con.WriteLine("Invalid entry. Enter days in the form MTUWTHFSASU.");
-  }
 }

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "catalogue/ClassTable.h"
-#include "console/Console.h"
 
 std::string RemoveBlanks(std::string_view text);
 // 0 when the text is not a valid time.
@@ -17,8 +16,3 @@ ClockTime TimeAtMinute(int minute);
 // The empty set when the text is not valid.
 DaySet ParseDays(std::string_view text);
 std::string FormatDays(DaySet days);
-
-// The validated prompts: they repeat until the input is a valid, non-zero
-// time or a non-empty day set, then store it.
-void AskTime(Console& con, std::string_view prompt, ClockTime& time);
-void AskDays(Console& con, std::string_view prompt, DaySet& days);

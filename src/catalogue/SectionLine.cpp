@@ -1,7 +1,7 @@
 #include "catalogue/SectionLine.h"
 
 #include "catalogue/ClockTime.h"
-#include "console/Helpers.h"
+#include "base/Text.h"
 
 std::string SectionColumns(const SectionRecord& s) {
   return PadLeft(s.SectionNumber, 4) + PadLeft(s.ScheduleText, 10) + PadLeft(FormatDays(s.Days), 5) +

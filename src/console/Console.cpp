@@ -32,16 +32,9 @@ void Console::SetTextBackground(int color) {
   screen_.SetAttribute(a);
 }
 
-void Console::SetTextMode(int code) {
-  int rows = 25;
-  if (code == 299 || code == 306) {
-    int adapter = backend_.DetectAdapter();
-    if (adapter == 9)
-      rows = 50;
-    else if (adapter == 3 || adapter == 4 || adapter == 5)
-      rows = 43;
-  }
-  screen_.Reset(code, rows);
+void Console::SetTextMode(VideoMode mode) {
+  const int rows = UsesEightByEightFont(mode) ? EightByEightRows(backend_.DetectAdapter()) : 25;
+  screen_.Reset(mode, rows);
   Flush();
 }
 

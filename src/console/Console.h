@@ -37,10 +37,9 @@ class Console {
   std::uint8_t TextAttribute() const { return screen_.Attribute(); }
   void SetTextAttribute(std::uint8_t a) { screen_.SetAttribute(a); }
 
-  // 2: 80x25 black and white; 3: 80x25 colour; 299 and 306: 80 columns with
-  // the 8x8 font, 43 rows on an EGA and 50 on a VGA (25 on anything else).
-  void SetTextMode(int code);
-  int TextMode() const { return screen_.Mode(); }
+  // The 8x8-font modes take the rows the adapter gives them.
+  void SetTextMode(VideoMode mode);
+  VideoMode TextMode() const { return screen_.Mode(); }
 
   // Text output in CP437 with the console's rules (BEL, BS, CR, LF, wrap,
   // scroll). WriteLine ends the line with CR LF.
@@ -57,7 +56,11 @@ class Console {
   void Pause(int milliseconds);
 
   void SetBreakChecking(bool on) { backend_.SetBreakChecking(on); }
-  int DetectAdapter() { return backend_.DetectAdapter(); }
+  // Throws ProgramInterrupted when a break or termination request waits.
+  // Long work that writes no screen text (a file being written, a print job
+  // being collected) calls it between its steps.
+  void CheckInterrupt();
+  Adapter DetectAdapter() { return backend_.DetectAdapter(); }
 
   void SetCursorShape(std::uint8_t start, std::uint8_t end) { screen_.SetCursorShape(start, end); }
   void GetCursorShape(std::uint8_t& start, std::uint8_t& end) const {
@@ -66,7 +69,6 @@ class Console {
   }
 
  private:
-  void CheckInterrupt();
   void AfterOutput();
 
   ConsoleBackend& backend_;

@@ -28,16 +28,12 @@ class ConsoleBackend {
   virtual BiosKey ReadKey() = 0;
   virtual void Pause(int milliseconds) = 0;
   virtual void Beep() {}
-  // The adapter the text modes behave as: 9 (VGA, 50 rows), 3 (EGA, 43 rows)
-  // or another code for an adapter without the 8x8 modes.
-  virtual int DetectAdapter() = 0;
+  // The adapter the text modes behave as: a VGA (50 rows), an EGA (43 rows)
+  // or another, without the 8x8 modes.
+  virtual Adapter DetectAdapter() = 0;
   // Ctrl-C handling: while on, a pending break makes the next write or key
   // read throw ProgramInterrupted.
-  virtual void SetBreakChecking(bool on) { breakChecking_ = on; }
-  bool BreakChecking() const { return breakChecking_; }
+  virtual void SetBreakChecking(bool) {}
   // Signal number of a pending break or termination request, 0 when none.
   virtual int PendingInterrupt() { return 0; }
-
- private:
-  bool breakChecking_ = false;
 };

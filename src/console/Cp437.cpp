@@ -48,16 +48,51 @@ char32_t Cp437ToUnicode(std::uint8_t c) { return kCp437[c]; }
 
 // Text for files and print jobs: tabs and line ends stay control characters,
 // everything else becomes the character a PC screen would show.
+namespace {
+
+// The UTF-8 form of every CP437 byte for files and print jobs, built once:
+// up to three bytes and their count.
+struct Utf8Form {
+  char Bytes[3];
+  std::uint8_t Size;
+};
+
+std::array<Utf8Form, 256> BuildUtf8Forms() {
+  std::array<Utf8Form, 256> forms{};
+  for (int c = 0; c < 256; ++c) {
+    std::string s;
+    if (c == '\n' || c == '\r' || c == '\t' || c == '\f')
+      s += static_cast<char>(c);
+    else
+      AppendUtf8(s, kCp437[static_cast<std::size_t>(c)]);
+    auto& f = forms[static_cast<std::size_t>(c)];
+    for (std::size_t i = 0; i < s.size(); ++i) f.Bytes[i] = s[i];
+    f.Size = static_cast<std::uint8_t>(s.size());
+  }
+  return forms;
+}
+
+const std::array<Utf8Form, 256> kUtf8 = BuildUtf8Forms();
+
+}  // namespace
+
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
+  std::size_t at = out.size();
+  out.resize(at + 3 * cp437.size());
+  char* p = out.data() + at;
+  for (char ch : cp437) {
+    const Utf8Form& f = kUtf8[static_cast<std::uint8_t>(ch)];
+    p[0] = f.Bytes[0];
+    p[1] = f.Bytes[1];
+    p[2] = f.Bytes[2];
+    p += f.Size;
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
-  out.reserve(cp437.size() + cp437.size() / 2);
-  for (char ch : cp437) {
-    const auto c = static_cast<std::uint8_t>(ch);
-    if (c == '\n' || c == '\r' || c == '\t' || c == '\f')
-      out += ch;
-    else
-      AppendUtf8(out, kCp437[c]);
-  }
+  AppendCp437AsUtf8(out, cp437);
   return out;
 }
 

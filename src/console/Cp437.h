@@ -8,6 +8,8 @@
 // and print jobs get UTF-8.
 char32_t Cp437ToUnicode(std::uint8_t c);
 std::string Cp437ToUtf8(std::string_view cp437);
+// The same appended to out, through a table of the 256 UTF-8 forms.
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437);
 // Unicode to CP437 for characters typed at the terminal; 0 when CP437 has no
 // such character.
 std::uint8_t UnicodeToCp437(char32_t u);

@@ -33,13 +33,14 @@ void CenterTextInWindow(Console& con, std::string_view text, int row) {
   WriteFramed(con, text);
 }
 
+void UseColors(Console& con, ColorRole role) {
+  const RoleColors colors = ColorsOf(role);
+  con.SetTextColor(ColorCode(colors.Foreground));
+  con.SetTextBackground(ColorCode(colors.Background));
+}
+
 void HideCursor(Console& con) { con.SetCursorShape(0x1F, 0); }
 void ShowCursor(Console& con) { con.SetCursorShape(6, 7); }
-
-void GetTextColors(const Console& con, std::uint8_t& foreground, std::uint8_t& background) {
-  foreground = con.TextAttribute() & 0x0F;
-  background = static_cast<std::uint8_t>(con.TextAttribute() >> 4);
-}
 
 void FlushKeyboard(Console& con) {
   while (con.KeyAvailable()) con.ReadBiosKey();
@@ -61,8 +62,7 @@ void UseBottomRow(Console& con, const SavedWindow& w) { con.SetWindow(w.left, w.
 
 void ShowStatusLine(Console& con, std::string_view text) {
   const std::uint8_t saved = con.TextAttribute();
-  con.SetTextColor(15);
-  con.SetTextBackground(4);
+  UseColors(con, ColorRole::StatusLine);
   const SavedWindow w = CurrentWindow(con);
   UseBottomRow(con, w);
   con.ClearWindow();
@@ -86,12 +86,6 @@ void PressAnyKey(Console& con) {
   ClearStatusLine(con);
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = UpperCaseChar(c);
-  return s;
-}
-
 bool AskYesNo(Console& con) {
   FlushKeyboard(con);
   for (;;) {
@@ -105,31 +99,6 @@ bool AskYesNo(Console& con) {
 }
 
 bool PrinterReady(Console& con) { return (con.ThePrinter().Status() & 0x08) == 0; }
-
-std::string PadLeft(std::string_view text, std::size_t width) {
-  std::string s;
-  if (text.size() < width) s.assign(width - text.size(), ' ');
-  s += text;
-  return s;
-}
-
-std::optional<int> ReadWholeInteger(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  int value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return negative ? -value : value;
-}
-
-std::string FormatInt(long long value, int width) {
-  return PadLeft(std::to_string(value), static_cast<std::size_t>(width < 0 ? 0 : width));
-}
 
 int FindFile(const std::filesystem::path& path) {
   std::error_code ec;

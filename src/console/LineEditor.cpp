@@ -226,34 +226,38 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
 
 std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
   bool escaped = false;
-  return LineEditor(con, defaultText, 0, 0, maxLen, Yellow, Blue, escaped, kind);
+  const RoleColors field = ColorsOf(ColorRole::Field);
+  return LineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground), ColorCode(field.Background), escaped,
+                    kind);
+}
+
+std::string AskField(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen, FieldKind kind) {
+  con.Write(prompt);
+  std::string text = EditField(con, defaultText, maxLen, kind);
+  con.WriteLine();
+  return text;
 }
 
 bool IsAcceptableFileName(std::string_view t) {
-  const std::size_t n = t.size();
-  if (n < 1) return false;
-  if (t.find('/') != std::string_view::npos || t.find('\0') != std::string_view::npos) return false;
   auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128; };
-  std::size_t i = 0;
-  while (i < 8 && i < n && t[i] != '.') {
-    if (!alnum(t[i])) return false;
-    ++i;
-  }
-  for (std::size_t j = i + 1; j < 12 && j < n; ++j)
-    if (!alnum(t[j])) return false;
+  const std::size_t point = t.find('.');
+  const std::string_view name = t.substr(0, point);
+  const std::string_view ext = point == std::string_view::npos ? std::string_view{} : t.substr(point + 1);
+  if (name.empty() || name.size() > 8 || ext.size() > 3) return false;
+  for (char c : name)
+    if (!alnum(c)) return false;
+  for (char c : ext)
+    if (!alnum(c)) return false;
   return true;
 }
 
 void PromptFileName(Console& con, std::string_view prompt, std::string& fileName) {
   for (;;) {
-    con.Write(prompt);
-    bool escaped = false;
-    std::string t = LineEditor(con, fileName, 0, 0, 12, Yellow, Blue, escaped, FieldKind::UpperText);
-    con.WriteLine();
+    std::string t = AskField(con, prompt, fileName, 12, FieldKind::UpperText);
     if (IsAcceptableFileName(t)) {
       fileName = t;
       return;
     }
-    con.WriteLine("Incorrect filename.");
+    con.WriteLine(IncorrectFileName);
   }
 }

@@ -16,12 +16,16 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
 // The field every form uses: at the cursor, yellow on blue. Esc counts as
 // Enter.
 std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind);
+// One line of a form: the prompt at the cursor, the field after it, the line
+// end; the text typed.
+std::string AskField(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen, FieldKind kind);
 
-// An 8.3 name of letters and digits: at most eight before the point (the
-// character where that part stops is not examined) and letters and digits
-// after it up to the twelfth character. A '/' anywhere is refused: it would
-// name another directory.
+// An 8.3 name: one to eight letters or digits, then optionally a point and
+// up to three more. Nothing else, so no name leaves the directory or hides.
 bool IsAcceptableFileName(std::string_view name);
+// What the prompt says of a refused name.
+inline constexpr std::string_view IncorrectFileName =
+    "Incorrect filename. Allowed: 1 to 8 letters or digits, a point, 0 to 3 more.";
 
 // Asks for a file name until an acceptable one is typed; fileName is the
 // default on every try and receives the accepted name.

@@ -30,10 +30,11 @@ class ScriptedBackend : public ConsoleBackend {
   BiosKey ReadKey() override;
   void Pause(int milliseconds) override { pausedMs_ += milliseconds; }
   void Beep() override { ++beeps_; }
-  int DetectAdapter() override { return adapter_; }
+  Adapter DetectAdapter() override { return adapter_; }
   int PendingInterrupt() override { return interrupt_; }
 
-  void SetAdapter(int code) { adapter_ = code; }
+  // Any code, as a detection may report it.
+  void SetAdapter(int code) { adapter_ = static_cast<Adapter>(code); }
   // Makes the next console call throw ProgramInterrupted.
   void RaiseInterrupt(int sig) { interrupt_ = sig; }
 
@@ -53,7 +54,7 @@ class ScriptedBackend : public ConsoleBackend {
   std::deque<BiosKey> waiting_;
   long pausedMs_ = 0;
   int beeps_ = 0;
-  int adapter_ = 9;
+  Adapter adapter_ = Adapter::Vga;
   int interrupt_ = 0;
   std::size_t presents_ = 0;
 };

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +28,7 @@
 #include "console/TerminalPalette.h"
 
 
-int AdapterForRows(int rows) { return rows >= 50 ? 9 : rows >= 43 ? 3 : 2; }
+Adapter AdapterForRows(int rows) { return rows >= 50 ? Adapter::Vga : rows >= 43 ? Adapter::Ega : Adapter::Mcga; }
 
 namespace {
 
@@ -43,6 +44,7 @@ termios gSavedTermios{};
 bool gHaveSavedTermios = false;
 std::array<char, 256> gResetBytes{};
 std::size_t gResetLength = 0;
+EmergencyCleanup gCleanup = nullptr;
 
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -66,6 +68,7 @@ void EmergencyRestore() {
 void OnTerminationSignal(int sig) {
   if (sig == SIGINT && !gBreakChecking) return;
   if (gPendingSignal != 0) {
+    if (gCleanup) gCleanup();
     EmergencyRestore();
     ::_exit(128 + sig);
   }
@@ -75,6 +78,7 @@ void OnTerminationSignal(int sig) {
 void OnResize(int) { gResized = 1; }
 
 void OnFatalSignal(int sig) {
+  if (gCleanup) gCleanup();
   EmergencyRestore();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
@@ -120,11 +124,8 @@ class CursesBackend final : public TerminalBackend {
   BiosKey ReadKey() override;
   void Pause(int milliseconds) override;
   void Beep() override { beep(); }
-  int DetectAdapter() override;
-  void SetBreakChecking(bool on) override {
-    ConsoleBackend::SetBreakChecking(on);
-    gBreakChecking = on ? 1 : 0;
-  }
+  Adapter DetectAdapter() override;
+  void SetBreakChecking(bool on) override { gBreakChecking = on ? 1 : 0; }
   int PendingInterrupt() override { return gPendingSignal; }
   void KeepFinalScreen() override { keepFinalScreen_ = true; }
 
@@ -148,7 +149,7 @@ class CursesBackend final : public TerminalBackend {
   void Redraw();
   void DrawScreen();
   void DrawNotice();
-  void BuildStyles(int mode);
+  void BuildStyles(VideoMode mode);
   short PairFor(int fg, int bg);
   void Drain();
 
@@ -163,7 +164,7 @@ class CursesBackend final : public TerminalBackend {
   bool noticeShown_ = false;
   bool keepFinalScreen_ = false;
   std::array<Style, 256> styles_{};
-  int stylesMode_ = -1;
+  std::optional<VideoMode> stylesMode_;
   std::map<std::pair<int, int>, short> pairs_;
   short nextPair_ = 1;
   std::deque<BiosKey> keys_;
@@ -366,7 +367,7 @@ short CursesBackend::PairFor(int fg, int bg) {
   return it->second;
 }
 
-void CursesBackend::BuildStyles(int mode) {
+void CursesBackend::BuildStyles(VideoMode mode) {
   for (int a = 0; a < 256; ++a) {
     CellStyle s = StyleForAttribute(static_cast<std::uint8_t>(a), mode, colors_);
     Style& st = styles_[static_cast<std::size_t>(a)];
@@ -500,7 +501,7 @@ void CursesBackend::Pause(int milliseconds) {
   }
 }
 
-int CursesBackend::DetectAdapter() {
+Adapter CursesBackend::DetectAdapter() {
   if (TakeResize()) Redraw();
   return AdapterForRows(LINES);
 }
@@ -514,3 +515,5 @@ std::unique_ptr<TerminalBackend> MakeTerminalBackendOn(int inFd, int outFd) {
 }
 
 std::unique_ptr<TerminalBackend> MakeTerminalBackend() { return MakeTerminalBackendOn(STDIN_FILENO, STDOUT_FILENO); }
+
+void SetEmergencyCleanup(EmergencyCleanup cleanup) { gCleanup = cleanup; }

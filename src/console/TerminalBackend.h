@@ -28,6 +28,12 @@ std::unique_ptr<TerminalBackend> MakeTerminalBackendOn(int inFd, int outFd);
 // "dumb"). Empty when the terminal will do. Draws nothing.
 std::string TerminalRefusal(int outFd);
 
-// The adapter the terminal's height behaves as: 9 (VGA, 50 rows and more),
-// 3 (EGA, 43 to 49 rows), else 2 (no 8x8 text modes).
-int AdapterForRows(int rows);
+// Work the termination handlers do before they end the process at once (a
+// second Ctrl-C or SIGTERM during long work, a fatal signal): only
+// async-signal-safe calls, such as removing the temporary files of a save.
+using EmergencyCleanup = void (*)() noexcept;
+void SetEmergencyCleanup(EmergencyCleanup cleanup);
+
+// The adapter the terminal's height behaves as: a VGA (50 rows and more), an
+// EGA (43 to 49 rows), else an MCGA (no 8x8 text modes).
+Adapter AdapterForRows(int rows);

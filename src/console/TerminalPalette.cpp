@@ -52,7 +52,7 @@ CellStyle GreyStyle(int fg, int bg, int colors) {
 
 }  // namespace
 
-CellStyle StyleForAttribute(std::uint8_t attr, int mode, int colors) {
+CellStyle StyleForAttribute(std::uint8_t attr, VideoMode mode, int colors) {
   const int fg = attr & 0x0F;
   const int bg = (attr >> 4) & 0x07;
   CellStyle s;
@@ -62,7 +62,7 @@ CellStyle StyleForAttribute(std::uint8_t attr, int mode, int colors) {
     s.Bg = -1;
     s.Bold = (fg & 8) != 0;
     s.Reverse = bg != 0;
-  } else if (mode == 2) {
+  } else if (mode == VideoMode::Bw80x25) {
     s = GreyStyle(fg, bg, colors);
   } else {
     s.Fg = kPcToTerminal[static_cast<std::size_t>(fg & 7)];

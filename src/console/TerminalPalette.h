@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/TextModes.h"
+
 // How an attribute byte of the text screen looks on a terminal with a given
 // number of colours: colour numbers as curses and ANSI number them (0 black,
 // 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 bright,
@@ -19,7 +21,7 @@ struct CellStyle {
 // With 16 colours or more the bright PC colours are the terminal's bright
 // colours; with 8 a bright foreground is drawn bold, which most such
 // terminals show brighter.
-CellStyle StyleForAttribute(std::uint8_t attr, int mode, int colors);
+CellStyle StyleForAttribute(std::uint8_t attr, VideoMode mode, int colors);
 
 // The ANSI select-graphic-rendition sequence that sets exactly this style.
 std::string AnsiSgr(const CellStyle& style);

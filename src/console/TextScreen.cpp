@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-TextScreen::TextScreen(int rows) { Reset(3, rows); }
+TextScreen::TextScreen(int rows) { Reset(VideoMode::Color80x25, rows); }
 
-void TextScreen::Reset(int mode, int rows) {
+void TextScreen::Reset(VideoMode mode, int rows) {
   mode_ = mode;
   rows_ = rows;
   cells_.assign(static_cast<std::size_t>(Columns * rows), Cell{' ', StartupAttribute});

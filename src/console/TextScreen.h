@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/TextModes.h"
+
 // What a PC text screen holds: 80 columns of cells (a CP437 character and an
 // attribute byte), the current window, the cursor and the current attribute.
 // All output rules live here. Coordinates inside the model are 0-based screen
@@ -23,10 +25,10 @@ class TextScreen {
 
   // Resets to a fresh text mode: rows, whole-screen window, start-up
   // attribute, cleared, cursor home.
-  void Reset(int mode, int rows);
+  void Reset(VideoMode mode, int rows);
 
   int Rows() const { return rows_; }
-  int Mode() const { return mode_; }
+  VideoMode Mode() const { return mode_; }
 
   // Window corners, 0-based screen coordinates, inclusive.
   int WindowMinX() const { return minX_; }
@@ -84,7 +86,7 @@ class TextScreen {
   void ScrollUp();
   Cell& CellAt(int x, int y) { return cells_[static_cast<std::size_t>(y * Columns + x)]; }
 
-  int mode_ = 3;
+  VideoMode mode_ = VideoMode::Color80x25;
   int rows_ = 25;
   std::vector<Cell> cells_;
   int minX_ = 0, minY_ = 0, maxX_ = Columns - 1, maxY_ = 24;

@@ -3,108 +3,86 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "enumeration/OccupancyGrid.h"
+#include "enumeration/SearchSpace.h"
 
 namespace {
 
-// The keyboard and the screen are looked at every so many steps of the
-// search, and then at most once per PollInterval.
-constexpr std::uint64_t StepsPerPoll = 4096;
+// The keyboard and the screen are looked at after so much work (a step of
+// the walk counts 16, a clash test 1), and then at most once per PollInterval.
+constexpr std::uint64_t EffortPerPoll = 65536;
+constexpr std::uint64_t EffortPerStep = 16;
 constexpr auto PollInterval = std::chrono::milliseconds(25);
+// Clash tests the existence check may spend before the walk starts anyway.
+constexpr std::uint64_t ExistenceWork = 20'000'000;
+// Dead states remembered during the walk: at most so many domain words, and
+// only for subtrees that took at least so many steps to prove dead.
+constexpr std::size_t MemoWords = 4u << 20;
+constexpr std::uint64_t MemoMinSteps = 8;
 
-using Word = std::uint64_t;
-constexpr int WordBits = 64;
+using Word = DomainWord;
+constexpr int WordBits = DomainWordBits;
 
-// One choice of a class: one of its sections, or no section at all.
-struct Choice {
-  std::uint16_t Section = NoSection;
-  DaySet Days = 0;  // considered days only; none for "no section"
-  int First = 0;
-  int Last = 0;  // inclusive, never before First
-};
-
-bool Clash(const Choice& a, const Choice& b) {
-  return (a.Days & b.Days) != 0 && a.First <= b.Last && b.First <= a.Last;
+std::uint64_t HashWords(const Word* w, std::size_t n) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= w[i] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
+  }
+  return h;
 }
 
-// A depth-first walk of the odometer. Each class has a bit set of the
-// choices still compatible with everything chosen before it; a choice that
-// clashes, or that leaves some later class with no choice at all, is skipped
-// together with every combination that extends it, and those combinations
-// are counted and given their dots in bulk.
+// A depth-first walk of the odometer over the pruned choices (SearchSpace).
+// Each choice made narrows only the later classes it can clash with; the
+// domains of the others are shared with the level above. A choice that
+// leaves some later class with nothing, or whose later classes are exactly
+// as they were in a subtree already proved to hold no schedule, is skipped
+// with every combination that extends it; those combinations are counted
+// and given their dots in bulk.
 class Search {
  public:
-  Search(Console& con, const ClassTable& table, const Preferences& prefs, ScheduleList& list, std::size_t maxSchedules)
-      : con_(con), table_(table), prefs_(prefs), list_(list), maxSchedules_(maxSchedules) {}
+  Search(const ClassTable& table, const Preferences& prefs, ScheduleList& list, SearchProgress& progress,
+         std::size_t maxSchedules)
+      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules) {}
 
   EnumerationOutcome Run() {
     const int n = table_.ClassCount();
     list_.Reset(n);
     if (n == 0) return outcome_;
-    BuildChoices();
-    BuildCompatibility();
+    const StopCheck stop = [this] { return !Poll(); };
+    switch (space_.Build(table_, std::min<int>(prefs_.LastDay, GridDays - 1), stop)) {
+      case SearchSpace::Status::TooLarge:
+        outcome_.TooLarge = true;
+        outcome_.Refusal = space_.Refusal();
+        return outcome_;
+      case SearchSpace::Status::Stopped:
+        return outcome_;
+      case SearchSpace::Status::Ready:
+        break;
+    }
     BuildSuffixCounts();
+    const SearchSpace::Existence exists = space_.AnySchedule(ExistenceWork, stop);
+    if (outcome_.Stopped) return outcome_;
+    if (exists == SearchSpace::Existence::No) {
+      Skip(0);
+      ReportTried();
+      return outcome_;
+    }
     // Room for as many schedules as there can be, up to the bound: address
     // space only until written, and the list never has to move.
     const std::size_t room = std::min(maxSchedules_, MaxKeptSchedules);
     list_.reserve(suffix_[0] < BigCount(room) ? static_cast<std::size_t>(suffix_[0].Low64()) : room);
-    current_.assign(static_cast<std::size_t>(n), NoSection);
-    allowed_.assign(static_cast<std::size_t>(n + 1) * words_, 0);
-    for (int k = 0; k < n; ++k) {
-      const std::size_t c = choices_[static_cast<std::size_t>(k)].size();
-      for (std::size_t i = 0; i < c; ++i) allowed_[offset_[k] + i / WordBits] |= Word{1} << (i % WordBits);
-    }
+    PrepareLayers();
     Descend(0);
-    WriteDots();
+    ReportTried();
     outcome_.Found = list_.size();
     return outcome_;
   }
 
  private:
-  void BuildChoices() {
-    const DaySet considered = DaysUpTo(std::min<int>(prefs_.LastDay, GridDays - 1));
-    const int n = table_.ClassCount();
-    choices_.resize(static_cast<std::size_t>(n));
-    offset_.assign(static_cast<std::size_t>(n) + 1, 0);
-    base_.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (int k = 0; k < n; ++k) {
-      const ClassRecord& cls = table_.Class(k + 1);
-      auto& list = choices_[static_cast<std::size_t>(k)];
-      for (std::size_t s = 0; s < cls.Sections.size(); ++s) {
-        const SectionRecord& section = cls.Sections[s];
-        const MinuteRange range = SectionMinutes(section);
-        list.push_back({static_cast<std::uint16_t>(s), static_cast<DaySet>(section.Days & considered), range.First,
-                        std::max(range.First, range.Last)});
-      }
-      // An optional class is left out after its sections; a class without
-      // sections has the one choice of taking none.
-      if (cls.Sections.empty() || cls.Optional) list.push_back(Choice{});
-      offset_[k + 1] = offset_[k] + (list.size() + WordBits - 1) / WordBits;
-      base_[k + 1] = base_[k] + list.size();
-    }
-    words_ = offset_[static_cast<std::size_t>(n)];
-  }
-
-  // For every choice a and every class, the bits of that class's choices
-  // that do not clash with a.
-  void BuildCompatibility() {
-    const int n = table_.ClassCount();
-    compatible_.assign(base_[static_cast<std::size_t>(n)] * words_, 0);
-    for (int k = 0; k < n; ++k) {
-      const auto& mine = choices_[static_cast<std::size_t>(k)];
-      for (std::size_t i = 0; i < mine.size(); ++i) {
-        Word* row = &compatible_[(base_[k] + i) * words_];
-        for (int j = 0; j < n; ++j) {
-          const auto& theirs = choices_[static_cast<std::size_t>(j)];
-          for (std::size_t b = 0; b < theirs.size(); ++b)
-            if (j == k || !Clash(mine[i], theirs[b])) row[offset_[j] + b / WordBits] |= Word{1} << (b % WordBits);
-        }
-      }
-    }
-  }
-
   // suffix_[k]: the number of combinations of classes k..n-1.
   void BuildSuffixCounts() {
     const int n = table_.ClassCount();
@@ -112,50 +90,120 @@ class Search {
     suffix64_.assign(static_cast<std::size_t>(n) + 1, 1);
     for (int k = n - 1; k >= 0; --k) {
       suffix_[k] = suffix_[k + 1];
-      suffix_[k].MultiplyBy(static_cast<std::uint32_t>(choices_[static_cast<std::size_t>(k)].size()));
+      suffix_[k].MultiplyBy(static_cast<std::uint32_t>(space_.Choices(k).size()));
       suffix64_[k] = suffix_[k].FitsIn64() ? suffix_[k].Low64() : 0;
     }
+  }
+
+  // Level k holds, for every class, where its domain lies and its hash; the
+  // classes narrowed at level k get their words from that level's arena.
+  void PrepareLayers() {
+    const int n = table_.ClassCount();
+    const auto un = static_cast<std::size_t>(n);
+    domain_.assign((un + 1) * un, nullptr);
+    hash_.assign((un + 1) * un, 0);
+    arena_.assign(un, {});
+    for (int k = 0; k < n; ++k) {
+      domain_[static_cast<std::size_t>(k)] = space_.Domain(k);
+      hash_[static_cast<std::size_t>(k)] = HashWords(space_.Domain(k), space_.Words(k));
+      std::size_t words = 0;
+      for (int j : space_.LaterNeighbours(k)) words += space_.Words(j);
+      arena_[static_cast<std::size_t>(k)].assign(words, 0);
+    }
+    current_.assign(un, NoSection);
+  }
+
+  const Word*& DomainAt(int level, int k) {
+    return domain_[static_cast<std::size_t>(level) * static_cast<std::size_t>(table_.ClassCount()) +
+                   static_cast<std::size_t>(k)];
+  }
+  std::uint64_t& HashAt(int level, int k) {
+    return hash_[static_cast<std::size_t>(level) * static_cast<std::size_t>(table_.ClassCount()) +
+                 static_cast<std::size_t>(k)];
   }
 
   // Returns false when the search must stop.
   bool Descend(int k) {
     const int n = table_.ClassCount();
-    const auto& mine = choices_[static_cast<std::size_t>(k)];
-    const Word* allow = &allowed_[static_cast<std::size_t>(k) * words_];
-    Word* next = &allowed_[static_cast<std::size_t>(k + 1) * words_];
-    for (std::size_t i = 0; i < mine.size(); ++i) {
-      if (++steps_ % StepsPerPoll == 0 && !Poll()) return false;
-      if (((allow[offset_[k] + i / WordBits] >> (i % WordBits)) & 1) == 0) {
+    const auto choices = space_.Choices(k);
+    const Word* mine = DomainAt(k, k);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      ++steps_;
+      if (const std::uint64_t effort = steps_ * EffortPerStep + space_.Work(); effort >= nextPoll_) {
+        nextPoll_ = effort + EffortPerPoll;
+        if (!Poll()) return false;
+      }
+      if (((mine[i / WordBits] >> (i % WordBits)) & 1) == 0) {
         Skip(k + 1);
         continue;
       }
-      current_[static_cast<std::size_t>(k)] = mine[i].Section;
+      current_[static_cast<std::size_t>(k)] = choices[i].Section;
       if (k == n - 1) {
         if (!Keep()) return false;
         continue;
       }
-      if (!NarrowLaterClasses(k, allow, &compatible_[(base_[k] + i) * words_], next)) {
+      if (!NarrowLaterClasses(k, choices[i]) || KnownDead(k + 1)) {
         Skip(k + 1);
         continue;
       }
+      const std::size_t found = list_.size();
+      const std::uint64_t steps = steps_;
       if (!Descend(k + 1)) return false;
+      if (list_.size() == found && steps_ - steps >= MemoMinSteps) RememberDead(k + 1);
     }
     return true;
   }
 
-  // Computes the choices of classes after k left by the choice whose
-  // compatibility row is given; false when one of them has none left.
-  bool NarrowLaterClasses(int k, const Word* allow, const Word* compatible, Word* next) const {
+  // Level k+1 takes level k's domains and narrows the later classes that can
+  // clash with c; false when one of them has no choice left.
+  bool NarrowLaterClasses(int k, const Choice& c) {
     const int n = table_.ClassCount();
     for (int j = k + 1; j < n; ++j) {
-      Word any = 0;
-      for (std::size_t w = offset_[j]; w < offset_[j + 1]; ++w) {
-        next[w] = allow[w] & compatible[w];
-        any |= next[w];
-      }
-      if (any == 0) return false;
+      DomainAt(k + 1, j) = DomainAt(k, j);
+      HashAt(k + 1, j) = HashAt(k, j);
+    }
+    Word* out = arena_[static_cast<std::size_t>(k)].data();
+    for (int j : space_.LaterNeighbours(k)) {
+      const std::size_t words = space_.Words(j);
+      if (space_.Narrow(j, DomainAt(k, j), c, out) == 0) return false;
+      DomainAt(k + 1, j) = out;
+      HashAt(k + 1, j) = HashWords(out, words);
+      out += words;
     }
     return true;
+  }
+
+  std::uint64_t StateHash(int level) {
+    std::uint64_t h = static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull;
+    for (int j = level; j < table_.ClassCount(); ++j) h = (h ^ HashAt(level, j)) * 0xC2B2AE3D27D4EB4Full + 1;
+    return h;
+  }
+
+  // The later classes' domains at a level, word after word.
+  bool SameState(int level, std::size_t at) {
+    for (int j = level; j < table_.ClassCount(); ++j) {
+      const std::size_t words = space_.Words(j);
+      if (!std::equal(DomainAt(level, j), DomainAt(level, j) + words, memoWords_.begin() + static_cast<std::ptrdiff_t>(at)))
+        return false;
+      at += words;
+    }
+    return true;
+  }
+
+  bool KnownDead(int level) {
+    if (memo_.empty()) return false;
+    const auto it = memo_.find(StateHash(level));
+    return it != memo_.end() && it->second.Level == level && SameState(level, it->second.At);
+  }
+
+  void RememberDead(int level) {
+    std::size_t words = 0;
+    for (int j = level; j < table_.ClassCount(); ++j) words += space_.Words(j);
+    if (memoWords_.size() + words > MemoWords) return;
+    const auto [it, inserted] = memo_.try_emplace(StateHash(level), MemoEntry{level, memoWords_.size()});
+    if (!inserted) return;
+    for (int j = level; j < table_.ClassCount(); ++j)
+      memoWords_.insert(memoWords_.end(), DomainAt(level, j), DomainAt(level, j) + space_.Words(j));
   }
 
   bool Keep() {
@@ -184,53 +232,55 @@ class Search {
     pending_ += count;
   }
 
-  void WriteDots() {
+  void ReportTried() {
     BigCount dots = pendingBig_;
     dots += pending_;
     pending_ = 0;
     pendingBig_ = BigCount();
     if (dots.IsZero()) return;
     outcome_.Tried += dots;
-    const TextScreen& screen = con_.Screen();
-    con_.WriteRepeated('.', EquivalentRunLength(dots, screen.WindowWidth(), screen.WindowHeight()));
+    progress_.Tried(dots);
   }
 
+  // Reports the combinations so far and asks whether to stop.
   bool Poll() {
+    if (outcome_.Stopped) return false;
     const auto now = std::chrono::steady_clock::now();
     if (polled_ && now - lastPoll_ < PollInterval) return true;
     polled_ = true;
     lastPoll_ = now;
-    WriteDots();
-    con_.Flush();
-    while (con_.KeyAvailable()) {
-      if (con_.ReadBiosKey() == Key::Esc) {
-        outcome_.Stopped = true;
-        return false;
-      }
-    }
-    return true;
+    ReportTried();
+    if (!progress_.StopRequested()) return true;
+    outcome_.Stopped = true;
+    return false;
   }
 
-  Console& con_;
+  struct MemoEntry {
+    int Level;
+    std::size_t At;
+  };
+
   const ClassTable& table_;
   const Preferences& prefs_;
   ScheduleList& list_;
+  SearchProgress& progress_;
   std::size_t maxSchedules_;
   EnumerationOutcome outcome_;
 
-  std::vector<std::vector<Choice>> choices_;
-  std::vector<std::size_t> offset_;  // first word of each class in a bit-set row
-  std::vector<std::size_t> base_;    // number of the first choice of each class
-  std::size_t words_ = 0;
-  std::vector<Word> compatible_;
+  SearchSpace space_;
   std::vector<BigCount> suffix_;
   std::vector<std::uint64_t> suffix64_;  // 0 when the count does not fit
-  std::vector<Word> allowed_;            // one row per depth
+  std::vector<const Word*> domain_;      // per level and class
+  std::vector<std::uint64_t> hash_;      // per level and class
+  std::vector<std::vector<Word>> arena_;  // per level: the words of the classes narrowed there
   std::vector<std::uint16_t> current_;
+  std::unordered_map<std::uint64_t, MemoEntry> memo_;
+  std::vector<Word> memoWords_;
 
   std::uint64_t pending_ = 0;  // combinations counted whose dots are not written yet
   BigCount pendingBig_;
   std::uint64_t steps_ = 0;
+  std::uint64_t nextPoll_ = EffortPerPoll;
   bool polled_ = false;
   std::chrono::steady_clock::time_point lastPoll_{};
 };
@@ -245,6 +295,7 @@ std::uint64_t EquivalentRunLength(const BigCount& n, int windowWidth, int window
 }
 
 std::string CountLine(const EnumerationOutcome& outcome) {
+  if (outcome.TooLarge) return outcome.Refusal;
   std::string line = outcome.Found == 0 ? "No compatible schedules found! :("
                                         : "Compatible schedules found: " + std::to_string(outcome.Found);
   if (outcome.LimitReached) line += " (search stopped at the memory limit)";
@@ -252,17 +303,7 @@ std::string CountLine(const EnumerationOutcome& outcome) {
   return line;
 }
 
-EnumerationOutcome FindCompatibleSchedules(Console& con, const ClassTable& table, const Preferences& prefs,
-                                           ScheduleList& list, std::size_t maxSchedules) {
-  con.Write("Calculating all possible schedules");
-  con.Flush();
-  EnumerationOutcome outcome = Search(con, table, prefs, list, maxSchedules).Run();
-  con.WriteLine();
-  con.WriteLine(CountLine(outcome));
-  return outcome;
-}
-
-EnumerationOutcome FindCompatibleSchedules(Console& con, const ClassTable& table, const Preferences& prefs,
-                                           ScheduleList& list) {
-  return FindCompatibleSchedules(con, table, prefs, list, MaxKeptSchedules);
+EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
+                                           SearchProgress& progress, std::size_t maxSchedules) {
+  return Search(table, prefs, list, progress, maxSchedules).Run();
 }

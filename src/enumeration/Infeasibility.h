@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "catalogue/ClassTable.h"
+#include "enumeration/SearchSpace.h"
 
 // Why no compatible schedule exists. Optional classes can always be left
 // out, so the cause lies among the compulsory classes with sections.
@@ -13,9 +14,11 @@ struct Infeasibility {
   // When no pair explains it: a set of compulsory classes that cannot be
   // taken together while every smaller part of it can (empty if none found).
   std::vector<int> ClashingSet;
+  // Set when stop said so before the answer was complete.
+  bool Stopped = false;
 };
 
-// True when the two sections meet in the same minute of a day 0..lastDay.
-bool SectionsClash(const SectionRecord& a, const SectionRecord& b, int lastDay);
-
-Infeasibility ExplainInfeasibility(const ClassTable& table, int lastDay);
+// Looks for the cause with a bounded amount of work (the pairs in time
+// linear in the sections, the smallest clashing set within a step budget);
+// stop is polled throughout.
+Infeasibility ExplainInfeasibility(const ClassTable& table, int lastDay, const StopCheck& stop = {});

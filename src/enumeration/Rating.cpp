@@ -9,17 +9,20 @@
 
 namespace {
 
-// Scales that turn minutes and credits into measures between 0 and 1.
-constexpr double kStartEndScale = 120.0;  // two hours away counts fully
-constexpr double kCreditScale = 6.0;      // two classes' worth of credits counts fully
-constexpr int kEarliestEnd = 8 * 60;      // ending as soon as possible: 08:00 AM is best,
-constexpr int kLatestEnd = 22 * 60;       // 10:00 PM is worst
+constexpr double kStartEndScale = RatingStartEndScale;
+constexpr double kCreditScale = RatingCreditScale;
+constexpr int kEarliestEnd = RatingEarliestEnd;
+constexpr int kLatestEnd = RatingLatestEnd;
 
 double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 std::size_t Index(RatingTerm t) { return static_cast<std::size_t>(t); }
 
-int ImportanceOf(const SectionRecord& wantedBreak) {
+int DayCount(unsigned days) { return std::popcount(days); }
+
+}  // namespace
+
+int BreakImportance(const SectionRecord& wantedBreak) {
   int value = 0;
   for (char c : wantedBreak.ScheduleText) {
     if (c < '0' || c > '9') break;
@@ -28,9 +31,17 @@ int ImportanceOf(const SectionRecord& wantedBreak) {
   return std::min(value, 10);
 }
 
-int DayCount(unsigned days) { return std::popcount(days); }
-
-}  // namespace
+double BreakShareTaken(const SectionRecord& section, const SectionRecord& wantedBreak, int lastDay) {
+  const DaySet considered = DaysUpTo(lastDay);
+  const DaySet days = section.Days & considered;
+  const DaySet breakDays = wantedBreak.Days & considered;
+  const int bStart = MinuteIndex(wantedBreak.StartTime), bEnd = MinuteIndex(wantedBreak.EndTime);
+  if (breakDays == 0 || bEnd <= bStart) return 0;
+  const int start = MinuteIndex(section.StartTime), end = std::max(start, MinuteIndex(section.EndTime));
+  const int overlap = std::max(0, std::min(end, bEnd) - std::max(start, bStart));
+  return static_cast<double>(overlap * DayCount(days & breakDays)) /
+         (static_cast<double>(bEnd - bStart) * DayCount(breakDays));
+}
 
 const char* RatingTermName(RatingTerm term) {
   switch (term) {
@@ -68,15 +79,8 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
       f.days = s.Days & considered;
       const int start = MinuteIndex(s.StartTime);
       f.meeting = {static_cast<std::int16_t>(start), static_cast<std::int16_t>(std::max(start, MinuteIndex(s.EndTime)))};
-      for (const SectionRecord& b : prefs.WantedBreaks) {
-        const DaySet breakDays = b.Days & considered;
-        const int bStart = MinuteIndex(b.StartTime), bEnd = MinuteIndex(b.EndTime);
-        if (breakDays == 0 || bEnd <= bStart) continue;
-        const int overlap = std::max(0, std::min<int>(f.meeting.end, bEnd) - std::max<int>(f.meeting.start, bStart));
-        const double share = static_cast<double>(overlap * DayCount(f.days & breakDays)) /
-                             (static_cast<double>(bEnd - bStart) * DayCount(breakDays));
-        f.breakCost += ImportanceOf(b) / 10.0 * share;
-      }
+      for (const SectionRecord& b : prefs.WantedBreaks)
+        f.breakCost += BreakImportance(b) / 10.0 * BreakShareTaken(s, b, lastDay_);
       sections.push_back(f);
     }
     facts_.push_back(std::move(sections));

@@ -38,6 +38,12 @@ inline constexpr double MostHoursDaysWeight = 0.5;
 inline constexpr double LeastHoursDaysWeight = -0.5;
 inline constexpr double EndAsSoonAsPossibleWeight = 1.0;
 
+// Scales that turn minutes and credits into measures between 0 and 1.
+inline constexpr double RatingStartEndScale = 120.0;  // two hours away counts fully
+inline constexpr double RatingCreditScale = 6.0;      // two classes' worth of credits counts fully
+inline constexpr int RatingEarliestEnd = 8 * 60;      // ending as soon as possible: 08:00 AM is best,
+inline constexpr int RatingLatestEnd = 22 * 60;       // 10:00 PM is worst
+
 struct RatingBreakdown {
   std::array<double, RatingTermCount> Measure{};
   std::array<double, RatingTermCount> Weight{};
@@ -47,6 +53,12 @@ struct RatingBreakdown {
 
 const char* RatingTermName(RatingTerm term);
 
+// A wanted break's importance 0..10 from its typed digits.
+int BreakImportance(const SectionRecord& wantedBreak);
+// The share (0 to 1) of the wanted break, its minutes on its days up to
+// lastDay, that the section takes.
+double BreakShareTaken(const SectionRecord& section, const SectionRecord& wantedBreak, int lastDay);
+
 // Rates many schedules of one class table quickly: everything that depends
 // only on a section is worked out once.
 class ScheduleRater {
@@ -55,7 +67,6 @@ class ScheduleRater {
   double Rate(ScheduleRecord schedule) const;
   RatingBreakdown Explain(ScheduleRecord schedule) const;
 
- private:
   struct Meeting {
     std::int16_t start, end;  // minutes, inclusive
   };
@@ -64,6 +75,13 @@ class ScheduleRater {
     Meeting meeting{};
     double breakCost = 0;   // sum over wanted breaks of importance/10 x taken share
   };
+  // What the rating knows of section s of class k (0-based), for the bounds
+  // of the ranking search.
+  const SectionFacts& Facts(std::size_t k, std::uint16_t s) const { return facts_[k][s]; }
+  const std::array<double, RatingTermCount>& Weights() const { return weights_; }
+  int LastDay() const { return lastDay_; }
+
+ private:
   struct DayStats {
     std::array<int, 7> first{}, last{}, busy{};
     DaySet used = 0;

@@ -1,19 +1,15 @@
 #include "output/Browser.h"
 
+#include <chrono>
 #include <string>
 
 #include "console/Helpers.h"
 #include "output/OpenOutput.h"
 #include "output/ScheduleFormats.h"
-#include "shell/BestSchedule.h"
 
 namespace {
 
 constexpr std::uint8_t EscChar = 27;
-constexpr std::uint8_t GraphicMode = 1;
-constexpr std::uint8_t BothMode = 2;
-constexpr std::uint8_t PrinterOutput = 1;
-constexpr std::uint8_t FileOutput = 2;
 // Printed and filed timetables are spaced for the normal 25-row screen.
 constexpr int PaperRows = 25;
 
@@ -22,7 +18,7 @@ struct Browsing {
   ProgramState& st;
   OutputDestination& out;
   std::uint64_t count;
-  std::uint8_t mode;
+  OutputMode mode;
   int rows;
   std::uint8_t key = ' ';
 
@@ -41,11 +37,11 @@ struct Browsing {
   void One(std::uint64_t n, ScheduleRecord schedule) {
     if (OnScreen()) con.ClearWindow();
     out.WriteLine(ScheduleHeading(n, count));
-    if (mode == GraphicMode) {
+    if (mode == OutputMode::Graphic) {
       Timetable(schedule);
     } else {
       WriteScheduleList(out, schedule, st.Classes);
-      if (mode == BothMode) {
+      if (mode == OutputMode::Both) {
         if (OnScreen()) {
           AskOnStatusLine("Press any key to see graphical schedule. [ESC] to end.");
           con.ClearWindow();
@@ -60,29 +56,48 @@ struct Browsing {
   }
 };
 
-void Announce(Console& con, OutputDestination& out, std::uint8_t mode, std::uint8_t output, std::int16_t screenMode) {
+// Looks for Esc among the keys typed, at most once per interval.
+class EscWatch {
+ public:
+  explicit EscWatch(Console& con) : con_(con) {}
+  bool Pressed() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::milliseconds(25)) return false;
+    last_ = now;
+    while (con_.KeyAvailable())
+      if (con_.ReadBiosKey().Char == EscChar) return true;
+    return false;
+  }
+
+ private:
+  Console& con_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace
+
+void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode) {
   if (out.IsScreen()) {
-    if (mode == GraphicMode) {
+    if (mode == OutputMode::Graphic) {
       con.SetTextMode(screenMode);
       HideCursor(con);
     }
-  } else if (output == PrinterOutput) {
+  } else if (output == Destination::Printer) {
     con.WriteLine("Printing...");
-  } else if (output == FileOutput) {
+  } else if (output == Destination::File) {
     con.WriteLine("Creating file...");
   }
   con.Flush();
 }
 
 void RestoreTextMode(Console& con) {
-  con.SetTextMode(3);
+  con.SetTextMode(VideoMode::Color80x25);
   HideCursor(con);
 }
 
-}  // namespace
 
-void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, std::uint8_t mode,
-                     std::uint8_t output) {
+void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, OutputMode mode,
+                     Destination output) {
   con.ClearWindow();
   const auto out = OpenOutput(con, st, output);
   if (!out) {
@@ -93,11 +108,26 @@ void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, s
 }
 
 void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
-                    std::uint64_t count, std::uint8_t mode, std::uint8_t output) {
-  Announce(con, out, mode, output, st.Display.ScreenMode);
+                    std::uint64_t count, OutputMode mode, Destination output) {
+  AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
-  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) b.One(i + 1, list[i]);
+  EscWatch esc(con);
+  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) {
+    // A file or a print job takes no keys but Esc, looked for now and then
+    // between schedules; a break or a termination request is seen there too
+    // and ends the run, the unwinding removing the unfinished file.
+    con.CheckInterrupt();
+    if (!out.IsScreen() && esc.Pressed()) {
+      out.Abandon();
+      RestoreTextMode(con);
+      con.WriteLine(output == Destination::Printer ? "Printing stopped: nothing was sent to the printer."
+                                            : "Writing stopped: the file was not written; an earlier one is as it was.");
+      PressAnyKey(con);
+      return;
+    }
+    b.One(i + 1, list[i]);
+  }
 
   std::string error;
   const bool finished = out.Finish(error) && !out.Failed();
@@ -108,13 +138,4 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
     con.WriteLine("** ERROR ** : " + error);
     PressAnyKey(con);
   }
-}
-
-void ShowAllSchedules(Console& con, ProgramState& st, ScheduleList& list, std::uint8_t mode, std::uint8_t output,
-                      std::uint64_t& count) {
-  con.ClearWindow();
-  // A search cut short (memory bound or Esc) keeps what it found; those
-  // schedules are browsed like a complete list.
-  FindSchedulesOnce(con, st, list, count);
-  if (count > 0) BrowseSchedules(con, st, list, count, mode, output);
 }

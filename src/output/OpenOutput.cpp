@@ -1,12 +1,8 @@
 #include "output/OpenOutput.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <utility>
 
 #include "console/Cp437.h"
@@ -17,9 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::uint8_t OutputPrinter = 1;
-constexpr std::uint8_t OutputFile = 2;
 
 // Writes through the console at the cursor, ending lines with CR LF.
 class ScreenOutput : public OutputDestination {
@@ -56,6 +49,7 @@ class PrinterOutput : public OutputDestination {
     error = error_;
     return error_.empty();
   }
+  void Abandon() override { text_.clear(); }
 
  private:
   Printer& printer_;
@@ -75,7 +69,7 @@ class FileOutput : public OutputDestination {
 
   void Write(std::string_view cp437) override {
     if (Failed()) return;
-    buffer_ += Cp437ToUtf8(cp437);
+    AppendCp437AsUtf8(buffer_, cp437);
     if (buffer_.size() >= FlushSize) Drain();
   }
   bool Failed() const override { return !error_.empty(); }
@@ -88,34 +82,20 @@ class FileOutput : public OutputDestination {
     error = error_;
     return !Failed();
   }
+  void Abandon() override {
+    finished_ = true;
+    Discard();
+  }
 
  private:
   static constexpr std::size_t FlushSize = 64 * 1024;
 
   void Create() {
-    if (IsReadOnly(target_)) {
-      error_ = name_ + " is read-only and cannot be overwritten.";
-      return;
-    }
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const fs::path candidate = target_.parent_path() / ("." + name_ + "." + std::to_string(rd()) + ".tmp");
-      if (file_.Create(candidate, true, 0666)) return;
-      if (file_.Failure()->Errno != EEXIST) break;
-    }
-    Fail();
-  }
-
-  // A file without any write permission, or one we may not write, is
-  // treated as write-protected even though renaming could replace it.
-  static bool IsReadOnly(const fs::path& p) {
-    struct stat sb {};
-    if (stat(p.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
-    return (sb.st_mode & 0222) == 0 || access(p.c_str(), W_OK) != 0;
+    if (!file_.Create(target_)) Fail();
   }
 
   void Commit() {
-    if (Drain() && !file_.Commit(target_)) Fail();
+    if (Drain() && !file_.Commit()) Fail();
   }
 
   bool Drain() {
@@ -130,7 +110,10 @@ class FileOutput : public OutputDestination {
 
   void Fail() {
     const AtomicWriteFailure& failure = *file_.Failure();
-    if (error_.empty())
+    if (!error_.empty()) return;
+    if (failure.Where == AtomicWriteFailure::Step::Busy || failure.Where == AtomicWriteFailure::Step::ReadOnly)
+      error_ = failure.Describe(name_) + ".";
+    else
       error_ = "Cannot " + std::string(failure.What()) + " " + name_ + ": " + std::strerror(failure.Errno) + ".";
   }
 
@@ -148,19 +131,41 @@ class FileOutput : public OutputDestination {
 };
 
 // Asks to retry until the printer is ready; false when the user cancels.
+// Draws on the status line and puts the cursor back where the text goes on.
+template <typename Draw>
+void OnStatusLine(Console& con, Draw draw) {
+  const int column = con.CursorColumn(), row = con.CursorRow();
+  draw();
+  con.MoveCursor(column, row);
+}
+
+// The status line says why, when the printer can tell; Esc cancels like C.
 bool WaitForPrinter(Console& con) {
+  constexpr char Esc = 27;
+  bool reasonShown = false;
+  auto clearReason = [&] {
+    if (reasonShown) OnStatusLine(con, [&] { ClearStatusLine(con); });
+  };
   while (!PrinterReady(con)) {
     con.WriteLine();
+    const std::string why = con.ThePrinter().NotReadyReason();
+    if (!why.empty()) OnStatusLine(con, [&] { ShowStatusLine(con, why); });
+    reasonShown = reasonShown || !why.empty();
     con.Write("** ERROR ** : Printer not ready. [R]etry or [C]ancel? ");
     con.Flush();
     char c = 0;
     do {
       c = static_cast<char>(ReadBiosKey(con).Char);
-    } while (c != 'R' && c != 'r' && c != 'C' && c != 'c');
+    } while (c != 'R' && c != 'r' && c != 'C' && c != 'c' && c != Esc);
+    if (c == Esc) c = 'C';
     con.Write(std::string(1, c));
     con.WriteLine();
-    if (c == 'C' || c == 'c') return false;
+    if (c == 'C' || c == 'c') {
+      clearReason();
+      return false;
+    }
   }
+  clearReason();
   return true;
 }
 
@@ -204,11 +209,11 @@ std::unique_ptr<OutputDestination> OpenFile(Console& con, const ProgramState& st
 
 }  // namespace
 
-std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, std::uint8_t output) {
-  if (output == OutputPrinter) {
+std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, Destination output) {
+  if (output == Destination::Printer) {
     if (!WaitForPrinter(con)) return nullptr;
     return std::make_unique<PrinterOutput>(con.ThePrinter());
   }
-  if (output == OutputFile) return OpenFile(con, st);
+  if (output == Destination::File) return OpenFile(con, st);
   return std::make_unique<ScreenOutput>(con);
 }

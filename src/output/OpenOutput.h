@@ -15,8 +15,11 @@ class OutputDestination : public TextOutput {
   virtual bool IsScreen() const { return false; }
   // Completes the output; false with a one-line reason when it failed.
   virtual bool Finish(std::string& error) = 0;
+  // Drops what was written instead: no file is created or replaced, no job
+  // is sent, and no temporary file is left.
+  virtual void Abandon() {}
 };
 
-// Opens the destination for Output 0 (screen), 1 (printer) or 2 (file), with
-// the printer and file-name conversations. nullptr when the user cancelled.
-std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, std::uint8_t output);
+// Opens the destination, with the printer and file-name conversations.
+// nullptr when the user cancelled.
+std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, Destination output);

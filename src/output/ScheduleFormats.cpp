@@ -5,7 +5,7 @@
 
 #include "catalogue/ClockTime.h"
 #include "catalogue/SectionLine.h"
-#include "console/Helpers.h"
+#include "base/Text.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "preferences/PreferencesFile.h"
 
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -61,13 +62,15 @@ void SavePreferences(Console& con, ProgramState& st) {
   con.Write("Are you sure you want to save the schedule preferences (Y/N)? ");
   if (AskYesNo(con)) {
     const std::vector<std::uint8_t> image = EncodePreferences(st.Prefs);
-    std::string error;
     con.WriteLine();
-    if (WriteFileAtomically(PreferencesPath(st), image, error))
+    const auto failure = WriteFileAtomically(PreferencesPath(st), image);
+    if (!failure)
       con.WriteLine("Preferences saved.");
+    else if (failure->Where == AtomicWriteFailure::Step::Busy || failure->Where == AtomicWriteFailure::Step::ReadOnly)
+      con.WriteLine("Preferences NOT saved: " + failure->Describe(PreferencesFileName) + ".");
     else
-      con.WriteLine("Preferences NOT saved: " + std::string(PreferencesFileName) + " could not be written (" + error +
-                    ").");
+      con.WriteLine("Preferences NOT saved: " + std::string(PreferencesFileName) + " could not be written (" +
+                    std::strerror(failure->Errno) + ").");
   } else {
     con.WriteLine("Operation aborted.");
   }

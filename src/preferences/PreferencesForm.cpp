@@ -1,41 +1,25 @@
 #include "preferences/PreferencesForm.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "catalogue/ClassScreens.h"
 #include "catalogue/ClockTime.h"
+#include "catalogue/TimeFields.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
 
 namespace {
 
-std::string_view SkipBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
-}
-
-int ReadCredits(std::string_view text) {
-  text = SkipBlanks(text);
-  int value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
 // A Y/N field; true when the answer is exactly "Y" (an emptied field is a no).
 bool AskYesNoField(Console& con, std::string_view prompt, bool yesByDefault) {
-  con.Write(prompt);
-  const std::string text = EditField(con, yesByDefault ? "Y" : "N", 1, FieldKind::YesNoText);
-  con.WriteLine();
-  return text == "Y";
+  return AskField(con, prompt, yesByDefault ? "Y" : "N", 1, FieldKind::YesNoText) == "Y";
 }
 
 void AskCredits(Console& con, Preferences& p) {
-  con.Write("Number of credits you would like to have        : ");
-  const std::string c = EditField(con, std::to_string(p.OptimumCredits), 2, FieldKind::DigitText);
-  con.WriteLine();
-  p.OptimumCredits = static_cast<std::int16_t>(ReadCredits(c));
+  const std::string c = AskField(con, "Number of credits you would like to have        : ",
+                                 std::to_string(p.OptimumCredits), 2, FieldKind::DigitText);
+  p.OptimumCredits = static_cast<std::int16_t>(ReadWholeInteger(c).value_or(0));
   AskRating(con, "How important is to have exactly " + c + " credits     : ", p.ExactCreditsWeight);
   AskRating(con, "How would you like to have LESS than " + c + " credits : ", p.FewerCreditsWeight);
   AskRating(con, "How would you like to have MORE than " + c + " credits : ", p.MoreCreditsWeight);
@@ -68,18 +52,16 @@ std::string RatingText(double weight) {
 }
 
 double RatingWeight(std::string_view text) {
-  text = SkipBlanks(text);
-  double r = 0;
-  std::from_chars(text.data(), text.data() + text.size(), r);
-  return (r - 5) / 5;
+  // An emptied field is the rating 0; more digits than any int holds are
+  // beyond every rating, so the question is asked again.
+  const std::optional<int> r = ReadWholeInteger(text);
+  if (!r) return text.find_first_not_of(' ') == std::string_view::npos ? -1.0 : 2.0;
+  return (*r - 5) / 5.0;
 }
 
 void AskRating(Console& con, std::string_view prompt, double& weight) {
   do {
-    con.Write(prompt);
-    const std::string text = EditField(con, RatingText(weight), 2, FieldKind::DigitText);
-    con.WriteLine();
-    weight = RatingWeight(text);
+    weight = RatingWeight(AskField(con, prompt, RatingText(weight), 2, FieldKind::DigitText));
   } while (weight < -1.0 || weight > 1.0);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/ClockTime.h"
+#include "catalogue/TimeFields.h"
 #include "console/Helpers.h"
 
 namespace {
@@ -11,21 +12,23 @@ constexpr const char* ModeTexts[3] = {" [Normal]/Graphic/Both.", " Normal/[Graph
 constexpr const char* OutputTexts[3] = {" [Screen]/Printer/File.", " Screen/[Printer]/File.",
                                         " Screen/Printer/[File]."};
 
-// Values outside 0..2 never come from the cycling; they read (and act) as the first choice.
-const char* ChoiceText(const char* const (&texts)[3], std::uint8_t value) { return texts[value <= 2 ? value : 0]; }
-
-// Every text has the same length, so a redraw overwrites the last one in place.
-const char* ScreenModeText(std::int16_t code) {
-  switch (code) {
-    case 2: return " [BW]/80x25/80x43/80x50";
-    case 3: return " BW/[80x25]/80x43/80x50";
-    case 299: return " BW/80x25/[80x43]/80x50";
-    case 306: return " BW/80x25/80x43/[80x50]";
-    default: return " BW/80x25/80x43/80x50  ";
-  }
+// Values beyond the third never come from the cycling; they read (and act) as the first choice.
+template <typename Choice>
+const char* ChoiceText(const char* const (&texts)[3], Choice choice) {
+  const auto value = static_cast<std::uint8_t>(choice);
+  return texts[value <= 2 ? value : 0];
 }
 
-bool HasEightByEightModes(int adapter) { return adapter == 3 || adapter == 4 || adapter == 5 || adapter == 9; }
+// Every text has the same length, so a redraw overwrites the last one in place.
+const char* ScreenModeText(VideoMode mode) {
+  switch (mode) {
+    case VideoMode::Bw80x25: return " [BW]/80x25/80x43/80x50";
+    case VideoMode::Color80x25: return " BW/[80x25]/80x43/80x50";
+    case VideoMode::Color80x43: return " BW/80x25/[80x43]/80x50";
+    case VideoMode::Color80x50: return " BW/80x25/80x43/[80x50]";
+  }
+  return " BW/80x25/80x43/80x50  ";
+}
 
 void DrawSettings(Console& con, const DisplaySettings& settings) {
   con.MoveCursor(1, 1);
@@ -41,15 +44,14 @@ void DrawSettings(Console& con, const DisplaySettings& settings) {
 
 }  // namespace
 
-void CycleChoice(std::uint8_t& choice) { choice = choice < 2 ? static_cast<std::uint8_t>(choice + 1) : 0; }
-
-void NextScreenMode(Console& con, std::int16_t& code) {
-  switch (code) {
-    case 2: code = 3; break;
-    case 3: code = HasEightByEightModes(con.DetectAdapter()) ? 299 : 2; break;
-    case 299: code = 306; break;
-    case 306: code = 2; break;
-    default: break;
+void NextScreenMode(Console& con, VideoMode& mode) {
+  switch (mode) {
+    case VideoMode::Bw80x25: mode = VideoMode::Color80x25; break;
+    case VideoMode::Color80x25:
+      mode = HasEightByEightFont(con.DetectAdapter()) ? VideoMode::Color80x43 : VideoMode::Bw80x25;
+      break;
+    case VideoMode::Color80x43: mode = VideoMode::Color80x50; break;
+    case VideoMode::Color80x50: mode = VideoMode::Bw80x25; break;
   }
 }
 

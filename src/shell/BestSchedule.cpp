@@ -1,15 +1,20 @@
 #include "shell/BestSchedule.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <cstdio>
 #include <string>
 
 #include "console/Helpers.h"
-#include "enumeration/Enumeration.h"
 #include "enumeration/Infeasibility.h"
 #include "enumeration/Rating.h"
 #include "output/Browser.h"
+#include "output/RankedBrowser.h"
+#include "shell/ConsoleSearch.h"
+#include "output/RatingReasons.h"
 
 namespace {
 
@@ -20,50 +25,60 @@ std::string ClassName(const ClassTable& table, int k) {
   return (code.empty() ? "class" : code) + " (#" + std::to_string(k) + ")";
 }
 
-std::string Signed(double v, int decimals = 2) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%+.*f", decimals, std::fabs(v) < 5e-7 ? 0.0 : v);
-  return buf;
-}
-
-std::string Fixed(double v, int width, int decimals) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return buf;
-}
-
-std::string PadRight(std::string s, std::size_t width) {
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
-
-void ShowWhyFirst(Console& con, const ProgramState& st, const ScheduleList& best, bool incomplete) {
-  const ScheduleRater rater(st.Classes, st.Prefs);
-  const RatingBreakdown why = rater.Explain(best[0]);
-  con.ClearWindow();
-  con.WriteLine("*** BEST POSSIBLE SCHEDULE ***");
-  con.WriteLine();
-  con.WriteLine("Schedules rated: " + std::to_string(best.size()) +
-                (incomplete ? " (only those found before the search stopped)" : ""));
-  con.WriteLine("Rating of the best schedule: " + Signed(why.Total));
-  con.WriteLine();
-  con.WriteLine(PadRight("Preference", 34) + "  Weight   Measure   Contribution");
-  for (std::size_t i = 0; i < RatingTermCount; ++i) {
-    if (why.Weight[i] == 0) continue;
-    con.WriteLine(PadRight(RatingTermName(static_cast<RatingTerm>(i)), 34) + Fixed(why.Weight[i], 8, 2) +
-                  Fixed(why.Measure[i], 10, 2) + "   " + PadLeft(Signed(why.Contribution[i]), 12));
+void ShowWhyBest(Console& con, const ProgramState& st, const Ranking& ranking) {
+  const RankedTimetable& first = ranking.Best.front();
+  std::vector<std::string> lines;
+  if (ranking.Stopped) {
+    lines.push_back("Schedules rated: " + GroupedCount(BigCount(ranking.Rated)) +
+                    " (only those found before the search stopped)");
+  } else {
+    lines.push_back("Schedules rated: " + GroupedCount(ranking.Schedules));
+    lines.push_back("Distinct timetables: " + GroupedCount(ranking.Timetables));
   }
-  con.WriteLine(PadRight("", 34) + "                     ------------");
-  con.WriteLine(PadRight("Rating", 34) + "                     " + PadLeft(Signed(why.Total), 12));
-  con.WriteLine();
-  con.WriteLine("Preferences rated 5 (neutral) have no effect and are not listed.");
-  PressAnyKey(con);
+  lines.push_back("Rating of the best schedule: " + SignedRating(first.Rating));
+  lines.push_back("");
+  for (std::string& l : RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(first.Sections.data(), first.Sections.size())))
+    lines.push_back(std::move(l));
+  ShowRatingReasons(con, "*** BEST POSSIBLE SCHEDULE ***", lines);
+}
+
+void ShowWhyEntry(Console& con, const ProgramState& st, const Ranking& ranking, std::size_t i) {
+  const RankedTimetable& e = ranking.Best[i];
+  RestoreTextMode(con);
+  ShowRatingReasons(con, "*** WHY " + RankedHeading(i + 1, ranking.Timetables, e.Rating, TiedWith(ranking, i)) + " ***",
+                    RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(e.Sections.data(), e.Sections.size())));
+}
+
+// Ranks the classes anew, keeping at least k timetables; false when the
+// user stopped it.
+bool Rank(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k) {
+  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, StopOnEsc(con));
+  if (fresh.Stopped && !ranking.Best.empty()) return false;
+  ranking = std::move(fresh);
+  best.Reset(st.Classes.ClassCount());
+  for (const RankedTimetable& e : ranking.Best) best.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
+  return !ranking.Stopped;
 }
 
 }  // namespace
 
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
-  const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6));
+  // Esc stops the look for the cause, as it stops the search.
+  auto last = std::chrono::steady_clock::now();
+  const StopCheck stop = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::milliseconds(25)) return false;
+    last = now;
+    con.Flush();
+    while (con.KeyAvailable())
+      if (con.ReadBiosKey() == Key::Esc) return true;
+    return false;
+  };
+  const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6), stop);
+  if (why.Stopped) {
+    con.WriteLine("(the look for the clashing classes was stopped by the user)");
+    return;
+  }
   if (!why.ClashingPairs.empty()) {
     con.WriteLine("These compulsory classes always clash with each other:");
     for (std::size_t i = 0; i < why.ClashingPairs.size() && i < kMaxPairLines; ++i) {
@@ -97,17 +112,76 @@ void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list,
   list.SetIncomplete(outcome.Stopped || outcome.LimitReached);
   // The explanation checks the classes on its own, so it holds also after
   // a search the user stopped.
-  if (count == 0) ExplainNoSchedules(con, st);
+  if (count == 0 && !outcome.TooLarge) ExplainNoSchedules(con, st);
   PressAnyKey(con);
 }
 
-void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& all, std::uint64_t& count,
-                           ScheduleList& best) {
+KeepGoing StopOnEsc(Console& con) {
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+  return [&con, last] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - *last < std::chrono::milliseconds(25)) return true;
+    *last = now;
+    con.Flush();
+    while (con.KeyAvailable())
+      if (con.ReadBiosKey() == Key::Esc) return false;
+    return true;
+  };
+}
+
+void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, Ranking& ranking) {
   con.ClearWindow();
-  if (all.empty()) best.Reset(st.Classes.ClassCount());
-  FindSchedulesOnce(con, st, all, count);
-  if (count == 0 || all.empty()) return;
-  if (best.size() != all.size()) best = RankSchedules(st.Classes, st.Prefs, all);
-  ShowWhyFirst(con, st, best, all.Incomplete());
-  BrowseSchedules(con, st, best, best.size(), st.Display.Mode, st.Display.Output);
+  if (best.empty() || ranking.Best.empty()) {
+    ranking = Ranking{};
+    con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
+    con.Flush();
+    Rank(con, st, ranking, best, RankedOnScreen);
+    if (ranking.Best.empty()) {
+      if (ranking.TooLarge) {
+        con.WriteLine("Too many sections to rank: at most " + GroupedCount(BigCount(MaxRankedSections)) +
+                      " different ones.");
+      } else if (ranking.Stopped) {
+        con.WriteLine("The search was stopped before a schedule was rated.");
+      } else {
+        con.WriteLine("No compatible schedules found! :(");
+        ExplainNoSchedules(con, st);
+      }
+      PressAnyKey(con);
+      return;
+    }
+    con.WriteLine(ranking.Stopped ? "Search stopped by the user: the ranking holds the best of the schedules seen."
+                                  : "Compatible schedules found: " + GroupedCount(ranking.Schedules) + " (" +
+                                        GroupedCount(ranking.Timetables) + " distinct timetables)");
+    PressAnyKey(con);
+  }
+  ShowWhyBest(con, st, ranking);
+
+  const Destination output = st.Display.Output;
+  con.ClearWindow();
+  std::size_t howMany = ranking.Best.size();
+  const bool onScreen = output == Destination::Screen;
+  if (!onScreen) {
+    howMany = ranking.Stopped ? std::min(AskHowManyToWrite(con, BigCount(ranking.Best.size()), MostRankedWritten),
+                                         ranking.Best.size())
+                              : AskHowManyToWrite(con, ranking.Timetables, MostRankedWritten);
+  } else if (!ranking.Stopped) {
+    howMany = ranking.Timetables.FitsIn64() ? static_cast<std::size_t>(ranking.Timetables.Low64()) : SIZE_MAX;
+  }
+  const ExtendRanking extend = [&](std::size_t needed) {
+    if (ranking.Stopped) return false;
+    return Rank(con, st, ranking, best, std::max(needed, 2 * ranking.Best.size()));
+  };
+  if (!onScreen && howMany > ranking.Best.size()) {
+    con.WriteLine("Ranking the best " + GroupedCount(BigCount(howMany)) + "...");
+    con.Flush();
+    if (!Rank(con, st, ranking, best, howMany)) howMany = std::min(howMany, ranking.Best.size());
+  }
+  con.ClearWindow();
+  const auto out = OpenOutput(con, st, output);
+  if (!out) {
+    RestoreTextMode(con);
+    return;
+  }
+  WriteRanking(con, st, *out, ranking, howMany, st.Display.Mode, output, extend,
+               [&](std::size_t i) { ShowWhyEntry(con, st, ranking, i); });
 }

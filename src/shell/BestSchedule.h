@@ -1,16 +1,27 @@
 #pragma once
 #include <cstdint>
 
+#include <cstddef>
+
 #include "console/Console.h"
+#include "enumeration/Ranking.h"
 #include "enumeration/Schedule.h"
 #include "shell/ProgramState.h"
 
-// "[2]. Show best possible schedule.": finds the compatible schedules when
-// the visit has none yet, ranks them by the preferences into best (kept while
-// the preferences do not change), explains why the first one leads, and
-// browses the ranking best first.
-void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& all, std::uint64_t& count,
-                           ScheduleList& best);
+// How many timetables of the ranking a browse on the screen starts with;
+// paging past them fetches more.
+inline constexpr std::size_t RankedOnScreen = 1000;
+// The most entries written to a file or the printer ("all" stops there).
+inline constexpr std::size_t MostRankedWritten = 1'000'000;
+
+// "[2]. Show best possible schedule.": ranks every compatible schedule of
+// the classes by the preferences (kept in ranking, its entries also in best,
+// while the preferences do not change: the preference menu empties best),
+// explains why the first one leads, and browses the ranking best first.
+void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, Ranking& ranking);
+
+// Polls the keyboard at most every 25 ms and says stop at Esc.
+KeepGoing StopOnEsc(Console& con);
 
 // When list is still empty: finds the compatible schedules into it and their
 // count (with the progress dots and the count line), says why there are none

@@ -5,6 +5,7 @@
 #include "preferences/PreferencesFile.h"
 #include "shell/ProcessingCenter.h"
 #include "slots/FilesScreen.h"
+#include "storage/AtomicFile.h"
 
 namespace {
 
@@ -20,13 +21,14 @@ std::string FarewellLine() {
 
 void InitProgram(Console& con, ProgramState& st) {
   con.SetBreakChecking(true);
-  con.SetTextMode(3);
-  con.SetTextColor(7);
-  con.SetTextBackground(0);
+  con.SetTextMode(VideoMode::Color80x25);
+  UseColors(con, ColorRole::NormalText);
   con.ClearWindow();
   st.DataModified = false;
   HideCursor(con);
   DeleteAllClasses(st.Classes);
+  // Temporary files of saves that a SIGKILL or a power loss cut off.
+  RemoveStaleTemporaryFiles(st.WorkDir);
   std::string error;
   switch (LoadPreferences(st, &error)) {
     case LoadResult::Loaded:
@@ -104,11 +106,9 @@ void MainMenu(Console& con, ProgramState& st) {
 void ExitProgram(Console& con, ProgramState& st) {
   DeleteAllClasses(st.Classes);
   con.ClearWindow();
-  con.SetTextColor(14);
-  con.SetTextBackground(1);
+  UseColors(con, ColorRole::Farewell);
   con.WriteLine(FarewellLine());
-  con.SetTextColor(7);
-  con.SetTextBackground(0);
+  UseColors(con, ColorRole::NormalText);
   ShowCursor(con);
   con.Flush();
   con.SetBreakChecking(false);

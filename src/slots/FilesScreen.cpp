@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/Helpers.h"
+#include "slots/ClassCsvFiles.h"
 #include "console/LineEditor.h"
 
 namespace {
@@ -20,10 +21,7 @@ std::string DirectoryText(const SlotHeader& slot) {
 
 // The slot number typed in the two-digit field; 0 for an empty answer.
 int AskSlotNumber(Console& con, std::string_view prompt) {
-  con.Write(prompt);
-  const std::string answer = EditField(con, "", 2, FieldKind::DigitText);
-  con.WriteLine();
-  return answer.empty() ? 0 : std::stoi(answer);
+  return ReadWholeInteger(AskField(con, prompt, "", 2, FieldKind::DigitText)).value_or(0);
 }
 
 bool ValidSlot(int n) { return n >= 1 && n <= SlotCount; }
@@ -46,9 +44,8 @@ bool ConfirmOverwrite(Console& con, int n, const SlotHeader& current) {
 
 std::string AskDescription(Console& con, const std::string& current) {
   for (;;) {
-    con.Write("Enter a description: ");
-    std::string text = EditField(con, current, static_cast<int>(SlotDescriptionLength), FieldKind::AnyText);
-    con.WriteLine();
+    std::string text =
+        AskField(con, "Enter a description: ", current, static_cast<int>(SlotDescriptionLength), FieldKind::AnyText);
     if (!text.empty()) return text;
     con.WriteLine("The description must not be empty.");
   }
@@ -112,9 +109,15 @@ void FilesMenu(Console& con, ProgramState& st) {
     con.WriteLine("[2]. Save current schedule.");
     con.WriteLine("[0]. Back to main menu.");
     con.WriteLine();
+    // The exchange with other programs, below the slot entries.
+    con.WriteLine("[3]. Import classes from a CSV file.");
+    con.WriteLine("[4]. Export classes to a CSV file.");
+    con.WriteLine();
     switch (con.ReadBiosKey().Char) {
       case '1': RestoreSlot(con, st, slots); break;
       case '2': SaveSlot(con, st); break;
+      case '3': ImportClassesScreen(con, st); break;
+      case '4': ExportClassesScreen(con, st); break;
       case '0': return;
       default: break;
     }

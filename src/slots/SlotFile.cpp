@@ -1,6 +1,5 @@
 #include "slots/SlotFile.h"
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -116,13 +115,8 @@ std::optional<SlotContents> ReadSlotFile(const std::filesystem::path& path, std:
 
 bool WriteSlotFile(const std::filesystem::path& path, std::string_view description, const ClassTable& table,
                    std::string& error) {
-  std::filesystem::path temp = path;
-  temp.replace_extension(".TMP");
-  AtomicFileWriter file;
-  if (file.Create(temp) && file.Append(EncodeSlotFile(description, table)) && file.Commit(path)) return true;
-  const AtomicWriteFailure& failure = *file.Failure();
-  const std::filesystem::path& named = failure.Where == AtomicWriteFailure::Step::Replace ? path : temp;
-  error = "cannot " + std::string(failure.What()) + " " + named.filename().string() + " (" +
-          std::strerror(failure.Errno) + ")";
+  const auto failure = WriteFileAtomically(path, EncodeSlotFile(description, table));
+  if (!failure) return true;
+  error = failure->Describe(path.filename().string());
   return false;
 }

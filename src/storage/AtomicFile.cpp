@@ -1,30 +1,196 @@
 #include "storage/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <random>
+#include <thread>
 #include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The temporary files of the saves under way, for the signal handlers: fixed
+// storage and a flag set only once the path is complete.
+struct PendingTemporary {
+  std::array<char, PATH_MAX> Path{};
+  volatile std::sig_atomic_t Used = 0;
+};
+std::array<PendingTemporary, 8> gPending;
+
+int Register(const fs::path& p) {
+  const std::string& s = p.native();
+  if (s.size() >= PATH_MAX) return -1;
+  for (std::size_t i = 0; i < gPending.size(); ++i) {
+    if (gPending[i].Used) continue;
+    std::memcpy(gPending[i].Path.data(), s.c_str(), s.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gPending[i].Used = 1;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Unregister(int& slot) {
+  if (slot >= 0) gPending[static_cast<std::size_t>(slot)].Used = 0;
+  slot = -1;
+}
+
+fs::path DirectoryOf(const fs::path& target) {
+  fs::path dir = target.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+// The advisory lock every save takes on its directory. -1 with errno set when
+// it cannot be had: EWOULDBLOCK when another save holds it past wait, else
+// the reason the directory could not be opened or locked.
+int LockDirectory(const fs::path& dir, std::chrono::milliseconds wait) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);
+      errno = err;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// The target part of ".<target>.<1 to 10 hex digits>.tmp", empty otherwise.
+std::string_view TemporaryTarget(std::string_view file) {
+  constexpr std::string_view suffix = ".tmp";
+  if (file.size() < 1 + 1 + 1 + 1 + suffix.size() || file.front() != '.' || !file.ends_with(suffix)) return {};
+  const std::string_view inner = file.substr(1, file.size() - 1 - suffix.size());
+  const std::size_t dot = inner.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  const std::string_view digits = inner.substr(dot + 1);
+  if (digits.empty() || digits.size() > 10) return {};
+  for (char c : digits)
+    if (!IsHexDigit(c)) return {};
+  return inner.substr(0, dot);
+}
+
+// The names ClassPlan saves: SCHED.PRF, the slot files and the typed output
+// names, all of the 8.3 form in capitals and digits.
+bool IsClassPlanName(std::string_view name) {
+  auto plain = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  const std::size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  for (char c : base)
+    if (!plain(c)) return false;
+  for (char c : ext)
+    if (!plain(c)) return false;
+  return true;
+}
+
+// Removes what matches, never a directory. Runs under the directory's lock,
+// so no temporary file of a save under way is touched.
+template <typename Match>
+void RemoveTemporaries(const fs::path& dir, Match match) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (!match(name)) continue;
+    const fs::path p = dir / std::string(name);
+    struct stat sb {};
+    if (::lstat(p.c_str(), &sb) == 0 && !S_ISDIR(sb.st_mode)) ::unlink(p.c_str());
+  }
+  ::closedir(d);
+}
+
+std::string HexName() {
+  static std::random_device rd;
+  char buf[9];
+  std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(rd()));
+  return buf;
+}
+
+}  // namespace
 
 std::string_view AtomicWriteFailure::What() const {
   switch (Where) {
     case Step::Create: return "create";
     case Step::Write: return "write";
     case Step::Replace: return "replace";
+    case Step::Busy:
+    case Step::ReadOnly: return "replace";
   }
   return "write";
 }
 
-bool AtomicFileWriter::Create(const std::filesystem::path& temp, bool exclusive, ::mode_t mode) {
+std::string AtomicWriteFailure::Describe(std::string_view name) const {
+  const std::string n(name);
+  switch (Where) {
+    case Step::Busy: return n + " is being saved by another ClassPlan; try again";
+    case Step::ReadOnly: return n + " is read-only and cannot be overwritten";
+    default: return "cannot " + std::string(What()) + " " + n + " (" + std::strerror(Errno) + ")";
+  }
+}
+
+bool AtomicFileWriter::Create(const fs::path& target, std::chrono::milliseconds lockWait) {
   Discard();
   failure_.reset();
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-  fd_ = ::open(temp.c_str(), flags, mode);
-  if (fd_ < 0) return Fail(AtomicWriteFailure::Step::Create, errno);
-  temp_ = temp;
-  return true;
+  target_ = target;
+  const fs::path dir = DirectoryOf(target);
+  const std::string name = target.filename().string();
+
+  lockFd_ = LockDirectory(dir, lockWait);
+  if (lockFd_ < 0) {
+    const int err = errno;
+    if (err == EWOULDBLOCK) return Fail(AtomicWriteFailure::Step::Busy, err);
+    // No directory, nothing to write into. A directory that cannot be locked
+    // (no read permission, a file system without locks) is saved into all
+    // the same.
+    if (err == ENOENT || err == ENOTDIR) return Fail(AtomicWriteFailure::Step::Create, err);
+  }
+
+  struct stat sb {};
+  if (::stat(target.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) &&
+      ((sb.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+    Unlock();
+    return Fail(AtomicWriteFailure::Step::ReadOnly, EACCES);
+  }
+
+  if (lockFd_ >= 0) RemoveTemporaries(dir, [&](std::string_view f) { return IsTemporaryFileOf(f, name); });
+
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = dir / ("." + name + "." + HexName() + ".tmp");
+    registered_ = Register(candidate);
+    fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      temp_ = candidate;
+      return true;
+    }
+    const int err = errno;
+    Unregister(registered_);
+    if (err != EEXIST) {
+      Unlock();
+      return Fail(AtomicWriteFailure::Step::Create, err);
+    }
+  }
+  Unlock();
+  return Fail(AtomicWriteFailure::Step::Create, EEXIST);
 }
 
 bool AtomicFileWriter::Append(std::span<const std::uint8_t> bytes) {
@@ -39,12 +205,27 @@ bool AtomicFileWriter::Append(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-bool AtomicFileWriter::Commit(const std::filesystem::path& target) {
+bool AtomicFileWriter::Commit() {
   if (fd_ < 0) return Fail(AtomicWriteFailure::Step::Write, EBADF);
+  // The new file keeps the permissions of the one it replaces (and its owner
+  // and group where this user may set them); a new file gets the umask's.
+  struct stat old {};
+  if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd_, old.st_mode & 07777);
+  }
   if (::fsync(fd_) != 0) return Fail(AtomicWriteFailure::Step::Write, errno);
   if (::close(std::exchange(fd_, -1)) != 0) return Fail(AtomicWriteFailure::Step::Write, errno);
-  if (std::rename(temp_.c_str(), target.c_str()) != 0) return Fail(AtomicWriteFailure::Step::Replace, errno);
+  if (std::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(AtomicWriteFailure::Step::Replace, errno);
   temp_.clear();
+  Unregister(registered_);
+  // The rename itself reaches the disk only with the directory.
+  const int dirFd = lockFd_ >= 0 ? lockFd_ : ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    (void)::fsync(dirFd);
+    if (dirFd != lockFd_) ::close(dirFd);
+  }
+  Unlock();
   return true;
 }
 
@@ -54,19 +235,52 @@ void AtomicFileWriter::Discard() {
     ::unlink(temp_.c_str());
     temp_.clear();
   }
+  Unregister(registered_);
+  Unlock();
+}
+
+void AtomicFileWriter::Unlock() {
+  if (lockFd_ >= 0) ::close(std::exchange(lockFd_, -1));  // closing releases the lock
 }
 
 bool AtomicFileWriter::Fail(AtomicWriteFailure::Step where, int err) {
   failure_ = AtomicWriteFailure{where, err};
+  Discard();
   return false;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                         std::string& error) {
-  std::filesystem::path temp = target;
-  temp += ".tmp";
+std::optional<AtomicWriteFailure> WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes) {
   AtomicFileWriter file;
-  if (file.Create(temp) && file.Append(bytes) && file.Commit(target)) return true;
-  error = std::strerror(file.Failure()->Errno);
+  if (file.Create(target) && file.Append(bytes) && file.Commit()) return std::nullopt;
+  return file.Failure();
+}
+
+bool WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> bytes, std::string& error) {
+  const auto failure = WriteFileAtomically(target, bytes);
+  if (!failure) return true;
+  switch (failure->Where) {
+    case AtomicWriteFailure::Step::Busy: error = "another ClassPlan is saving in this directory; try again"; break;
+    case AtomicWriteFailure::Step::ReadOnly: error = "the file is read-only"; break;
+    default: error = std::strerror(failure->Errno);
+  }
   return false;
+}
+
+bool IsTemporaryFileOf(std::string_view file, std::string_view target) {
+  return !target.empty() && TemporaryTarget(file) == target;
+}
+
+void RemoveStaleTemporaryFiles(const fs::path& dir) {
+  const int lock = LockDirectory(dir, std::chrono::milliseconds(0));
+  if (lock < 0) return;
+  RemoveTemporaries(dir, [](std::string_view f) {
+    const std::string_view target = TemporaryTarget(f);
+    return !target.empty() && IsClassPlanName(target);
+  });
+  ::close(lock);
+}
+
+void RemoveTemporaryFilesNow() noexcept {
+  for (PendingTemporary& p : gPending)
+    if (p.Used) ::unlink(p.Path.data());
 }

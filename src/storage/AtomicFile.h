@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -10,17 +11,32 @@
 
 // The step at which an atomic write failed, and the errno it gave.
 struct AtomicWriteFailure {
-  enum class Step : std::uint8_t { Create, Write, Replace };
+  enum class Step : std::uint8_t { Create, Write, Replace, Busy, ReadOnly };
   Step Where = Step::Create;
   int Errno = 0;
   // "create", "write" or "replace", for messages.
   std::string_view What() const;
+  // One line, without a final point, saying what went wrong with the file
+  // called name: "SCHED0.DAT is being saved by another ClassPlan; try again",
+  // "cannot write SCHED0.DAT (No space left on device)".
+  std::string Describe(std::string_view name) const;
 };
+
+// How long a save waits for another ClassPlan's save in the same directory
+// to end before it reports the file as busy.
+inline constexpr std::chrono::milliseconds SaveLockWait{1500};
 
 // A file written under a temporary name and renamed over its target once it
 // is complete and flushed to disk, so the target holds either its old
 // contents or all of the new ones. Dropped before Commit() succeeds, the
 // writer removes its temporary file and leaves the target untouched.
+//
+// The temporary file is ".<target name>.<8 hex digits>.tmp" in the target's
+// directory, created exclusively and never through a link, so nothing planted
+// at that name is written, followed or destroyed. While a save runs it holds
+// an advisory lock on the directory, so saves of two ClassPlans in one
+// directory follow each other instead of mixing. The name is known to the
+// signal handlers, which remove the file if the program must end at once.
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -28,31 +44,55 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Creates the temporary file; exclusive refuses one that already exists
-  // (Failure() then holds EEXIST, so a caller may try another name).
-  bool Create(const std::filesystem::path& temp, bool exclusive = false, ::mode_t mode = 0644);
+  // Starts a save of target: takes the directory's lock (waiting up to
+  // lockWait), refuses a read-only target, removes temporary files that
+  // earlier runs left for target and creates this save's own.
+  bool Create(const std::filesystem::path& target, std::chrono::milliseconds lockWait = SaveLockWait);
   bool Append(std::span<const std::uint8_t> bytes);
   bool Append(std::string_view text) {
     return Append(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   }
-  // Flushes the temporary file to disk, closes it and renames it over target.
-  bool Commit(const std::filesystem::path& target);
-  // Closes and removes the temporary file, if any.
+  // Flushes the temporary file to disk, gives it the mode (and where allowed
+  // the owner) of the file it replaces, renames it over the target and
+  // flushes the directory.
+  bool Commit();
+  // Closes and removes the temporary file, if any, and gives up the lock.
   void Discard();
   // What went wrong in the last failed step.
   const std::optional<AtomicWriteFailure>& Failure() const { return failure_; }
+  const std::filesystem::path& Target() const { return target_; }
 
  private:
   bool Fail(AtomicWriteFailure::Step where, int err);
+  void Unlock();
 
+  std::filesystem::path target_;
   std::filesystem::path temp_;
   int fd_ = -1;
+  int lockFd_ = -1;
+  int registered_ = -1;
   std::optional<AtomicWriteFailure> failure_;
 };
 
 // Writes bytes to a temporary file beside target, flushes it to disk and
 // renames it over target, so a crash or a full disk never leaves a half-written
 // target. On failure the target is untouched, the temporary file is removed
-// and error says in a few words what went wrong.
+// and error says in a few words what went wrong ("No space left on device",
+// "the file is read-only"), for a message that names the file itself.
 bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                          std::string& error);
+// The same, giving the failure itself so the caller can word the message.
+std::optional<AtomicWriteFailure> WriteFileAtomically(const std::filesystem::path& target,
+                                                      std::span<const std::uint8_t> bytes);
+
+// True when file (a bare name) is a temporary file of a save of target (a
+// bare name): one this writer makes, or one of the hidden ".<name>.<digits>.tmp"
+// files of earlier versions.
+bool IsTemporaryFileOf(std::string_view file, std::string_view target);
+// Removes the temporary files that runs ended by SIGKILL or a power loss left
+// in dir for any name ClassPlan saves (SCHED.PRF, the slot files and output
+// names of the 8.3 form). Skipped while another ClassPlan saves there.
+void RemoveStaleTemporaryFiles(const std::filesystem::path& dir);
+// Removes the temporary files of the saves under way. Only async-signal-safe
+// calls: the termination handlers call it before ending the process at once.
+void RemoveTemporaryFilesNow() noexcept;

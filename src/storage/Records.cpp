@@ -13,7 +13,13 @@ void PutShortString(std::uint8_t* field, std::size_t maxLen, std::string_view te
 
 std::optional<std::string> GetShortString(const std::uint8_t* field, std::size_t maxLen) {
   if (field[0] > maxLen) return std::nullopt;
-  return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
+  std::string text(reinterpret_cast<const char*>(field + 1), field[0]);
+  // No typed text holds a control character. One in a file would act on the
+  // screen (a bell, a backspace, a line end) and go raw into an output
+  // file, so it is read as a blank.
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return text;
 }
 
 void PutInt16(std::uint8_t* at, std::int16_t value) {

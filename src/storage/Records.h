@@ -17,7 +17,8 @@ inline constexpr std::size_t SectionRecordSize = 43;
 inline constexpr std::size_t ClassRecordSize = 64;
 
 void PutShortString(std::uint8_t* field, std::size_t maxLen, std::string_view text);
-// Nothing when the length byte exceeds the field.
+// Nothing when the length byte exceeds the field. Control characters (below
+// 32) come back as blanks.
 std::optional<std::string> GetShortString(const std::uint8_t* field, std::size_t maxLen);
 void PutInt16(std::uint8_t* at, std::int16_t value);
 std::int16_t GetInt16(const std::uint8_t* at);

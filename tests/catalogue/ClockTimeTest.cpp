@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue/TimeFields.h"
 #include "support/Session.h"
 
 namespace {

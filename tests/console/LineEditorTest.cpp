@@ -11,6 +11,10 @@
 
 namespace {
 
+// The field colours, as the callers pass them.
+constexpr std::uint8_t Yellow = ColorCode(PcColor::Yellow);
+constexpr std::uint8_t Blue = ColorCode(PcColor::Blue);
+
 // A key script: text typed key by key, with extended keys in between.
 struct Keys {
   std::vector<BiosKey> keys;
@@ -201,12 +205,14 @@ TEST_F(EditorDrawing, CallersBlinkingColoursComeBack) {
 }
 
 TEST(FileName, AcceptanceTable) {
-  for (const char* ok : {"SCHEDULE.TXT", "A1", "REPORT.", "ABCDEFGH_XY", "ABCDEFGHI", "12345678.9AB", "A.B",
-                         "schedule.txt", "ABC.DEFGH"})
+  for (const char* ok : {"SCHEDULE.TXT", "A1", "REPORT.", "12345678.9AB", "A.B", "schedule.txt", "ABCDEFGH"})
     EXPECT_TRUE(IsAcceptableFileName(ok)) << ok;
-  for (const char* bad : {"", "MY_LIST.TXT", "A.B.C", "C:OUT", "A B", "..", "REPORT.T_T",
-                          "A/B", "/", "ABCDEFGH/XY", "ABC./", "ABCDEFGHIJ/"})
+  // Exactly 8.3: the character after the eighth is looked at too.
+  for (const char* bad : {"", "MY_LIST.TXT", "A.B.C", "C:OUT", "A B", "..", "REPORT.T_T", "A/B", "/", "ABCDEFGH/XY",
+                          "ABC./", "ABCDEFGHIJ/", "ABCDEFGH_XY", "ABCDEFGHI", "ABC.DEFGH", "SCHEDULEXTXT",
+                          "ABCDEFGH TXT", ".TXT", "A.TEXT"})
     EXPECT_FALSE(IsAcceptableFileName(bad)) << bad;
+  EXPECT_FALSE(IsAcceptableFileName(std::string_view("A\0B", 3)));
 }
 
 struct PromptFixture : ::testing::Test {
@@ -241,13 +247,13 @@ TEST_F(PromptFixture, RefusedNamesAskAgainWithTheCallersDefault) {
   PromptFileName(con, "Enter filename: ", name);
   EXPECT_EQ(name, "SCHEDULE.TXT");
   EXPECT_EQ(Row(1), "Enter filename: A/B");
-  EXPECT_EQ(Row(2), "Incorrect filename.");
+  EXPECT_EQ(Row(2), IncorrectFileName);
   EXPECT_EQ(Row(3), "Enter filename: MY_LIST.TXT");
-  EXPECT_EQ(Row(4), "Incorrect filename.");
+  EXPECT_EQ(Row(4), IncorrectFileName);
   EXPECT_EQ(Row(5), "Enter filename: ABCDEFGH/XY");
-  EXPECT_EQ(Row(6), "Incorrect filename.");
+  EXPECT_EQ(Row(6), IncorrectFileName);
   EXPECT_EQ(Row(7), "Enter filename:");
-  EXPECT_EQ(Row(8), "Incorrect filename.");
+  EXPECT_EQ(Row(8), IncorrectFileName);
   EXPECT_EQ(Row(9), "Enter filename: SCHEDULE.TXT");
   EXPECT_EQ(con.CursorRow(), 10);
   EXPECT_EQ(keys.KeysLeft(), 0u);

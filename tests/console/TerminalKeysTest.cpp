@@ -171,31 +171,35 @@ TEST(TerminalKeys, ExtraSequencesDecodeToTheirKeys) {
 
 TEST(TerminalAdapter, RowsDecideTheAdapter) {
   const struct {
-    int rows, adapter;
-  } cases[] = {{24, 2}, {25, 2}, {42, 2}, {43, 3}, {49, 3}, {50, 9}, {60, 9}};
+    int rows;
+    Adapter adapter;
+  } cases[] = {{24, Adapter::Mcga}, {25, Adapter::Mcga}, {42, Adapter::Mcga}, {43, Adapter::Ega},
+               {49, Adapter::Ega},  {50, Adapter::Vga},  {60, Adapter::Vga}};
   for (const auto& c : cases) EXPECT_EQ(AdapterForRows(c.rows), c.adapter) << c.rows;
 }
 
 TEST(TerminalPalette, AttributesOnTerminalsOfEachKind) {
+  constexpr VideoMode Color = VideoMode::Color80x25, Bw = VideoMode::Bw80x25;
   const struct {
     std::uint8_t attr;
-    int mode, colors;
+    VideoMode mode;
+    int colors;
     CellStyle style;
     std::string sgr;
   } cases[] = {
-      {0x1E, 3, 256, {11, 4, false, false, false}, "\033[0;93;44m"},   // yellow on blue
-      {0x4F, 3, 16, {15, 1, false, false, false}, "\033[0;97;41m"},    // white on red
-      {0x07, 3, 8, {7, 0, false, false, false}, "\033[0;37;40m"},
-      {0x1E, 3, 8, {3, 4, true, false, false}, "\033[0;1;33;44m"},     // bright as bold
-      {0x9E, 3, 16, {11, 4, false, true, false}, "\033[0;5;93;44m"},   // blink bit
-      {0x1E, 2, 256, {255, 233, false, false, false}, "\033[0;38;5;255;48;5;233m"},  // greys
-      {0x4F, 2, 16, {15, 8, false, false, false}, "\033[0;97;100m"},
-      {0x70, 2, 8, {0, 7, false, false, false}, "\033[0;30;47m"},
-      {0x1E, 3, 0, {-1, -1, true, false, true}, "\033[0;1;7m"},         // no colours: reverse
+      {0x1E, Color, 256, {11, 4, false, false, false}, "\033[0;93;44m"},   // yellow on blue
+      {0x4F, Color, 16, {15, 1, false, false, false}, "\033[0;97;41m"},    // white on red
+      {0x07, Color, 8, {7, 0, false, false, false}, "\033[0;37;40m"},
+      {0x1E, Color, 8, {3, 4, true, false, false}, "\033[0;1;33;44m"},     // bright as bold
+      {0x9E, Color, 16, {11, 4, false, true, false}, "\033[0;5;93;44m"},   // blink bit
+      {0x1E, Bw, 256, {255, 233, false, false, false}, "\033[0;38;5;255;48;5;233m"},  // greys
+      {0x4F, Bw, 16, {15, 8, false, false, false}, "\033[0;97;100m"},
+      {0x70, Bw, 8, {0, 7, false, false, false}, "\033[0;30;47m"},
+      {0x1E, Color, 0, {-1, -1, true, false, true}, "\033[0;1;7m"},         // no colours: reverse
   };
   for (const auto& c : cases) {
     const CellStyle s = StyleForAttribute(c.attr, c.mode, c.colors);
-    EXPECT_EQ(s, c.style) << int{c.attr} << " mode " << c.mode << " colours " << c.colors;
+    EXPECT_EQ(s, c.style) << int{c.attr} << " mode " << static_cast<int>(c.mode) << " colours " << c.colors;
     EXPECT_EQ(AnsiSgr(s), c.sgr) << int{c.attr};
   }
 }

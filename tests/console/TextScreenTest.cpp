@@ -184,9 +184,10 @@ TEST(TextMode, RowsFollowTheAdapter) {
     ScriptedBackend keys;
     keys.SetAdapter(c.adapter);
     Console con{keys};
-    con.SetTextMode(c.mode);
+    const auto mode = static_cast<VideoMode>(c.mode);  // the table gives the codes
+    con.SetTextMode(mode);
     EXPECT_EQ(con.Screen().Rows(), c.rows) << "adapter " << c.adapter << " mode " << c.mode;
-    EXPECT_EQ(con.TextMode(), c.mode);
+    EXPECT_EQ(con.TextMode(), mode);
     EXPECT_EQ(con.WindowMaxY(), c.rows - 1);
     EXPECT_EQ(con.WindowMaxX(), 79);
   }
@@ -194,13 +195,13 @@ TEST(TextMode, RowsFollowTheAdapter) {
 
 TEST_F(OutputRules, TextModeResetsWindowAttributeAndScreen) {
   keys.SetAdapter(9);
-  con.SetTextMode(299);
+  con.SetTextMode(VideoMode::Color80x43);
   con.SetWindow(1, 30, 80, 50);  // only possible with 50 rows
   EXPECT_EQ(con.WindowMinY(), 29);
   con.SetTextColor(30);
   con.SetTextBackground(1);
   con.Write("text");
-  con.SetTextMode(3);
+  con.SetTextMode(VideoMode::Color80x25);
   EXPECT_EQ(con.TextAttribute(), TextScreen::StartupAttribute);
   EXPECT_EQ(con.WindowMinX(), 0);
   EXPECT_EQ(con.WindowMinY(), 0);

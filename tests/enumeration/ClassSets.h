@@ -105,4 +105,111 @@ inline ClassTable RandomWeek(std::mt19937& rng, int classes, int sections, int f
   return t;
 }
 
+// The adversarial families of the search: class sets whose clashes hide
+// behind classes that fit with anything, so that a search that only looks
+// at the choice just made meets the same dead end under every prefix.
+
+// count sections of the same minutes on the same days.
+inline std::vector<SectionRecord> Repeated(int count, int firstMinute, int minutes, DaySet days) {
+  std::vector<SectionRecord> list;
+  for (int s = 0; s < count; ++s)
+    list.push_back(Section(TimeAtMinute(firstMinute), TimeAtMinute(firstMinute + minutes), days, std::to_string(s + 1)));
+  return list;
+}
+
+// Free class i (0 to 49): sections on Thursday in a quarter hour of its own
+// from 6:00 AM, so it clashes with no other free class.
+inline ClassRecord FreeClass(int i, int sections, bool optional = false) {
+  return Class("F" + std::to_string(i + 1), optional, Repeated(sections, 360 + 15 * i, 10, Thu));
+}
+
+// free classes of `sections`, then two compulsory classes whose sections
+// always clash (a pair deep in the odometer).
+inline ClassTable DeepPair(int free, int sections, int pairSections) {
+  ClassTable t;
+  for (int i = 0; i < free; ++i) t.Classes.push_back(FreeClass(i, sections));
+  for (int k = 0; k < 2; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < pairSections; ++s)
+      list.push_back(Section(TimeAtMinute(540 + 5 * s), TimeAtMinute(600 + 5 * s), Mon | Wed, std::to_string(s + 1)));
+    t.Classes.push_back(Class("P" + std::to_string(k + 1), false, std::move(list)));
+  }
+  return t;
+}
+
+// free classes, then `holes` + 1 compulsory classes that must each take one
+// of `holes` Monday hours (a pigeonhole: no schedule), or as many classes as
+// hours when spare is true (holes! schedules).
+inline ClassTable Pigeonhole(int free, int sections, int holes, bool spare = false, bool freeOptional = false) {
+  ClassTable t;
+  for (int i = 0; i < free; ++i) t.Classes.push_back(FreeClass(i, sections, freeOptional));
+  for (int k = 0; k < holes + (spare ? 0 : 1); ++k) {
+    std::vector<SectionRecord> list;
+    for (int h = 0; h < holes; ++h) {
+      const int hour = 8 + (h + k) % holes;  // a different order per class
+      list.push_back(Section(TimeAtMinute(60 * hour), TimeAtMinute(60 * hour + 50), Mon, std::to_string(h + 1)));
+    }
+    t.Classes.push_back(Class("H" + std::to_string(k + 1), false, std::move(list)));
+  }
+  return t;
+}
+
+// A key class whose first sections all take Monday at 8 PM and whose last
+// one does not, then free classes, then three classes sharing Monday's 6, 7
+// and 8 PM: the only schedules lie behind the key class's last section.
+inline ClassTable HiddenSchedules(int free, int sections, int keySections) {
+  ClassTable t;
+  std::vector<SectionRecord> key = Repeated(keySections - 1, 20 * 60, 50, Mon);
+  key.push_back(Section(TimeAtMinute(7 * 60), TimeAtMinute(7 * 60 + 50), Fri, std::to_string(keySections)));
+  t.Classes.push_back(Class("KEY", false, std::move(key)));
+  for (int i = 0; i < free; ++i) t.Classes.push_back(FreeClass(i, sections));
+  for (int k = 0; k < 3; ++k) {
+    std::vector<SectionRecord> list;
+    for (int h = 0; h < 3; ++h)
+      list.push_back(Section(TimeAtMinute(60 * (18 + h)), TimeAtMinute(60 * (18 + h) + 50), Mon, std::to_string(h + 1)));
+    t.Classes.push_back(Class("T" + std::to_string(k + 1), false, std::move(list)));
+  }
+  return t;
+}
+
+// `first` classes of `sections` one-minute Tuesday sections, each section
+// meeting one section of a last class of first * sections; before it, three
+// classes sharing two Monday hours. Every prefix narrows the last class
+// differently, so no state of the walk repeats.
+inline ClassTable DistinctStates(int first, int sections) {
+  ClassTable t;
+  auto minute = [](int m, int s) { return Section(TimeAtMinute(m), TimeAtMinute(m), Tue, std::to_string(s + 1)); };
+  for (int k = 0; k < first; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) list.push_back(minute(480 + sections * k + s, s));
+    t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
+  }
+  for (int k = 0; k < 3; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < 4; ++s)
+      list.push_back(Section(s < 2 ? 18.0 : 19.0, s < 2 ? 18.50 : 19.50, Mon | Tue, std::to_string(s + 1)));
+    t.Classes.push_back(Class("T" + std::to_string(k + 1), false, std::move(list)));
+  }
+  std::vector<SectionRecord> sink;
+  for (int s = 0; s < first * sections; ++s) sink.push_back(minute(480 + s, s));
+  t.Classes.push_back(Class("SINK", false, std::move(sink)));
+  return t;
+}
+
+// One class of `wide` random sections, then `others` small random classes;
+// or, with clash set, two wide classes whose sections always clash.
+inline ClassTable WideClasses(std::mt19937& rng, int wide, int others, bool clash) {
+  ClassTable t;
+  if (clash) {
+    t.Classes.push_back(Class("W1", false, Repeated(wide, 600, 60, Tue | Thu)));
+    t.Classes.push_back(Class("W2", false, Repeated(wide, 630, 60, Thu)));
+    return t;
+  }
+  ClassTable w = RandomWeek(rng, 1, wide, 8, 18, 50, 2);
+  t.Classes.push_back(w.Classes[0]);
+  ClassTable rest = RandomWeek(rng, others, 3, 8, 12, 80, 2);
+  for (auto& c : rest.Classes) t.Classes.push_back(c);
+  return t;
+}
+
 }  // namespace classsets

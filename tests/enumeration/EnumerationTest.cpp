@@ -9,6 +9,7 @@
 #include "console/ScriptedBackend.h"
 #include "enumeration/ClassSets.h"
 #include "enumeration/ReferenceEnumeration.h"
+#include "shell/ConsoleSearch.h"
 #include "support/ScreenRow.h"
 
 using namespace classsets;
@@ -237,6 +238,27 @@ TEST(EquivalentRunLength, LeavesTheScreenAsSingleWritesWould) {
   BigCount huge(std::numeric_limits<std::uint64_t>::max());
   huge += 6;  // 2^64 + 5, which is 21 modulo 80
   EXPECT_EQ(EquivalentRunLength(huge, 80, 25), 80u * 26u + 21u);
+}
+
+}  // namespace
+
+namespace {
+
+// More sections than the search takes: one line says so, no dots, no
+// schedules, and nothing is allocated for them.
+TEST(FindCompatibleSchedules, RefusesAClassSetTooLargeToSearch) {
+  ClassTable t;
+  for (int k = 0; k < 16; ++k) t.Classes.push_back(Class(Code(k + 1), false, std::vector<SectionRecord>(62'501, Section(9.00, 9.50, Mon))));
+  ScriptedBackend keys;
+  Console con(keys);
+  ScheduleList list;
+  const EnumerationOutcome outcome = FindCompatibleSchedules(con, t, Preferences{}, list);
+  EXPECT_TRUE(outcome.TooLarge);
+  EXPECT_EQ(outcome.Found, 0u);
+  EXPECT_TRUE(outcome.Tried.IsZero());
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(Row(con, 0), "Calculating all possible schedules");
+  EXPECT_EQ(Row(con, 1), "This class set is too large to search: 1000016 sections (at most 1000000).");
 }
 
 }  // namespace

@@ -78,3 +78,23 @@ TEST(Infeasibility, FindsTheClashingThreeBehindManyFreeClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The look for the cause asks about a stop as it goes, and a stop leaves
+// nothing half found; without one the same classes are explained.
+TEST(Infeasibility, StopsWhenAskedAndNamesNothing) {
+  ClassTable t;
+  for (int k = 0; k < 4; ++k) t.Classes.push_back(Class(std::vector<SectionRecord>(20000, Sec(8.0 + k % 2, 8.50 + k % 2, M))));
+  int asked = 0;
+  const Infeasibility stopped = ExplainInfeasibility(t, 4, [&] { return ++asked > 0; });
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(stopped.Stopped);
+  EXPECT_TRUE(stopped.ClashingPairs.empty());
+  EXPECT_TRUE(stopped.ClashingSet.empty());
+  const Infeasibility why = ExplainInfeasibility(t, 4);
+  EXPECT_FALSE(why.Stopped);
+  EXPECT_EQ(why.ClashingPairs, (std::vector<std::pair<int, int>>{{1, 3}, {2, 4}}));
+}
+
+}  // namespace

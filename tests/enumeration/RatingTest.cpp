@@ -5,6 +5,7 @@
 
 #include "enumeration/Rating.h"
 #include "enumeration/Enumeration.h"
+#include "shell/ConsoleSearch.h"
 #include "support/Session.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/Console.h"
 #include "enumeration/Enumeration.h"
 #include "enumeration/OccupancyGrid.h"
 

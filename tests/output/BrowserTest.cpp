@@ -5,6 +5,7 @@
 
 #include "output/Browser.h"
 #include "output/ScheduleFormats.h"
+#include "shell/ProcessingCenter.h"
 #include "support/Session.h"
 
 namespace {
@@ -41,12 +42,12 @@ struct Browsing : Session {
     for (auto picks : std::vector<std::vector<std::uint16_t>>{{0, 0}, {1, 0}, {1, NoSection}})
       list.Append(ScheduleRecord(picks));
   }
-  void Browse(std::uint8_t mode, std::uint8_t output = 0) { BrowseSchedules(con, st, list, list.size(), mode, output); }
+  void Browse(OutputMode mode, Destination output = Destination::Screen) { BrowseSchedules(con, st, list, list.size(), mode, output); }
   // Browses until the program waits for a key beyond the script.
-  void BrowseUntilWaiting(std::uint8_t mode) { EXPECT_THROW(Browse(mode), ScriptExhausted); }
+  void BrowseUntilWaiting(OutputMode mode) { EXPECT_THROW(Browse(mode), ScriptExhausted); }
   bool StatusShows(const std::string& text) const { return Row(con.Screen().Rows()).find(text) != std::string::npos; }
   void ExpectBackInNormalMode() const {
-    EXPECT_EQ(con.TextMode(), 3);
+    EXPECT_EQ(con.TextMode(), VideoMode::Color80x25);
     EXPECT_EQ(con.Screen().Rows(), 25);
     EXPECT_FALSE(con.Screen().CursorVisible());
     EXPECT_EQ(keys.KeysLeft(), 0u);
@@ -96,7 +97,7 @@ TEST(Browser, NormalModeShowsEachScheduleOnItsOwnScreen) {
     SCOPED_TRACE(shown);
     Browsing b;
     b.keys.Type(std::string(static_cast<std::size_t>(shown - 1), 'x'));
-    b.BrowseUntilWaiting(0);
+    b.BrowseUntilWaiting(OutputMode::Normal);
     EXPECT_EQ(b.Row(1), "SCHEDULE # " + std::to_string(shown) + " OF  3 :");
     EXPECT_EQ(b.Row(2), "      MATH 1    Name of MATH 1");
     EXPECT_EQ(b.Row(3).substr(0, 15), "              " + std::to_string(shown == 1 ? 1 : 2));
@@ -105,37 +106,37 @@ TEST(Browser, NormalModeShowsEachScheduleOnItsOwnScreen) {
   }
   Browsing b;
   b.keys.Type("x").Press(Key::F(1)).Type("\r");  // keys without a character continue too
-  b.Browse(0);
+  b.Browse(OutputMode::Normal);
   b.ExpectBackInNormalMode();
 }
 
 TEST(Browser, EscapeAtTheStatusLineEndsTheBrowsing) {
   Browsing b;
   b.keys.Type("\x1b");
-  b.Browse(0);
+  b.Browse(OutputMode::Normal);
   b.ExpectBackInNormalMode();
 
   Browsing both;  // Esc before the grid skips it and ends at once
   both.keys.Type("\x1b");
-  both.Browse(2);
+  both.Browse(OutputMode::Both);
   both.ExpectBackInNormalMode();
 
   Browsing later;  // Esc at the continue line after the grid
   later.keys.Type("x\x1b");
-  later.Browse(2);
+  later.Browse(OutputMode::Both);
   later.ExpectBackInNormalMode();
 }
 
 TEST(Browser, BothModeShowsTheListThenTheGridWithTheHeadingAgain) {
   Browsing b;
-  b.BrowseUntilWaiting(2);
+  b.BrowseUntilWaiting(OutputMode::Both);
   EXPECT_EQ(b.Row(1), "SCHEDULE # 1 OF  3 :");
   EXPECT_EQ(b.Row(4), "      CHEM 2    Name of CHEM 2");
   EXPECT_TRUE(b.StatusShows(GraphPrompt));
 
   Browsing g;
   g.keys.Type("x");
-  g.BrowseUntilWaiting(2);
+  g.BrowseUntilWaiting(OutputMode::Both);
   EXPECT_EQ(g.Row(1), "SCHEDULE # 1 OF  3 :");
   EXPECT_EQ(g.Row(2).substr(8, 1), "\xDA");
   EXPECT_EQ(g.Row(3).substr(0, 8), "  TIME  ");
@@ -148,16 +149,19 @@ TEST(Browser, BothModeShowsTheListThenTheGridWithTheHeadingAgain) {
 TEST(Browser, GraphicModeUsesTheTallTextModeAndComesBack) {
   struct Case {
     int adapter;
-    std::int16_t screenMode;
-    std::uint8_t mode;
+    VideoMode screenMode;
+    OutputMode mode;
     int rows;
   };
-  for (const Case& c : std::vector<Case>{{9, 306, 1, 50}, {3, 299, 1, 43}, {2, 306, 1, 25}, {9, 306, 2, 25}}) {
-    SCOPED_TRACE(c.adapter * 1000 + c.screenMode * 10 + c.mode);
+  constexpr OutputMode Graphic = OutputMode::Graphic, Both = OutputMode::Both;
+  constexpr VideoMode Rows43 = VideoMode::Color80x43, Rows50 = VideoMode::Color80x50;
+  for (const Case& c : std::vector<Case>{
+           {9, Rows50, Graphic, 50}, {3, Rows43, Graphic, 43}, {2, Rows50, Graphic, 25}, {9, Rows50, Both, 25}}) {
+    SCOPED_TRACE(c.adapter * 1000 + static_cast<int>(c.screenMode) * 10 + static_cast<int>(c.mode));
     Browsing b;
     b.keys.SetAdapter(c.adapter);
     b.st.Display.ScreenMode = c.screenMode;
-    if (c.mode == 2) b.keys.Type("x");
+    if (c.mode == OutputMode::Both) b.keys.Type("x");
     b.BrowseUntilWaiting(c.mode);
     EXPECT_EQ(b.con.Screen().Rows(), c.rows);
     EXPECT_EQ(b.Row(1), "SCHEDULE # 1 OF  3 :");
@@ -169,7 +173,7 @@ TEST(Browser, GraphicModeUsesTheTallTextModeAndComesBack) {
     Browsing done;
     done.keys.SetAdapter(c.adapter);
     done.st.Display.ScreenMode = c.screenMode;
-    done.keys.Type(c.mode == 2 ? "x\x1b" : "\x1b");
+    done.keys.Type(c.mode == OutputMode::Both ? "x\x1b" : "\x1b");
     done.Browse(c.mode);
     done.ExpectBackInNormalMode();
     EXPECT_EQ(done.st.Display.ScreenMode, c.screenMode);
@@ -179,7 +183,7 @@ TEST(Browser, GraphicModeUsesTheTallTextModeAndComesBack) {
 TEST(Browser, SecondRequestGoesStraightToTheBrowser) {
   Browsing b;
   std::uint64_t count = b.list.size();
-  EXPECT_THROW(ShowAllSchedules(b.con, b.st, b.list, 0, 0, count), ScriptExhausted);
+  EXPECT_THROW(ShowAllSchedules(b.con, b.st, b.list, OutputMode::Normal, Destination::Screen, count), ScriptExhausted);
   EXPECT_EQ(b.Row(1), "SCHEDULE # 1 OF  3 :");
   EXPECT_EQ(b.Text().find("Calculating"), std::string::npos);
   EXPECT_EQ(count, 3u);
@@ -188,14 +192,14 @@ TEST(Browser, SecondRequestGoesStraightToTheBrowser) {
 
 TEST(Browser, PrinterAndFileGetEverythingWithoutWaits) {
   struct Case {
-    std::uint8_t output;
+    Destination output;
     std::string announcement;
   };
-  for (const Case& c : std::vector<Case>{{1, "Printing..."}, {2, "Creating file..."}}) {
+  for (const Case& c : std::vector<Case>{{Destination::Printer, "Printing..."}, {Destination::File, "Creating file..."}}) {
     Browsing b;
-    b.st.Display.ScreenMode = 306;
+    b.st.Display.ScreenMode = VideoMode::Color80x50;
     FakeDestination out(b.con);
-    WriteSchedules(b.con, b.st, out, b.list, 3, 2, c.output);
+    WriteSchedules(b.con, b.st, out, b.list, 3, OutputMode::Both, c.output);
     EXPECT_EQ(out.consoleRow1.substr(0, c.announcement.size() + 1), c.announcement + " ");
     EXPECT_EQ(out.consoleRows, 25);
     const std::string& t = out.Text();
@@ -218,7 +222,7 @@ TEST(Browser, FailedOutputStopsAndSaysWhy) {
   FakeDestination out(b.con);
   out.failAfter = 30;
   b.keys.Type("x");  // the pause after the error line
-  WriteSchedules(b.con, b.st, out, b.list, 3, 0, 2);
+  WriteSchedules(b.con, b.st, out, b.list, 3, OutputMode::Normal, Destination::File);
   EXPECT_EQ(out.Text().find("SCHEDULE # 2"), std::string::npos);
   EXPECT_EQ(b.Row(1), "** ERROR ** : Disk full.");
   b.ExpectBackInNormalMode();
@@ -227,7 +231,7 @@ TEST(Browser, FailedOutputStopsAndSaysWhy) {
   FakeDestination late(f.con);
   late.finishError = "Cannot replace SCHEDULE.TXT: permission denied.";
   f.keys.Type("x");
-  WriteSchedules(f.con, f.st, late, f.list, 3, 0, 2);
+  WriteSchedules(f.con, f.st, late, f.list, 3, OutputMode::Normal, Destination::File);
   EXPECT_NE(late.Text().find("SCHEDULE # 3"), std::string::npos);
   EXPECT_EQ(f.Row(1), "** ERROR ** : Cannot replace SCHEDULE.TXT: permission denied.");
   f.ExpectBackInNormalMode();

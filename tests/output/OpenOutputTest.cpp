@@ -1,5 +1,7 @@
 #include "output/OpenOutput.h"
 
+#include "console/LineEditor.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,9 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint8_t Screen = 0;
-constexpr std::uint8_t PrinterOut = 1;
-constexpr std::uint8_t FileOut = 2;
+constexpr Destination Screen = Destination::Screen;
+constexpr Destination PrinterOut = Destination::Printer;
+constexpr Destination FileOut = Destination::File;
 
 // A corner, a line and a corner in CP437, and what a text editor must see.
 const std::string BoxCp437 = "\xDA\xC4\xBF x\n\xC0\xC4\xD9\n";
@@ -80,6 +82,26 @@ TEST(OpenOutput, NotReadyPrinterRetriesUntilCancel) {
   EXPECT_EQ(s.Row(6), NotReady + "C");
   EXPECT_EQ(s.Row(7), "");
   EXPECT_TRUE(printer.jobs.empty());
+}
+
+// A printer that can tell why it is not ready has the reason on the status
+// line while the question waits; Esc cancels at once.
+TEST(OpenOutput, NotReadyReasonIsOnTheStatusLineAndEscCancels) {
+  Session s;
+  FakePrinter printer({0x08});
+  printer.notReadyReason = "The print server does not answer.";
+  std::vector<std::string> statusLines;
+  printer.onStatus = [&] { statusLines.push_back(s.Row(25)); };
+  s.con.SetPrinter(&printer);
+  s.keys.Type("r").Press(Key::Esc);
+  EXPECT_EQ(OpenOutput(s.con, s.st, PrinterOut), nullptr);
+  ASSERT_EQ(statusLines.size(), 2u);
+  EXPECT_EQ(statusLines[0], "");
+  EXPECT_NE(statusLines[1].find("The print server does not answer."), std::string::npos) << statusLines[1];
+  EXPECT_EQ(s.Row(2), NotReady + "r");
+  EXPECT_EQ(s.Row(4), NotReady + "C");
+  EXPECT_EQ(s.Row(25), "");
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
 }
 
 TEST(OpenOutput, PrinterThatBecomesReadyAfterRetry) {
@@ -160,7 +182,7 @@ TEST(OpenOutput, RefusedNameIsAskedAgainWithTheOfferedName) {
   auto out = OpenOutput(s.con, s.st, FileOut);
   ASSERT_TRUE(out);
   EXPECT_EQ(s.Row(1), Prompt + "MY_LIST.TXT");
-  EXPECT_EQ(s.Row(2), "Incorrect filename.");
+  EXPECT_EQ(s.Row(2), IncorrectFileName);
   EXPECT_EQ(s.Row(3), Prompt + "SCHEDULE.TXT");
   std::string error;
   EXPECT_TRUE(out->Finish(error));
@@ -203,27 +225,27 @@ TEST(OpenOutput, DirectoriesAndSpecialFilesAreRefused) {
 
 // Hidden files and dangling links are entries of that name as well: the
 // question comes before anything is replaced.
-TEST(OpenOutput, HiddenFileAndDanglingLinkCountAsExisting) {
-  for (const bool link : {false, true}) {
-    SCOPED_TRACE(link ? "dangling link" : "hidden file");
-    Session s;
-    const fs::path p = s.dir.Path() / ".HIDDEN";
-    if (link)
-      fs::create_symlink("nowhere", p);
-    else
-      WriteFile(p, "secret");
-    s.keys.Type(std::string(12, '\b') + ".HIDDEN\r").Type("N").Type(std::string(6, '\b') + "SHOWN\r");
-    auto out = OpenOutput(s.con, s.st, FileOut);
-    ASSERT_TRUE(out);
-    EXPECT_EQ(s.Row(2), ".HIDDEN already exists. Do you want to overwrite it (Y/N)? N");
-    EXPECT_EQ(s.Row(4), Prompt + ".SHOWN");
-    std::string error;
-    ASSERT_TRUE(out->Finish(error)) << error;
-    if (!link) {
-      EXPECT_EQ(ReadAll(p), "secret");
-    }
-    EXPECT_TRUE(fs::is_symlink(p) == link);
-  }
+// A hidden name cannot be typed at all (no 8.3 name starts with a point), so
+// a hidden file is never replaced; a link to nothing counts as existing.
+TEST(OpenOutput, HiddenNameIsRefusedAndDanglingLinkCountsAsExisting) {
+  Session s;
+  WriteFile(s.dir.Path() / ".HIDDEN", "secret");
+  fs::create_symlink("nowhere", s.dir.Path() / "LINK.TXT");
+  s.keys.Type(std::string(12, '\b') + ".HIDDEN\r")
+      .Type(std::string(12, '\b') + "LINK.TXT\r")
+      .Type("N")
+      .Type(std::string(8, '\b') + "SHOWN\r");
+  auto out = OpenOutput(s.con, s.st, FileOut);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(s.Row(1), Prompt + ".HIDDEN");
+  EXPECT_EQ(s.Row(2), IncorrectFileName);
+  EXPECT_EQ(s.Row(4), "LINK.TXT already exists. Do you want to overwrite it (Y/N)? N");
+  EXPECT_EQ(s.Row(6), Prompt + "SHOWN");
+  std::string error;
+  ASSERT_TRUE(out->Finish(error)) << error;
+  EXPECT_EQ(ReadAll(s.dir.Path() / ".HIDDEN"), "secret");
+  EXPECT_TRUE(fs::is_symlink(s.dir.Path() / "LINK.TXT"));
+  EXPECT_TRUE(fs::exists(s.dir.Path() / "SHOWN"));
 }
 
 TEST(OpenOutput, FileThatCannotBeCreatedFailsAtOnce) {

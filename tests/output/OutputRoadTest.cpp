@@ -9,6 +9,7 @@
 
 #include "output/Browser.h"
 #include "output/CupsPrinter.h"
+#include "shell/ProcessingCenter.h"
 #include "support/FakePrinter.h"
 #include "support/Files.h"
 #include "support/PrivateCupsd.h"
@@ -19,9 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint8_t BothMode = 2;
-constexpr std::uint8_t PrinterOut = 1;
-constexpr std::uint8_t FileOut = 2;
+constexpr OutputMode BothMode = OutputMode::Both;
+constexpr Destination PrinterOut = Destination::Printer;
+constexpr Destination FileOut = Destination::File;
 
 // Two schedules: MATH 101 in either of its sections, each with HIST 200;
 // a range of ten hours gives one row an hour.
@@ -35,7 +36,7 @@ struct Request : Session {
     st.Display.GraphStart = 8.00;
     st.Display.GraphEnd = 18.00;
   }
-  void Show(std::uint8_t output) { ShowAllSchedules(con, st, list, BothMode, output, count); }
+  void Show(Destination output) { ShowAllSchedules(con, st, list, BothMode, output, count); }
 };
 
 // What a text editor shows of the file: heading, list, heading again and
@@ -97,7 +98,7 @@ TEST(OutputRoad, BothModeToAFileWritesEveryScheduleInUtf8) {
   EXPECT_EQ(r.count, 2u);
   EXPECT_EQ(ReadAll(r.dir.Path() / "SCHEDULE.TXT"), Expected);
   EXPECT_EQ(r.keys.KeysLeft(), 0u);
-  EXPECT_EQ(r.con.TextMode(), 3);
+  EXPECT_EQ(r.con.TextMode(), VideoMode::Color80x25);
 }
 
 TEST(OutputRoad, ExistingFileIsReplacedAfterNoThenYes) {
@@ -134,7 +135,7 @@ TEST(OutputRoad, PrinterNotReadyCancelledShowsNothing) {
   EXPECT_EQ(printer.statusCalls, 3);
   EXPECT_TRUE(printer.jobs.empty());
   EXPECT_EQ(r.Text().find("Printing..."), std::string::npos);
-  EXPECT_EQ(r.con.TextMode(), 3);
+  EXPECT_EQ(r.con.TextMode(), VideoMode::Color80x25);
   EXPECT_EQ(r.list.size(), 2u);  // the request can be repeated
 }
 
@@ -168,6 +169,35 @@ TEST(OutputRoad, PrintsThroughCups) {
   const auto job = cupsd.WaitForJob();
   ASSERT_TRUE(job) << cupsd.Log();
   EXPECT_EQ(*job, Expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Esc typed while a file or a print job is being written stops it: the
+// earlier file stays as it was, no temporary file is left, no job is sent,
+// and the console says so before the key pause.
+TEST(OutputRoad, EscStopsAFileOrAPrintJobAndNothingIsWritten) {
+  Request r;
+  std::ofstream(r.dir.Path() / "SCHEDULE.TXT") << "old";
+  r.keys.Type("x").Type("\r").Type("y").TypeAhead("\x1b").Type("z");
+  r.Show(FileOut);
+  EXPECT_EQ(ReadAll(r.dir.Path() / "SCHEDULE.TXT"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(r.dir.Path()), fs::directory_iterator()), 1);
+  EXPECT_NE(r.Text().find("Writing stopped: the file was not written; an earlier one is as it was."),
+            std::string::npos);
+  EXPECT_EQ(r.keys.KeysLeft(), 0u);
+  EXPECT_EQ(r.con.TextMode(), VideoMode::Color80x25);
+
+  Request p;
+  FakePrinter printer({0x08, 0x90});  // not ready once: the retry key is read without a flush
+  p.con.SetPrinter(&printer);
+  p.keys.Type("x").Type("r").TypeAhead("\x1b").Type("z");
+  p.Show(PrinterOut);
+  EXPECT_TRUE(printer.jobs.empty());
+  EXPECT_NE(p.Text().find("Printing stopped: nothing was sent to the printer."), std::string::npos);
+  EXPECT_EQ(p.keys.KeysLeft(), 0u);
 }
 
 }  // namespace

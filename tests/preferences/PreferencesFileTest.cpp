@@ -9,6 +9,7 @@
 #include "preferences/PreferencesCodec.h"
 #include "preferences/PreferencesFile.h"
 #include "shell/Program.h"
+#include "storage/AtomicFile.h"
 #include "storage/Records.h"
 
 namespace {
@@ -185,6 +186,25 @@ TEST_F(PrefsFile, OnlyARegularFileCounts) {
   EXPECT_EQ(s.Row(6).rfind("Preferences NOT saved: SCHED.PRF could not be written (", 0), 0u) << s.Row(6);
   EXPECT_TRUE(std::filesystem::is_directory(File()));
   EXPECT_FALSE(std::filesystem::exists(s.st.WorkDir / "SCHED.PRF.tmp"));
+}
+
+// A read-only SCHED.PRF is kept and said to be so, as a read-only output
+// file is; a save while another ClassPlan saves in the directory is refused.
+TEST_F(PrefsFile, ReadOnlyOrBusyFileIsReportedAndKept) {
+  WriteAll(File(), Bytes(88, 0));
+  std::filesystem::permissions(File(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  Save();
+  EXPECT_EQ(s.Row(6), "Preferences NOT saved: SCHED.PRF is read-only and cannot be overwritten.");
+  EXPECT_EQ(ReadAll(File()), Bytes(88, 0));
+
+  std::filesystem::remove(File());
+  AtomicFileWriter other;
+  ASSERT_TRUE(other.Create(s.st.WorkDir / "SCHED0.DAT"));
+  s.con.ClearWindow();
+  Save();
+  EXPECT_EQ(s.Row(6), "Preferences NOT saved: SCHED.PRF is being saved by another ClassPlan; try again.");
+  EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
 TEST_F(PrefsFile, StartUpReportsADamagedFileOnTheTitleScreen) {

@@ -24,7 +24,7 @@ namespace {
 
 struct Form : ::testing::Test {
   Session s;
-  Form() { s.con.SetTextMode(306); }  // 50 rows: the whole form stays on screen
+  Form() { s.con.SetTextMode(VideoMode::Color80x50); }  // 50 rows: the whole form stays on screen
   void Run() { EditPreferences(s.con, s.st.Prefs); }
 };
 

@@ -34,8 +34,8 @@ TEST(SettingsScreen, ModeAndOutputCycleBackAfterThreePresses) {
   }
   s.keys.Type("x0");
   SettingsScreen(s.con, s.st.Display);
-  EXPECT_EQ(s.st.Display.Mode, 0);
-  EXPECT_EQ(s.st.Display.Output, 0);
+  EXPECT_EQ(s.st.Display.Mode, OutputMode::Normal);
+  EXPECT_EQ(s.st.Display.Output, Destination::Screen);
 
   Session t;
   t.keys.Type("120");
@@ -50,9 +50,12 @@ TEST(SettingsScreen, ModeAndOutputCycleBackAfterThreePresses) {
 
 TEST(SettingsScreen, CycleChoiceWrapsLargeValues) {
   for (auto [from, to] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}, {3, 0}, {255, 0}}) {
-    auto v = static_cast<std::uint8_t>(from);
-    CycleChoice(v);
-    EXPECT_EQ(v, to) << from;
+    auto mode = static_cast<OutputMode>(from);
+    CycleChoice(mode);
+    EXPECT_EQ(mode, static_cast<OutputMode>(to)) << from;
+    auto output = static_cast<Destination>(from);
+    CycleChoice(output);
+    EXPECT_EQ(output, static_cast<Destination>(to)) << from;
   }
 }
 
@@ -80,9 +83,9 @@ TEST(SettingsScreen, ScreenModeCyclesByAdapter) {
   }
   // Codes the cycle does not know are left alone.
   Session s;
-  std::int16_t code = 7;
+  auto code = static_cast<VideoMode>(7);
   NextScreenMode(s.con, code);
-  EXPECT_EQ(code, 7);
+  EXPECT_EQ(code, static_cast<VideoMode>(7));
 }
 
 TEST(SettingsScreen, GraphRangeAcceptsAnyPairAndRetriesBadTimes) {

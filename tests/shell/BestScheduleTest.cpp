@@ -41,38 +41,44 @@ TEST(BestSchedule, RanksExplainsAndBrowsesBestFirst) {
   RunCenter(s);
   EXPECT_EQ(s.Row(1), "*** BEST POSSIBLE SCHEDULE ***");
   EXPECT_EQ(s.Row(3), "Schedules rated: 2");
-  EXPECT_TRUE(ScreenHas(s, "Starting at the preferred time"));
-  EXPECT_TRUE(ScreenHas(s, "Preferences rated 5 (neutral) have no effect and are not listed."));
+  EXPECT_TRUE(ScreenHas(s, "Start at 10:00 AM"));
+  EXPECT_TRUE(ScreenHas(s, "Rated 5, no effect:"));
 
-  ScheduleList all(1), best(1);
-  std::uint64_t count = 0;
+  ScheduleList best(1);
+  Ranking ranking;
   s.keys.Type("xx");  // past the count and the explanation: the first schedule of the ranking
   try {
-    BestScheduleOperation(s.con, s.st, all, count, best);
+    BestScheduleOperation(s.con, s.st, best, ranking);
   } catch (const ScriptExhausted&) {
   }
-  EXPECT_EQ(s.Row(1), "SCHEDULE # 1 OF  2 :");
+  EXPECT_EQ(s.Row(1).substr(0, 25), "BEST # 1 OF  2 : rating +");
   EXPECT_TRUE(ScreenHas(s, "10:00 AM - 10:50 AM")) << s.Text();
 }
 
 TEST(BestSchedule, RankingIsKeptUntilThePreferencesMayChange) {
   Session s;
   s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 8.5), Sec("2", 10.0, 10.5)})};
-  ScheduleList all(1), best(1);
-  std::uint64_t count = 0;
+  ScheduleList best(1);
+  Ranking ranking;
   s.keys.Type("xx").Press(Key::Esc);
-  BestScheduleOperation(s.con, s.st, all, count, best);
+  BestScheduleOperation(s.con, s.st, best, ranking);
   ASSERT_EQ(best.size(), 2u);
   EXPECT_EQ(best[0][0], 0);  // defaults: ending as soon as possible favours the 8:00 section
 
+  // A second request browses the same ranking at once: the reasons, then
+  // the first schedule.
+  s.keys.Type("x").Press(Key::Esc);
+  BestScheduleOperation(s.con, s.st, best, ranking);
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+
   // The preference menu empties the ranking; the next request ranks anew
-  // with the preferences of that moment, without a new search.
+  // with the preferences of that moment.
   best.Reset(1);
   s.st.Prefs.PreferredStart = 10.0;
   s.st.Prefs.StartAtWeight = 1.0;
   s.st.Prefs.EndAsSoonAsPossible = 0;
-  s.keys.Type("x").Press(Key::Esc);
-  BestScheduleOperation(s.con, s.st, all, count, best);
+  s.keys.Type("xx").Press(Key::Esc);
+  BestScheduleOperation(s.con, s.st, best, ranking);
   EXPECT_EQ(best[0][0], 1);
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
 }
@@ -110,22 +116,23 @@ namespace {
 
 TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
   Session s;
-  // Eight classes of ten sections that never clash: 10^8 combinations, all
-  // compatible; Esc typed ahead stops the search early.
+  // Eight classes of ten sections that never clash, each section on other
+  // days: 10^8 compatible schedules, every one its own timetable; Esc typed
+  // ahead stops the search early.
   for (int k = 0; k < 8; ++k) {
     std::vector<SectionRecord> sections;
-    for (int j = 0; j < 10; ++j) sections.push_back(Sec("1", 8.0 + k, 8.50 + k, M));
+    for (int j = 0; j < 10; ++j) sections.push_back(Sec("1", 8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1)));
     s.st.Classes.Classes.push_back(Class("C", sections));
   }
-  ScheduleList all(8), best(8);
-  std::uint64_t count = 0;
+  ScheduleList best(8);
+  Ranking ranking;
   s.keys.PressAhead(Key::Esc).Type("x");
   try {
-    BestScheduleOperation(s.con, s.st, all, count, best);
+    BestScheduleOperation(s.con, s.st, best, ranking);
   } catch (const ScriptExhausted&) {
   }
-  ASSERT_TRUE(all.Incomplete());
-  EXPECT_GT(count, 0u);
+  ASSERT_TRUE(ranking.Stopped);
+  EXPECT_FALSE(ranking.Best.empty());
   EXPECT_TRUE(ScreenHas(s, "(only those found before the search stopped)")) << s.Text();
 }
 

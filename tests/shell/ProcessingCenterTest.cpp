@@ -66,8 +66,8 @@ TEST(ProcessingCenter, SettingsChangeTheProcessWideRecord) {
   AddClass(s.st, "MATH 1", {9.0}, 0x01);
   s.keys.Type("4" "1" "2" "2" "0" "0");
   ProcessingCenter(s.con, s.st);
-  EXPECT_EQ(s.st.Display.Mode, 1);
-  EXPECT_EQ(s.st.Display.Output, 2);
+  EXPECT_EQ(s.st.Display.Mode, OutputMode::Graphic);
+  EXPECT_EQ(s.st.Display.Output, Destination::File);
   EXPECT_EQ(s.Row(1), "*** SCHEDULE PROCESSING CENTER ***");
 }
 
@@ -110,21 +110,21 @@ TEST(ProcessingCenter, AVisitThatFindsNothingSearchesAgainNextTime) {
   EXPECT_EQ(s.Row(1), "Calculating all possible schedules.");
   EXPECT_EQ(s.Row(2), "No compatible schedules found! :(");
   EXPECT_NE(s.Row(25).find("PRESS A KEY TO CONTINUE"), std::string::npos);
-  EXPECT_EQ(s.con.TextMode(), 3);
+  EXPECT_EQ(s.con.TextMode(), VideoMode::Color80x25);
 }
 
 TEST(ProcessingCenter, GraphicBrowsingInFiftyRowsReturnsToTheMenuIn25) {
   for (const bool finished : {false, true}) {
     Session s;
     AddClass(s.st, "MATH 1", {9.0}, 0x01);
-    s.st.Display.Mode = 1;
-    s.st.Display.ScreenMode = 306;
+    s.st.Display.Mode = OutputMode::Graphic;
+    s.st.Display.ScreenMode = VideoMode::Color80x50;
     s.keys.SetAdapter(9);
     s.keys.Type(finished ? "1" "k" "x" : "1" "k");
     EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);
     EXPECT_EQ(s.con.Screen().Rows(), finished ? 25 : 50);
     EXPECT_EQ(s.Row(1), finished ? "*** SCHEDULE PROCESSING CENTER ***" : "SCHEDULE # 1 OF  1 :");
-    EXPECT_EQ(s.st.Display.ScreenMode, 306);
+    EXPECT_EQ(s.st.Display.ScreenMode, VideoMode::Color80x50);
   }
 }
 
@@ -149,20 +149,20 @@ TEST(ProcessingCenter, AFailedPrintJobIsSaidAndNothingClaimed) {
   printer.failWith = "The printer went off line.";
   s.con.SetPrinter(&printer);
   AddClass(s.st, "MATH 1", {8.0}, 0x15);
-  s.st.Display.Output = 1;
+  s.st.Display.Output = Destination::Printer;
   s.keys.Type("1" "k");
   EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);
   EXPECT_TRUE(StartsWith(s.Row(1), "** ERROR ** : ")) << s.Row(1);
   EXPECT_NE(s.Row(1).find("The printer went off line."), std::string::npos);
   EXPECT_NE(s.Row(25).find("PRESS A KEY TO CONTINUE"), std::string::npos);
-  EXPECT_EQ(s.con.TextMode(), 3);
+  EXPECT_EQ(s.con.TextMode(), VideoMode::Color80x25);
 }
 
 TEST(ProcessingCenter, BothModeIntoAFile) {
   Session s;
   AddClass(s.st, "MATH 1", {8.0, 9.0}, 0x15);
-  s.st.Display.Mode = 2;
-  s.st.Display.Output = 2;
+  s.st.Display.Mode = OutputMode::Both;
+  s.st.Display.Output = Destination::File;
   s.keys.Type("1" "k" "\r" "0");  // search, pause, accept SCHEDULE.TXT, leave
   ProcessingCenter(s.con, s.st);
   const std::string text = ReadAll(s.dir.Path() / "SCHEDULE.TXT");

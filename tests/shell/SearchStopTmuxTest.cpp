@@ -4,6 +4,7 @@
 #include <thread>
 #include <string>
 
+#include "catalogue/ClockTime.h"
 #include "slots/SlotFile.h"
 #include "support/Session.h"
 #include "support/TmuxSession.h"
@@ -11,24 +12,29 @@
 
 namespace {
 
-// Nine classes of ten sections that fit with anything, then three that share
-// two hours: no schedule exists, but the search must wade through a billion
-// combinations of the first nine before it can tell.
+// Nine classes of ten one-minute sections, then three that share two hours
+// (20 sections each), then a class of 90 one-minute sections each of which
+// meets exactly one section of the first nine. No schedule exists, but every
+// choice of the first nine leaves the last class different, so nothing the
+// search has seen before repeats, and the existence check, which takes the
+// classes with the fewest choices first, runs out of work behind the nine.
 ClassTable StressTerm() {
   ClassTable t;
-  auto add = [&](int k, auto timeOf) {
+  auto add = [&](int k, int sections, auto sectionOf) {
     ClassRecord c;
     c.CourseCode = "K" + std::to_string(k);
     c.ClassName = "Stress class";
     c.Credits = 3;
-    for (int s = 0; s < 10; ++s) {
-      const double start = timeOf(s);
-      c.Sections.push_back(SectionRecord{"S", std::to_string(s + 1), start, start + 0.50, 0x1F});
-    }
+    for (int s = 0; s < sections; ++s) c.Sections.push_back(sectionOf(s));
     t.Classes.push_back(c);
   };
-  for (int k = 1; k <= 9; ++k) add(k, [k](int) { return 6.0 + k; });
-  for (int k = 10; k <= 12; ++k) add(k, [](int s) { return s < 5 ? 18.0 : 19.0; });
+  auto oneMinute = [](int minute) {
+    return SectionRecord{"S", "1", TimeAtMinute(minute), TimeAtMinute(minute), 0x02};
+  };
+  for (int k = 1; k <= 9; ++k) add(k, 10, [&](int s) { return oneMinute(8 * 60 + 10 * (k - 1) + s); });
+  for (int k = 10; k <= 12; ++k)
+    add(k, 20, [](int s) { return SectionRecord{"S", "1", s < 10 ? 18.0 : 19.0, s < 10 ? 18.50 : 19.50, 0x1F}; });
+  add(13, 90, [&](int s) { return oneMinute(8 * 60 + s); });
   return t;
 }
 

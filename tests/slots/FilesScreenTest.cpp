@@ -176,3 +176,27 @@ TEST(FilesScreen, FileThatVanishedAfterTheDirectory) {
   EXPECT_EQ(s.Row(13), "Nothing changed: SCHED2.DAT is no longer there.");
   EXPECT_EQ(s.st.Classes.Classes, OneClass("OLD").Classes);
 }
+
+// Control characters inside the texts of a slot file neither act on the
+// screen (no bell, no backspace, no line end) nor reach an output file: they
+// are read as blanks.
+TEST(FilesScreen, ControlCharactersInAFileAreReadAsBlanks) {
+  Session s;
+  const std::string controls = "A\a\b\r\n\t\fB";
+  const Bytes file = Cat({Header("Fall" + controls), ClassBytesOf("C\aS", "Name" + controls, 3, 0, true),
+                          SectionBytesOf("Room\r\n1", "1\b", Real8, Real12, 0x01, false)});
+  WriteBytes(s.dir.Path() / "SCHED0.DAT", file);
+  s.keys.Type("x0");
+  FilesMenu(s.con, s.st);
+  EXPECT_EQ(s.Row(2), " 1:  FallA      B");
+  EXPECT_EQ(s.Row(3), " 2:  " + Dots);
+  EXPECT_EQ(s.keys.Beeps(), 0);
+
+  Restore(s, "1");
+  ASSERT_EQ(s.st.Classes.ClassCount(), 1);
+  const ClassRecord& c = s.st.Classes.Class(1);
+  EXPECT_EQ(c.CourseCode, "C S");
+  EXPECT_EQ(c.ClassName, "NameA      B");
+  EXPECT_EQ(c.Sections.at(0).ScheduleText, "Room  1");
+  EXPECT_EQ(c.Sections.at(0).SectionNumber, "1 ");
+}

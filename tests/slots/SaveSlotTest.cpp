@@ -143,6 +143,24 @@ TEST(SaveSlot, FailedSaveIsReportedAndLeavesNothingBehind) {
   ListFirst(gone);
   gone.keys.Type("2\rterm\rx");
   SaveSlot(gone.con, gone.st);
-  EXPECT_EQ(gone.Row(14).rfind("Schedule not saved: cannot create SCHED1.TMP (", 0), 0u) << gone.Row(14);
+  EXPECT_EQ(gone.Row(14).rfind("Schedule not saved: cannot create SCHED1.DAT (", 0), 0u) << gone.Row(14);
   EXPECT_TRUE(gone.st.DataModified);
+}
+
+// A read-only slot file is not replaced after the yes, as a read-only
+// output file is not.
+TEST(SaveSlot, ReadOnlySlotFileIsReportedAndKept) {
+  Session s;
+  const auto path = s.dir.Path() / "SCHED0.DAT";
+  const Bytes old = Header("Kept");
+  WriteBytes(path, old);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+  s.st.Classes = TermClasses();
+  s.st.DataModified = true;
+  ListFirst(s);
+  s.keys.Type("1\ry\rx");
+  SaveSlot(s.con, s.st);
+  EXPECT_EQ(s.Row(16), "Schedule not saved: SCHED0.DAT is read-only and cannot be overwritten.");
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_TRUE(s.st.DataModified);
 }

@@ -1,0 +1,184 @@
+// The class sets built to make a schedule search crawl, each searched by the
+// product method (alone, and end to end through the console with the no-fit
+// explanation) and by the straightforward reference where it can finish
+// (otherwise its time is estimated from its measured rate).
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/ScriptedBackend.h"
+#include "enumeration/ClassSets.h"
+#include "enumeration/Enumeration.h"
+#include "enumeration/ReferenceEnumeration.h"
+#include "shell/BestSchedule.h"
+#include "shell/ConsoleSearch.h"
+#include "shell/ProgramState.h"
+
+using namespace classsets;
+
+namespace {
+
+double Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+class Quiet : public SearchProgress {
+ public:
+  void Tried(const BigCount&) override {}
+  bool StopRequested() override { return false; }
+};
+
+struct Row {
+  std::string Name;
+  ClassTable Table;
+};
+
+// Six classes of 40 sections spread over the week, then two that must be
+// taken and always clash.
+ClassTable RealisticThenPair(int realistic) {
+  std::mt19937 rng(11);
+  ClassTable t = RandomWeek(rng, realistic, 40, 8, 17, 80, 3);
+  ClassTable pair = DeepPair(0, 1, 6);
+  for (auto& c : pair.Classes) t.Classes.push_back(c);
+  return t;
+}
+
+// Six classes of ten sections, nine of which take a few minutes of Monday
+// 8 PM; then six classes that share Monday's 3 to 8 PM: only the prefix that
+// takes the tenth section everywhere leaves room, for 6! = 720 schedules.
+ClassTable BehindDeadPrefixes() {
+  ClassTable t;
+  for (int k = 0; k < 6; ++k) {
+    std::vector<SectionRecord> list = Repeated(9, 20 * 60 + 8 * k, 5, Mon);
+    list.push_back(Section(TimeAtMinute(7 * 60 + 8 * k), TimeAtMinute(7 * 60 + 8 * k + 5), Fri, "10"));
+    t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
+  }
+  ClassTable last = Pigeonhole(0, 1, 6, true);
+  for (auto& c : last.Classes) {
+    for (auto& s : c.Sections) {
+      s.StartTime = TimeAtMinute(MinuteIndex(s.StartTime) + 7 * 60);
+      s.EndTime = TimeAtMinute(MinuteIndex(s.EndTime) + 7 * 60);
+    }
+    t.Classes.push_back(c);
+  }
+  return t;
+}
+
+ClassTable OneWide(int sections) {
+  std::mt19937 rng(5);
+  return RandomWeek(rng, 1, sections, 7, 20, 50, 3);
+}
+
+// Each class in its own band of twenty minutes, sections on one or two
+// weekdays: neighbours clash now and then, most combinations fit.
+ClassTable ManyWide(int classes, int sections) {
+  std::mt19937 rng(3);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) {
+      const int start = 360 + 20 * k + pick(0, 14);
+      const DaySet days = static_cast<DaySet>((1u << pick(0, 4)) | (1u << pick(0, 4)));
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + pick(10, 25)), days, std::to_string(s + 1)));
+    }
+    t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
+  }
+  return t;
+}
+
+BigCount Combinations(const ClassTable& t) {
+  BigCount n(1);
+  for (const ClassRecord& c : t.Classes)
+    n.MultiplyBy(static_cast<std::uint32_t>(c.Sections.size() + (c.Sections.empty() || c.Optional == 1 ? 1 : 0)));
+  return n;
+}
+
+// The reference's rate, measured once on a set it finishes.
+double ReferenceRate() {
+  std::mt19937 rng(1);
+  const ClassTable t = RandomWeek(rng, 6, 10, 8, 12, 80, 2);
+  ScriptedBackend keys;
+  Console con(keys);
+  ScheduleList list;
+  const auto t0 = std::chrono::steady_clock::now();
+  reference::FindCompatibleSchedules(con, t, Preferences{}, list);
+  return 1e6 / (Since(t0) / 1000.0);
+}
+
+void Measure(const Row& row, double referenceRate) {
+  // The search alone, best of three.
+  double alone = 0;
+  EnumerationOutcome outcome;
+  for (int run = 0; run < 3; ++run) {
+    ScheduleList list;
+    Quiet quiet;
+    const auto t0 = std::chrono::steady_clock::now();
+    outcome = FindCompatibleSchedules(row.Table, Preferences{}, list, quiet);
+    const double ms = Since(t0);
+    if (run == 0 || ms < alone) alone = ms;
+  }
+  // End to end: the dots, the count line and the explanation on a console.
+  ProgramState st;
+  st.Classes = row.Table;
+  ScriptedBackend keys;
+  Console con(keys);
+  ScheduleList list;
+  const auto t0 = std::chrono::steady_clock::now();
+  const EnumerationOutcome shown = FindCompatibleSchedules(con, st.Classes, st.Prefs, list);
+  if (shown.Found == 0 && !shown.TooLarge) ExplainNoSchedules(con, st);
+  const double endToEnd = Since(t0);
+
+  const BigCount combinations = Combinations(row.Table);
+  std::string reference;
+  if (!outcome.TooLarge && combinations < BigCount(3'000'000)) {
+    ScriptedBackend refKeys;
+    Console refCon(refKeys);
+    ScheduleList refList;
+    const auto r0 = std::chrono::steady_clock::now();
+    const EnumerationOutcome ref = reference::FindCompatibleSchedules(refCon, row.Table, Preferences{}, refList);
+    reference = std::to_string(Since(r0)) + " ms";
+    if (ref.Found != outcome.Found || ref.Tried != outcome.Tried) reference += " MISMATCH";
+  } else if (!outcome.TooLarge) {
+    const double seconds = std::stod(combinations.ToString()) / referenceRate;
+    char buf[64];
+    if (seconds < 86400)
+      std::snprintf(buf, sizeof buf, "about %.3g s (estimated)", seconds);
+    else
+      std::snprintf(buf, sizeof buf, "about %.3g years (estimated)", seconds / 3.15e7);
+    reference = buf;
+  } else {
+    reference = "-";
+  }
+  const std::string found = outcome.TooLarge ? "refused" : std::to_string(outcome.Found);
+  std::printf("| %s | %.3g / %s | %.3f ms | %.1f ms | %s |\n", row.Name.c_str(), std::stod(combinations.ToString()),
+              found.c_str(), alone, endToEnd, reference.c_str());
+  if (outcome.TooLarge) std::printf("|   | %s | | | |\n", outcome.Refusal.c_str());
+}
+
+}  // namespace
+
+int main() {
+  const double rate = ReferenceRate();
+  std::printf("Reference rate: %.3g combinations/s\n\n", rate);
+  std::printf("| Class set | Combinations / found | Search alone | End to end | Reference |\n|---|---|---|---|---|\n");
+  std::mt19937 rng(17);
+  const Row rows[] = {
+      {"six realistic classes of 40 sections, then two compulsory classes that always clash", RealisticThenPair(6)},
+      {"the same with 13 realistic classes", RealisticThenPair(13)},
+      {"twelve free classes of 10 sections, then 7 compulsory classes for 6 time slots", Pigeonhole(12, 10, 6)},
+      {"720 schedules behind 10^6 prefixes that die at the last classes", BehindDeadPrefixes()},
+      {"8 free classes, then the clashing pair", DeepPair(8, 10, 10)},
+      {"12 free classes, then the clashing pair", DeepPair(12, 10, 10)},
+      {"one class of 65,535 sections", OneWide(65535)},
+      {"50 classes of 2,000 sections", ManyWide(50, 2000)},
+      {"two classes of 20,000 sections that always clash", WideClasses(rng, 20000, 0, true)},
+      {"hidden schedules behind 8 free classes", HiddenSchedules(8, 10, 10)},
+      {"distinct states: 9 classes of 10 one-minute sections and a class of 90", DistinctStates(9, 10)},
+      {"20 classes of 50,000 sections (a million in all)", ManyWide(20, 50000)},
+      {"50 classes of 65,535 sections", ManyWide(50, 65535)},
+  };
+  for (const Row& row : rows) Measure(row, rate);
+}

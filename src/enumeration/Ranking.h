@@ -1,0 +1,65 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "catalogue/ClassTable.h"
+#include "enumeration/BigCount.h"
+#include "enumeration/Schedule.h"
+#include "preferences/Preferences.h"
+
+// Polled now and then during a long search; returning false stops it.
+using KeepGoing = std::function<bool()>;
+
+// One compatible schedule of a ranking: for every class the index of its
+// section, NoSection for none, and its rating (ScheduleRater::Rate).
+struct RankedSchedule {
+  std::vector<std::uint16_t> Sections;
+  double Rating = 0;
+};
+
+// The first k of the ranking of every compatible schedule of the table
+// (best rating first, equal ratings in the order the search finds them),
+// without keeping the others: a depth-first search that leaves out every
+// branch whose best possible rating cannot reach the k-th kept one. Exactly
+// the first k of RankSchedules over the whole list of compatible schedules.
+// When keepGoing says stop, *stopped is set and the schedules are the best of
+// those seen.
+std::vector<RankedSchedule> RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
+                                             const KeepGoing& keepGoing = {}, bool* stopped = nullptr);
+
+// One entry of the ranking the student sees: a timetable. Schedules whose
+// chosen sections meet on exactly the same days at the same times are one
+// timetable; Sections is the first of them found, and Alternatives[c] lists
+// the other sections of class c (0-based) that meet when its section does.
+struct RankedTimetable {
+  std::vector<std::uint16_t> Sections;
+  double Rating = 0;
+  std::vector<std::vector<std::uint16_t>> Alternatives;
+  BigCount Schedules;  // how many compatible schedules this timetable stands for
+};
+
+// The most distinct sections (all classes together) a ranking takes on: its
+// clash table grows with their square.
+inline constexpr std::size_t MaxRankedSections = 20'000;
+
+struct Ranking {
+  std::vector<RankedTimetable> Best;  // the first k timetables, best first, ties in the order found
+  BigCount Timetables;                // distinct timetables of all compatible schedules
+  BigCount Schedules;                 // all compatible schedules
+  bool Stopped = false;               // stopped early: Best covers only what was seen, the counts are 0
+  bool TooLarge = false;              // more than MaxRankedSections distinct sections: not ranked
+  std::uint64_t Rated = 0;            // timetables the search rated (those in branches left out are not)
+};
+
+// The ranking of "[2]": the first k distinct timetables of all compatible
+// schedules of the table, and the exact counts of both. k may be any number
+// (it is not a bound on the search, only on what is kept).
+Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k,
+                       const KeepGoing& keepGoing = {});
+
+// The number of compatible schedules of the table (every one that the search
+// of "[1]" would find, without a bound).
+BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const KeepGoing& keepGoing = {},
+                                  bool* stopped = nullptr);

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/ClassTable.h"
+#include "console/Console.h"
+#include "enumeration/Ranking.h"
+#include "output/OpenOutput.h"
+#include "shell/ProgramState.h"
+
+// A count with its digits grouped by commas: 41070 gives "41,070".
+std::string GroupedCount(const BigCount& n);
+
+// "BEST # 3 OF 41,070 : rating +1.84", and ", tie with # 2" when the entry
+// has the same rating as the one before it (tiedWith: the first entry of
+// that rating; 0 when none).
+std::string RankedHeading(std::size_t number, const BigCount& of, double rating, std::size_t tiedWith);
+
+// "41,070 distinct timetables of 123,456 compatible schedules".
+std::string RankingCountLine(const Ranking& ranking);
+
+// Under an entry that stands for several schedules, one line per class with
+// equal sections: "  also: CS 101 section 02 or 05".
+std::vector<std::string> AlsoLines(const ClassTable& table, const RankedTimetable& entry);
+
+// The place of entry i (0-based) of the ranking, for its heading: the entry
+// before it of the same rating, counted from 1, or 0.
+std::size_t TiedWith(const Ranking& ranking, std::size_t i);
+
+// How a browse of the ranking may fetch more of it: asked for at least
+// `needed` entries, grows ranking.Best (false when it cannot).
+using ExtendRanking = std::function<bool(std::size_t needed)>;
+// Shows why entry i (0-based) has its rating.
+using ShowReasons = std::function<void(std::size_t i)>;
+
+// Writes the first howMany entries of the ranking (on the screen: as far as
+// the user pages, fetching more with extend) in mode 0 (list), 1 (timetable)
+// or both to the opened destination. On the screen W shows the reasons of
+// the entry on screen and Esc ends. Leaves the console in 80x25 colour.
+void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Ranking& ranking, std::size_t howMany,
+                  OutputMode mode, Destination output, const ExtendRanking& extend, const ShowReasons& reasons);
+
+// Asks how many of the best go to the printer or a file: "A" for all,
+// default 10. Returns a number from 1 to available (capped at limit).
+std::size_t AskHowManyToWrite(Console& con, const BigCount& available, std::size_t limit);

@@ -1,0 +1,113 @@
+#include "slots/ClassCsvFiles.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "catalogue/ClassCsv.h"
+#include "console/Helpers.h"
+#include "console/LineEditor.h"
+#include "storage/AtomicFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far more than 50 classes of 65,535 sections of the longest texts need;
+// a larger file is refused before it is read.
+constexpr std::uintmax_t kLargestCsv = 512u * 1024 * 1024;
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::size_t SectionCount(const ClassTable& t) {
+  std::size_t n = 0;
+  for (const ClassRecord& c : t.Classes) n += c.Sections.size();
+  return n;
+}
+
+std::string AskName(Console& con) {
+  std::string name = DefaultClassCsvName;
+  PromptFileName(con, "Enter filename: ", name);
+  return name;
+}
+
+void Done(Console& con, std::string_view line) {
+  con.WriteLine(line);
+  PressAnyKey(con);
+}
+
+}  // namespace
+
+Result<ClassTable> ReadClassCsvFile(const fs::path& path, std::string_view shown) {
+  const std::string name(shown);
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) return Failure{name + " does not exist"};
+  if (!fs::is_regular_file(status)) return Failure{name + " is not an ordinary file"};
+  if (fs::file_size(path, ec) > kLargestCsv && !ec) return Failure{name + " is too large for a class file"};
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) return Failure{name + " cannot be read"};
+  ClassCsvError fault;
+  auto table = DecodeClassCsv(text, fault);
+  if (!table) return Failure{name + ", " + fault.Message()};
+  return std::move(*table);
+}
+
+Result<> WriteClassCsvFile(const fs::path& path, const ClassTable& table) {
+  const std::string text = EncodeClassCsv(table);
+  std::string why;
+  if (WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why))
+    return {};
+  return Failure{"cannot write " + path.filename().string() + " (" + why + ")"};
+}
+
+void ImportClassesScreen(Console& con, ProgramState& st) {
+  const std::string name = AskName(con);
+  auto table = ReadClassCsvFile(st.WorkDir / name, name);
+  if (!table) return Done(con, "Nothing changed: " + table.Reason() + ".");
+  if (st.DataModified) {
+    con.Write("The data has been modified. Do you still want to replace it (Y/N)? ");
+    if (!AskYesNo(con)) return Done(con, "Operation aborted.");
+  }
+  const std::size_t sections = SectionCount(*table);
+  st.Classes = std::move(*table);
+  st.DataModified = false;
+  Done(con, "Classes imported: " + Count(st.Classes.Classes.size(), "class", "classes") + ", " +
+                Count(sections, "section", "sections") + ".");
+}
+
+std::optional<std::string> AskFileToWrite(Console& con, const ProgramState& st, const std::string& defaultName) {
+  std::string name = defaultName;
+  for (;;) {
+    PromptFileName(con, "Enter filename: ", name);
+    const fs::path target = st.WorkDir / name;
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::is_directory(status)) {
+      con.WriteLine(name + " is a directory. Please enter another name.");
+    } else if (fs::exists(status) && !fs::is_regular_file(status)) {
+      con.WriteLine(name + " is not an ordinary file. Please enter another name.");
+    } else if (fs::exists(fs::symlink_status(target, ec))) {
+      con.Write(name + " already exists. Do you want to overwrite it (Y/N)? ");
+      if (AskYesNo(con)) return name;
+      Done(con, "Operation aborted.");
+      return std::nullopt;
+    } else {
+      return name;
+    }
+  }
+}
+
+void ExportClassesScreen(Console& con, ProgramState& st) {
+  if (st.Classes.ClassCount() == 0) return Done(con, "No classes in memory to export.");
+  const auto name = AskFileToWrite(con, st, DefaultClassCsvName);
+  if (!name) return;
+  if (const Result<> written = WriteClassCsvFile(st.WorkDir / *name, st.Classes); !written)
+    return Done(con, "Classes not exported: " + written.Reason() + ".");
+  Done(con, "Classes exported to " + *name + ": " + Count(st.Classes.Classes.size(), "class", "classes") + ", " +
+                Count(SectionCount(st.Classes), "section", "sections") + ".");
+}

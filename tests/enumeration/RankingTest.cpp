@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <tuple>
+
+#include "catalogue/ClockTime.h"
+#include "enumeration/ClassSets.h"
+#include "enumeration/Enumeration.h"
+#include "enumeration/Ranking.h"
+#include "enumeration/Rating.h"
+
+using namespace classsets;
+
+namespace {
+
+// Random preferences: every rating 0 to 10, some neutral, day sets, times,
+// sometimes wanted breaks and the whole week.
+Preferences RandomPreferences(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto weight = [&] { return pick(0, 3) == 0 ? 0.0 : (pick(0, 10) - 5) / 5.0; };
+  Preferences p;
+  p.CompactWeight = weight();
+  p.EvenSpreadWeight = weight();
+  p.StartAtWeight = weight();
+  p.StartBeforeWeight = weight();
+  p.StartAfterWeight = weight();
+  p.EndAtWeight = weight();
+  p.EndBeforeWeight = weight();
+  p.EndAfterWeight = weight();
+  p.ExactCreditsWeight = weight();
+  p.FewerCreditsWeight = weight();
+  p.MoreCreditsWeight = weight();
+  p.OptimumCredits = static_cast<std::int16_t>(pick(0, 20));
+  p.EndAsSoonAsPossible = static_cast<std::uint8_t>(pick(0, 1));
+  p.PreferredStart = TimeAtMinute(pick(7 * 60, 12 * 60));
+  p.PreferredEnd = TimeAtMinute(pick(12 * 60, 20 * 60));
+  p.MostHoursDays = static_cast<DaySet>(pick(0, 127));
+  p.LeastHoursDays = static_cast<DaySet>(pick(0, 127));
+  p.LastDay = pick(0, 3) == 0 ? 6 : 4;
+  for (int b = pick(0, 2); b > 0; --b) {
+    const int start = pick(8 * 60, 16 * 60);
+    p.WantedBreaks.push_back(SectionRecord{std::to_string(pick(0, 10)), std::to_string(b), TimeAtMinute(start),
+                                           TimeAtMinute(start + pick(10, 120)), static_cast<DaySet>(pick(1, 127))});
+  }
+  return p;
+}
+
+void RandomCredits(std::mt19937& rng, ClassTable& t) {
+  for (ClassRecord& c : t.Classes) c.Credits = static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, 5)(rng));
+}
+
+struct Quiet : SearchProgress {
+  void Tried(const BigCount&) override {}
+  bool StopRequested() override { return false; }
+};
+
+// Every compatible schedule, found by the search of "[1]" without a bound.
+ScheduleList AllSchedules(const ClassTable& t, const Preferences& p) {
+  Quiet quiet;
+  ScheduleList all;
+  FindCompatibleSchedules(t, p, all, quiet, std::size_t{1} << 40);
+  return all;
+}
+
+std::vector<std::uint16_t> Of(ScheduleRecord r) { return {r.begin(), r.end()}; }
+
+// The full ranking of every stored schedule against the bounded search.
+void ExpectTopAgrees(const ClassTable& t, const Preferences& p, std::size_t k) {
+  const ScheduleList all = AllSchedules(t, p);
+  const ScheduleList ranked = RankSchedules(t, p, all);
+  const ScheduleRater rater(t, p);
+  const std::vector<RankedSchedule> top = RankTopSchedules(t, p, k);
+  ASSERT_EQ(top.size(), std::min(k, ranked.size()));
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
+    ASSERT_EQ(top[i].Rating, rater.Rate(ranked[i])) << "place " << i + 1;
+  }
+  ASSERT_EQ(CountCompatibleSchedules(t, p), BigCount(all.size()));
+}
+
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnGeneratedSets) {
+  std::mt19937 rng(1717);
+  const RandomShape shapes[] = {
+      {.MaxClasses = 7, .MaxSections = 5, .FirstMinute = 8 * 60, .LastMinute = 14 * 60, .MaxDays = 3},
+      {.MaxClasses = 6, .MaxSections = 5, .MaxLength = 90, .MaxDays = 2, .OptionalShare = 0.5},
+      {.MaxClasses = 8, .MaxSections = 4, .MinLength = 30, .MaxLength = 60, .MaxDays = 1, .OptionalShare = 0.2},
+  };
+  const std::size_t ks[] = {1, 3, 10, 1000};
+  for (int round = 0; round < 300; ++round) {
+    ClassTable t = RandomClassSet(rng, shapes[round % 3]);
+    RandomCredits(rng, t);
+    const Preferences p = round % 5 == 0 ? Preferences{} : RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, p, ks[round % 4]);
+  }
+}
+
+// Past a million compatible schedules: many equal ratings (same hours on
+// different days), so ties must come in the order found.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingPastAMillion) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 2; ++round) {
+    ClassTable t = RandomWeek(rng, 7, 8, 8, 18, 50, 1);
+    RandomCredits(rng, t);
+    const Preferences p = round == 0 ? Preferences{} : RandomPreferences(rng);
+    const ScheduleList all = AllSchedules(t, p);
+    ASSERT_GT(all.size(), 1'000'000u) << "the set must pass a million";
+    const ScheduleList ranked = RankSchedules(t, p, all);
+    const std::vector<RankedSchedule> top = RankTopSchedules(t, p, 1000);
+    ASSERT_EQ(top.size(), 1000u);
+    for (std::size_t i = 0; i < top.size(); ++i) ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
+    EXPECT_EQ(CountCompatibleSchedules(t, p), BigCount(all.size()));
+  }
+}
+
+// The timetable of a schedule: per class the days and minutes it meets.
+using Timetable = std::vector<std::tuple<int, int, int>>;
+Timetable TimetableOf(const ClassTable& t, ScheduleRecord s) {
+  Timetable tt;
+  for (int k = 1; k <= t.ClassCount(); ++k) {
+    const SectionRecord* sec = SectionOf(t, s, k);
+    tt.emplace_back(sec ? sec->Days : -1, sec ? MinuteIndex(sec->StartTime) : 0, sec ? MinuteIndex(sec->EndTime) : 0);
+  }
+  return tt;
+}
+
+TEST(Ranking, EqualTimetablesAreOneEntryInTheOrderOfTheirFirstSchedule) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 150; ++round) {
+    // Few distinct times, so that many sections of a class meet alike.
+    ClassTable t = RandomWeek(rng, 1 + round % 5, 6, 8, 10, 50, 2);
+    RandomCredits(rng, t);
+    if (round % 3 == 0) t.Classes.front().Optional = 1;
+    const Preferences p = RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const ScheduleList all = AllSchedules(t, p);
+    const ScheduleList ranked = RankSchedules(t, p, all);
+    // Fold the full ranking by hand: each timetable where it first appears.
+    std::map<Timetable, std::size_t> seen;
+    std::vector<std::size_t> firsts;
+    std::vector<std::uint64_t> members;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+      const auto [it, fresh] = seen.emplace(TimetableOf(t, ranked[i]), firsts.size());
+      if (fresh) {
+        firsts.push_back(i);
+        members.push_back(0);
+      }
+      ++members[it->second];
+    }
+    const std::size_t k = round % 2 == 0 ? 5 : 1000;
+    const Ranking r = RankTimetables(t, p, k);
+    EXPECT_EQ(r.Schedules, BigCount(all.size()));
+    EXPECT_EQ(r.Timetables, BigCount(firsts.size()));
+    ASSERT_EQ(r.Best.size(), std::min(k, firsts.size()));
+    for (std::size_t i = 0; i < r.Best.size(); ++i) {
+      const RankedTimetable& e = r.Best[i];
+      ASSERT_EQ(e.Sections, Of(ranked[firsts[i]])) << "entry " << i + 1;
+      EXPECT_EQ(e.Schedules, BigCount(members[i]));
+      for (std::size_t c = 0; c < e.Alternatives.size(); ++c)
+        for (std::uint16_t alt : e.Alternatives[c]) {
+          std::vector<std::uint16_t> other = e.Sections;
+          other[c] = alt;
+          EXPECT_EQ(TimetableOf(t, other), TimetableOf(t, ranked[firsts[i]]));
+        }
+    }
+  }
+}
+
+TEST(Ranking, CountsPastSixtyFourBits) {
+  // 30 classes of 5 sections, all compatible: 5^30 schedules, one timetable.
+  ClassTable t;
+  for (int k = 0; k < 30; ++k) {
+    std::vector<SectionRecord> sections;
+    for (int s = 0; s < 5; ++s) sections.push_back(Section(TimeAtMinute(k * 40), TimeAtMinute(k * 40 + 30), Mon));
+    t.Classes.push_back(Class(Code(k + 1), false, sections));
+  }
+  BigCount expected(1);
+  for (int k = 0; k < 30; ++k) expected.MultiplyBy(5);
+  EXPECT_EQ(CountCompatibleSchedules(t, Preferences{}), expected);
+  const Ranking r = RankTimetables(t, Preferences{}, 10);
+  EXPECT_EQ(r.Schedules, expected);
+  EXPECT_EQ(r.Timetables, BigCount(1));
+  ASSERT_EQ(r.Best.size(), 1u);
+  EXPECT_EQ(r.Best[0].Schedules, expected);
+}
+
+TEST(Ranking, StopsWhenAskedAndKeepsTheBestSeen) {
+  // 10^8 schedules, every one its own timetable: class k at hour k, its
+  // sections on different days.
+  ClassTable t;
+  for (int k = 0; k < 8; ++k) {
+    std::vector<SectionRecord> sections;
+    for (int s = 0; s < 10; ++s)
+      sections.push_back(Section(TimeAtMinute(8 * 60 + k * 60), TimeAtMinute(8 * 60 + k * 60 + 50),
+                                 static_cast<DaySet>(s + 1)));
+    t.Classes.push_back(Class(Code(k + 1), false, sections));
+  }
+  int polls = 0;
+  const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++polls < 3; });
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_FALSE(r.Best.empty());
+}
+
+}  // namespace
