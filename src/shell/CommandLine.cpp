@@ -148,7 +148,8 @@ int Import(std::span<const std::string> args, std::ostream& out, const fs::path&
                   (current.State == SlotState::Damaged ? "a damaged file"
                                                        : "\"" + Cp437ToUtf8(current.Description) + "\"") +
                   "; --force replaces it"};
-  if (const auto written = WriteSlotFile(path, *cp437, *table); !written) throw Refusal{command + ": " + written.Reason()};
+  if (const Result<> written = WriteSlotFile(path, *cp437, *table); !written)
+    throw Refusal{command + ": " + written.Reason()};
   std::size_t sections = 0;
   for (const ClassRecord& c : table->Classes) sections += c.Sections.size();
   out << SlotFileName(n) << ": " << table->ClassCount() << " classes, " << sections << " sections\n";
