@@ -1,44 +1,21 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
 
 #include "console/Console.h"
 #include "console/TerminalBackend.h"
 #include "output/DefaultPrinter.h"
+#include "shell/CommandLine.h"
 #include "shell/Program.h"
 #include "storage/AtomicFile.h"
 
-namespace {
-
-void PrintUsage() {
-  std::printf(
-      "Usage: classplan [--help | --version]\n"
-      "\n"
-      "ClassPlan puts together a weekly class timetable. Type in the classes you\n"
-      "are considering and their sections; ClassPlan finds every combination\n"
-      "without a clash, ranks them by your preferences and shows each as a list\n"
-      "and as a timetable grid, on the screen, on the printer or in a text file.\n"
-      "\n"
-      "Files, all in the current directory:\n"
-      "  SCHED.PRF                  your saved preferences (read at start-up)\n"
-      "  SCHED0.DAT .. SCHED9.DAT   the ten class-set slots of the Files screen\n"
-      "  SCHEDULE.TXT               default name of the schedules written to a file\n");
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      PrintUsage();
-      return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::printf("%s %s\n", ProgramName, ProgramVersion);
-      return 0;
-    }
-    std::fprintf(stderr, "classplan: unknown argument '%s' (try --help)\n", argv[1]);
-    return 2;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return RunCommandLine(args, std::cout, std::cerr, ".");
   }
 
   SetEmergencyCleanup(RemoveTemporaryFilesNow);
@@ -50,7 +27,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     {
-      auto printer = MakeDefaultPrinter();
+      // A termination request ends a wait for the print system at once.
+      auto printer = MakeDefaultPrinter([&b = *backend] { return b.PendingInterrupt() != 0; });
       Console con(*backend, printer.get());
       ProgramState st;
       try {

@@ -148,9 +148,9 @@ std::string CodePointName(char32_t u) {
   return buf;
 }
 
-// The field's text in CP437; nothing and why when it is not UTF-8, holds a
-// control character or a character CP437 does not have.
-std::optional<std::string> ToCp437(std::string_view utf8, std::string& why) {
+}  // namespace
+
+std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::string& why) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t pos = 0;
@@ -175,6 +175,8 @@ std::optional<std::string> ToCp437(std::string_view utf8, std::string& why) {
   }
   return out;
 }
+
+namespace {
 
 // Reads the rows into classes; the first fault ends the reading.
 class TableReader {
@@ -212,7 +214,7 @@ class TableReader {
     for (std::size_t column = 0; column < ColumnCount; ++column) {
       const Field& f = row[order_[column]];
       std::string why;
-      auto cp437 = ToCp437(f.Text, why);
+      auto cp437 = Utf8ToCp437(f.Text, why);
       if (!cp437) return Fail(f.Line, ClassCsvColumns[column], why);
       text[column] = std::move(*cp437);
       fieldLine_[column] = f.Line;

@@ -34,3 +34,8 @@ std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& e
 // A time in a CSV field: every form the time prompt accepts, and the 24-hour
 // clock ("13:30", "8:05"). 0 when the text is not a time.
 ClockTime ParseCsvTime(std::string_view text);
+
+// UTF-8 text in CP437, ClassPlan's character set; nothing and why ("holds a
+// control character (U+0009)", ...) when it is not UTF-8, holds a control
+// character or a character CP437 does not have.
+std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::string& why);

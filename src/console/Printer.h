@@ -9,6 +9,9 @@ class Printer {
  public:
   virtual ~Printer() = default;
   virtual std::uint8_t Status() = 0;
+  // After a Status() that said not ready: one sentence saying why, when the
+  // printer can tell ("The print server does not answer."); else empty.
+  virtual std::string NotReadyReason() const { return {}; }
   // Prints one job holding the whole text (UTF-8). On failure returns false
   // and sets error to a one-line reason.
   virtual bool Print(std::string_view utf8Text, std::string& error) = 0;

@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,12 +11,38 @@
 // every call so that a printer switched on or set as default in the meantime
 // is seen. The scheduler is the one libcups is pointed at (CUPS_SERVER,
 // client.conf or cupsSetServer).
+//
+// Every exchange with the scheduler (connecting, each request, each piece of
+// a job) is given up after timeout without an answer, so a scheduler that
+// accepts the connection and never answers cannot hold the program; stop,
+// when given, is asked every tenth of a second while waiting and ends the
+// wait at once when it answers true (a termination request).
 class CupsPrinter : public Printer {
  public:
+  static constexpr std::chrono::milliseconds DefaultTimeout{5000};
+
+  explicit CupsPrinter(std::chrono::milliseconds timeout = DefaultTimeout, std::function<bool()> stop = {});
+
   // 0x90 (selected, not busy) when the default destination exists and takes
   // jobs; 0x08 (I/O error) when there is none, the scheduler cannot be
-  // reached, or the destination is stopped or rejecting jobs.
+  // reached or does not answer, or the destination is stopped or rejecting
+  // jobs. NotReadyReason() then says which.
   std::uint8_t Status() override;
+  std::string NotReadyReason() const override { return reason_; }
   // Sends the text as one plain-text job to the default destination.
   bool Print(std::string_view utf8Text, std::string& error) override;
+
+  // Called by libcups while it waits for the scheduler: 1 to wait on, 0 to
+  // give up.
+  int OnWait();
+
+ private:
+  void StartWait();
+
+  std::chrono::milliseconds timeout_;
+  std::function<bool()> stop_;
+  std::chrono::steady_clock::time_point deadline_{};
+  bool timedOut_ = false;
+  bool stopped_ = false;
+  std::string reason_;
 };

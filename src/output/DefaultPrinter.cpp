@@ -2,4 +2,6 @@
 
 #include "output/CupsPrinter.h"
 
-std::unique_ptr<Printer> MakeDefaultPrinter() { return std::make_unique<CupsPrinter>(); }
+std::unique_ptr<Printer> MakeDefaultPrinter(std::function<bool()> stop) {
+  return std::make_unique<CupsPrinter>(CupsPrinter::DefaultTimeout, std::move(stop));
+}

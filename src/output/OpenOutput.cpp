@@ -131,19 +131,41 @@ class FileOutput : public OutputDestination {
 };
 
 // Asks to retry until the printer is ready; false when the user cancels.
+// Draws on the status line and puts the cursor back where the text goes on.
+template <typename Draw>
+void OnStatusLine(Console& con, Draw draw) {
+  const int column = con.CursorColumn(), row = con.CursorRow();
+  draw();
+  con.MoveCursor(column, row);
+}
+
+// The status line says why, when the printer can tell; Esc cancels like C.
 bool WaitForPrinter(Console& con) {
+  constexpr char Esc = 27;
+  bool reasonShown = false;
+  auto clearReason = [&] {
+    if (reasonShown) OnStatusLine(con, [&] { ClearStatusLine(con); });
+  };
   while (!PrinterReady(con)) {
     con.WriteLine();
+    const std::string why = con.ThePrinter().NotReadyReason();
+    if (!why.empty()) OnStatusLine(con, [&] { ShowStatusLine(con, why); });
+    reasonShown = reasonShown || !why.empty();
     con.Write("** ERROR ** : Printer not ready. [R]etry or [C]ancel? ");
     con.Flush();
     char c = 0;
     do {
       c = static_cast<char>(ReadBiosKey(con).Char);
-    } while (c != 'R' && c != 'r' && c != 'C' && c != 'c');
+    } while (c != 'R' && c != 'r' && c != 'C' && c != 'c' && c != Esc);
+    if (c == Esc) c = 'C';
     con.Write(std::string(1, c));
     con.WriteLine();
-    if (c == 'C' || c == 'c') return false;
+    if (c == 'C' || c == 'c') {
+      clearReason();
+      return false;
+    }
   }
+  clearReason();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "preferences/PreferenceMenu.h"
 #include "preferences/SettingsScreen.h"
 #include "shell/BestSchedule.h"
+#include "shell/CalendarScreen.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void DrawCenter(Console& con) {
   con.WriteLine("[3]. Define schedule characteristics.");
   con.WriteLine("[4]. Settings.");
   con.WriteLine("[0]. Back to main menu.");
+  con.WriteLine("[C]. Put a schedule into a calendar file (iCalendar).");
 }
 
 }  // namespace
@@ -47,6 +49,8 @@ void ProcessingCenter(Console& con, ProgramState& st) {
       case '2': BestScheduleOperation(con, st, bestSchedules, ranking); break;
       case '3': PreferenceMenu(con, st, bestSchedules); break;
       case '4': SettingsScreen(con, st.Display); break;
+      case 'C':
+      case 'c': CalendarScreen(con, st, bestSchedules, ranking); break;
       case '0': return;
       default: break;
     }

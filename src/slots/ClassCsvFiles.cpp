@@ -40,49 +40,35 @@ void Done(Console& con, std::string_view line) {
 
 }  // namespace
 
-std::optional<ClassTable> ReadClassCsvFile(const fs::path& path, std::string& error) {
-  const std::string name = path.filename().string();
+Result<ClassTable> ReadClassCsvFile(const fs::path& path, std::string_view shown) {
+  const std::string name(shown);
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) {
-    error = name + " does not exist";
-    return std::nullopt;
-  }
-  if (!fs::is_regular_file(status)) {
-    error = name + " is not an ordinary file";
-    return std::nullopt;
-  }
-  if (fs::file_size(path, ec) > kLargestCsv && !ec) {
-    error = name + " is too large for a class file";
-    return std::nullopt;
-  }
+  if (!fs::exists(status)) return Failure{name + " does not exist"};
+  if (!fs::is_regular_file(status)) return Failure{name + " is not an ordinary file"};
+  if (fs::file_size(path, ec) > kLargestCsv && !ec) return Failure{name + " is too large for a class file"};
   std::ifstream in(path, std::ios::binary);
   std::string text;
   if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    error = name + " cannot be read";
-    return std::nullopt;
-  }
+  if (!in && !in.eof()) return Failure{name + " cannot be read"};
   ClassCsvError fault;
   auto table = DecodeClassCsv(text, fault);
-  if (!table) error = name + ", " + fault.Message();
-  return table;
+  if (!table) return Failure{name + ", " + fault.Message()};
+  return std::move(*table);
 }
 
-bool WriteClassCsvFile(const fs::path& path, const ClassTable& table, std::string& error) {
+Result<> WriteClassCsvFile(const fs::path& path, const ClassTable& table) {
   const std::string text = EncodeClassCsv(table);
   std::string why;
   if (WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why))
-    return true;
-  error = "cannot write " + path.filename().string() + " (" + why + ")";
-  return false;
+    return {};
+  return Failure{"cannot write " + path.filename().string() + " (" + why + ")"};
 }
 
 void ImportClassesScreen(Console& con, ProgramState& st) {
   const std::string name = AskName(con);
-  std::string error;
-  auto table = ReadClassCsvFile(st.WorkDir / name, error);
-  if (!table) return Done(con, "Nothing changed: " + error + ".");
+  auto table = ReadClassCsvFile(st.WorkDir / name, name);
+  if (!table) return Done(con, "Nothing changed: " + table.Reason() + ".");
   if (st.DataModified) {
     con.Write("The data has been modified. Do you still want to replace it (Y/N)? ");
     if (!AskYesNo(con)) return Done(con, "Operation aborted.");
@@ -94,29 +80,34 @@ void ImportClassesScreen(Console& con, ProgramState& st) {
                 Count(sections, "section", "sections") + ".");
 }
 
-void ExportClassesScreen(Console& con, ProgramState& st) {
-  if (st.Classes.ClassCount() == 0) return Done(con, "No classes in memory to export.");
+std::optional<std::string> AskFileToWrite(Console& con, const ProgramState& st, const std::string& defaultName) {
+  std::string name = defaultName;
   for (;;) {
-    const std::string name = AskName(con);
+    PromptFileName(con, "Enter filename: ", name);
     const fs::path target = st.WorkDir / name;
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
     if (fs::is_directory(status)) {
       con.WriteLine(name + " is a directory. Please enter another name.");
-      continue;
-    }
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    } else if (fs::exists(status) && !fs::is_regular_file(status)) {
       con.WriteLine(name + " is not an ordinary file. Please enter another name.");
-      continue;
-    }
-    if (fs::exists(fs::symlink_status(target, ec))) {
+    } else if (fs::exists(fs::symlink_status(target, ec))) {
       con.Write(name + " already exists. Do you want to overwrite it (Y/N)? ");
-      if (!AskYesNo(con)) return Done(con, "Operation aborted.");
+      if (AskYesNo(con)) return name;
+      Done(con, "Operation aborted.");
+      return std::nullopt;
+    } else {
+      return name;
     }
-    std::string error;
-    if (WriteClassCsvFile(target, st.Classes, error))
-      return Done(con, "Classes exported to " + name + ": " + Count(st.Classes.Classes.size(), "class", "classes") +
-                           ", " + Count(SectionCount(st.Classes), "section", "sections") + ".");
-    return Done(con, "Classes not exported: " + error + ".");
   }
+}
+
+void ExportClassesScreen(Console& con, ProgramState& st) {
+  if (st.Classes.ClassCount() == 0) return Done(con, "No classes in memory to export.");
+  const auto name = AskFileToWrite(con, st, DefaultClassCsvName);
+  if (!name) return;
+  if (const Result<> written = WriteClassCsvFile(st.WorkDir / *name, st.Classes); !written)
+    return Done(con, "Classes not exported: " + written.Reason() + ".");
+  Done(con, "Classes exported to " + *name + ": " + Count(st.Classes.Classes.size(), "class", "classes") + ", " +
+                Count(SectionCount(st.Classes), "section", "sections") + ".");
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/Result.h"
 #include "catalogue/ClassTable.h"
 #include "console/Console.h"
 #include "shell/ProgramState.h"
@@ -10,13 +11,12 @@
 // The name the import and export prompts offer first.
 inline constexpr const char* DefaultClassCsvName = "CLASSES.CSV";
 
-// Reads and checks a whole class CSV file; nothing and a one-line reason
-// ("line 4, column start: ..." or why the file cannot be read) otherwise.
-std::optional<ClassTable> ReadClassCsvFile(const std::filesystem::path& path, std::string& error);
+// Reads and checks a whole class CSV file; the reason names the file as
+// shown ("TERM.CSV, line 4, column start: ...", "TERM.CSV does not exist").
+Result<ClassTable> ReadClassCsvFile(const std::filesystem::path& path, std::string_view shown);
 // Writes the classes as CSV beside path and renames the file over it, so the
-// target holds its old bytes or all of the new ones. False and a one-line
-// reason on failure.
-bool WriteClassCsvFile(const std::filesystem::path& path, const ClassTable& table, std::string& error);
+// target holds its old bytes or all of the new ones.
+Result<> WriteClassCsvFile(const std::filesystem::path& path, const ClassTable& table);
 
 // The Files screen's entries: a file name asked in the working directory,
 // then the import (checked whole before the classes are replaced, after a
@@ -24,3 +24,9 @@ bool WriteClassCsvFile(const std::filesystem::path& path, const ClassTable& tabl
 // question when the file exists).
 void ImportClassesScreen(Console& con, ProgramState& st);
 void ExportClassesScreen(Console& con, ProgramState& st);
+
+// Asks for the name of a file to write in the working directory, first
+// offering defaultName: a directory or a special file is refused and the
+// name asked again; an existing file is replaced only after a yes. Nothing
+// when the user says no (after "Operation aborted." and a key pause).
+std::optional<std::string> AskFileToWrite(Console& con, const ProgramState& st, const std::string& defaultName);

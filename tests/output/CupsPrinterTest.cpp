@@ -10,6 +10,30 @@ namespace {
 
 const std::string NotReady = "** ERROR ** : Printer not ready. [R]etry or [C]ancel? ";
 
+// A TCP listener on a loopback port that takes connections (the kernel
+// completes them) and never reads or answers.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd_, 8) == 0 &&
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+      port_ = ntohs(addr.sin_port);
+  }
+  ~SilentListener() { close(fd_); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
 class CupsPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,6 +76,7 @@ TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
     std::string error;
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_PAUSE_PRINTER, error)) << error;
     EXPECT_EQ(printer.Status(), 0x08);
+    EXPECT_EQ(printer.NotReadyReason(), "The printer's queue is stopped.");
 
     Session s;
     s.con.SetPrinter(&printer);
@@ -64,6 +89,7 @@ TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
     EXPECT_EQ(printer.Status(), 0x90);
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_CUPS_REJECT_JOBS, error)) << error;
     EXPECT_EQ(printer.Status(), 0x08);
+    EXPECT_EQ(printer.NotReadyReason(), "The printer is not accepting jobs.");
     EXPECT_FALSE(printer.Print("x\n", error));
     EXPECT_EQ(error, "Printing failed: the printer is not accepting jobs.");
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_CUPS_ACCEPT_JOBS, error)) << error;
@@ -72,13 +98,41 @@ TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
   EXPECT_FALSE(std::filesystem::exists(cupsd.JobFile()));
 }
 
+// Nothing listens: not ready, and the reason is the scheduler, not a
+// missing default printer.
 TEST_F(CupsPrinterTest, UnreachableSchedulerIsNotReady) {
   cupsd.RunAsClientOf("127.0.0.1:" + std::to_string(PrivateCupsd::FreePort()), [] {
     CupsPrinter printer;
     EXPECT_EQ(printer.Status(), 0x08);
+    EXPECT_EQ(printer.NotReadyReason(), "The print server cannot be reached.");
     std::string error;
     EXPECT_FALSE(printer.Print("x\n", error));
-    EXPECT_EQ(error, "Printing failed: no default printer is set up.");
+    EXPECT_EQ(error, "Printing failed: the print server cannot be reached.");
+  });
+}
+
+// A scheduler that takes the connection and never answers: every call gives
+// up after its timeout and says so.
+TEST_F(CupsPrinterTest, SchedulerThatNeverAnswersIsNotReady) {
+  SilentListener silent;
+  ASSERT_NE(silent.Port(), 0);
+  cupsd.RunAsClientOf("127.0.0.1:" + std::to_string(silent.Port()), [] {
+    CupsPrinter printer(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(printer.Status(), 0x08);
+    EXPECT_EQ(printer.NotReadyReason(), "The print server does not answer.");
+    std::string error;
+    EXPECT_FALSE(printer.Print("x\n", error));
+    EXPECT_EQ(error, "Printing failed: the print server does not answer.");
+    // A guard against a hang, not a speed target: the timeouts are 0.1 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+
+    // A stop request (a termination signal) ends a long wait at once.
+    bool stop = false;
+    CupsPrinter patient(std::chrono::minutes(10), [&] { return stop; });
+    stop = true;
+    EXPECT_EQ(patient.Status(), 0x08);
   });
 }
 

@@ -84,6 +84,26 @@ TEST(OpenOutput, NotReadyPrinterRetriesUntilCancel) {
   EXPECT_TRUE(printer.jobs.empty());
 }
 
+// A printer that can tell why it is not ready has the reason on the status
+// line while the question waits; Esc cancels at once.
+TEST(OpenOutput, NotReadyReasonIsOnTheStatusLineAndEscCancels) {
+  Session s;
+  FakePrinter printer({0x08});
+  printer.notReadyReason = "The print server does not answer.";
+  std::vector<std::string> statusLines;
+  printer.onStatus = [&] { statusLines.push_back(s.Row(25)); };
+  s.con.SetPrinter(&printer);
+  s.keys.Type("r").Press(Key::Esc);
+  EXPECT_EQ(OpenOutput(s.con, s.st, PrinterOut), nullptr);
+  ASSERT_EQ(statusLines.size(), 2u);
+  EXPECT_EQ(statusLines[0], "");
+  EXPECT_NE(statusLines[1].find("The print server does not answer."), std::string::npos) << statusLines[1];
+  EXPECT_EQ(s.Row(2), NotReady + "r");
+  EXPECT_EQ(s.Row(4), NotReady + "C");
+  EXPECT_EQ(s.Row(25), "");
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
 TEST(OpenOutput, PrinterThatBecomesReadyAfterRetry) {
   Session s;
   FakePrinter printer({0x08, 0x30});  // out of paper does not count as not ready

@@ -15,6 +15,7 @@ class FakePrinter : public Printer {
   explicit FakePrinter(std::deque<std::uint8_t> statuses = {0x90}) : statuses_(std::move(statuses)) {}
 
   std::uint8_t Status() override {
+    if (onStatus) onStatus();
     ++statusCalls;
     const std::uint8_t s = statuses_.front();
     if (statuses_.size() > 1) statuses_.pop_front();
@@ -30,7 +31,11 @@ class FakePrinter : public Printer {
     return true;
   }
 
+  std::string NotReadyReason() const override { return notReadyReason; }
+
   int statusCalls = 0;
+  std::string notReadyReason;
+  std::function<void()> onStatus;  // called before each status request
   std::vector<std::string> jobs;
   std::string failWith;
   std::function<void()> onPrint;  // called as a job arrives, to look at the screen then

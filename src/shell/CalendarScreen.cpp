@@ -1,0 +1,125 @@
+#include "shell/CalendarScreen.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "console/Helpers.h"
+#include "console/LineEditor.h"
+#include "output/RankedBrowser.h"
+#include "output/Calendar.h"
+#include "shell/BestSchedule.h"
+#include "slots/ClassCsvFiles.h"
+#include "storage/AtomicFile.h"
+
+namespace ch = std::chrono;
+
+namespace {
+
+std::string Ask(Console& con, std::string_view prompt, const std::string& value, int maxLen, FieldKind kind) {
+  con.Write(prompt);
+  std::string text = EditField(con, value, maxLen, kind);
+  con.WriteLine();
+  return text;
+}
+
+// Ranks the first k timetables into ranking and best, as "[2]" keeps them.
+bool Rank(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k) {
+  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, StopOnEsc(con));
+  if (fresh.Stopped && !ranking.Best.empty()) return false;
+  ranking = std::move(fresh);
+  best.Reset(st.Classes.ClassCount());
+  for (const RankedTimetable& e : ranking.Best) best.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
+  return !ranking.Stopped;
+}
+
+// A place from 1 to the number of timetables (or of those ranked, when the
+// ranking was stopped); the ranking grows to reach it.
+std::size_t AskPlace(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best) {
+  std::size_t most = ranking.Best.size();
+  if (!ranking.Stopped && ranking.Timetables.FitsIn64())
+    most = static_cast<std::size_t>(std::min<std::uint64_t>(ranking.Timetables.Low64(), MostRankedWritten));
+  std::string text = "1";
+  for (;;) {
+    text = Ask(con, "Number of the schedule in the ranking: ", text, 7, FieldKind::DigitText);
+    const auto n = ReadWholeInteger(text);
+    if (n && *n >= 1 && static_cast<std::size_t>(*n) <= most) {
+      const auto place = static_cast<std::size_t>(*n);
+      if (place <= ranking.Best.size() || (Rank(con, st, ranking, best, place) && place <= ranking.Best.size()))
+        return place;
+    }
+    con.WriteLine("Enter a number from 1 to " + std::to_string(most) + ".");
+  }
+}
+
+ch::year_month_day AskDate(Console& con, std::string_view prompt, std::string& text) {
+  for (;;) {
+    text = Ask(con, prompt, text, 10, FieldKind::AnyText);
+    auto date = ParseIsoDate(text);
+    if (date) return *date;
+    con.WriteLine("The day " + date.Reason() + ".");
+  }
+}
+
+Term AskTerm(Console& con) {
+  std::string firstText, lastText;
+  for (;;) {
+    const auto first = AskDate(con, "First day of the term (YYYY-MM-DD): ", firstText);
+    const auto last = AskDate(con, "Last day of the term  (YYYY-MM-DD): ", lastText);
+    auto term = MakeTerm(first, last);
+    if (term) return *term;
+    con.WriteLine("Not a term: " + term.Reason() + ".");
+  }
+}
+
+}  // namespace
+
+void CalendarScreen(Console& con, ProgramState& st, ScheduleList& best, Ranking& ranking) {
+  con.ClearWindow();
+  if (best.empty() || ranking.Best.empty()) {
+    ranking = Ranking{};
+    con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
+    con.Flush();
+    Rank(con, st, ranking, best, RankedOnScreen);
+    if (ranking.Best.empty()) {
+      if (ranking.TooLarge)
+        con.WriteLine("Too many sections to rank: at most " + GroupedCount(BigCount(MaxRankedSections)) +
+                      " different ones.");
+      else if (ranking.Stopped)
+        con.WriteLine("The search was stopped before a schedule was rated.");
+      else
+        con.WriteLine("No compatible schedules found! :(");
+      PressAnyKey(con);
+      return;
+    }
+  }
+
+  con.ClearWindow();
+  con.WriteLine("*** SCHEDULE TO CALENDAR ***");
+  con.WriteLine();
+  con.WriteLine(ranking.Stopped ? "The ranking holds the best of the schedules seen before the search was stopped."
+                                : "Ranked by your preferences: " + RankingCountLine(ranking) + ".");
+  con.WriteLine("Number 1 is the best, as \"Show best possible schedule\" numbers them.");
+  con.WriteLine();
+  const std::size_t rank = AskPlace(con, st, ranking, best);
+  const Term term = AskTerm(con);
+  const auto name = AskFileToWrite(con, st, "SCHEDULE.ICS");
+  if (!name) return;
+
+  const std::string zone = LocalZoneName();
+  const RankedTimetable& chosen = ranking.Best[rank - 1];
+  auto cal = MakeCalendar(st.Classes, ScheduleRecord(chosen.Sections.data(), chosen.Sections.size()), term, zone);
+  std::string why;
+  if (!cal) {
+    con.WriteLine("Calendar not written: " + cal.Reason() + ".");
+  } else if (!WriteFileAtomically(st.WorkDir / *name,
+                                  std::span(reinterpret_cast<const std::uint8_t*>(cal->Text.data()), cal->Text.size()),
+                                  why)) {
+    con.WriteLine("Calendar not written: cannot write " + *name + " (" + why + ").");
+  } else {
+    con.WriteLine("Calendar written to " + *name + ": " + std::to_string(cal->Events) +
+                  (cal->Events == 1 ? " weekly event" : " weekly events") + ", times in " +
+                  (zone.empty() ? std::string("UTC") : zone) + ".");
+  }
+  PressAnyKey(con);
+}
