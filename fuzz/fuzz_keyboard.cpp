@@ -69,7 +69,7 @@ void CheckFilesLeftBehind(const std::filesystem::path& dir) {
   if (LoadPreferences(probe, &error) == LoadResult::Damaged) std::abort();
   for (int k = 1; k <= SlotCount; ++k) {
     const auto path = SlotPath(dir, k);
-    if (std::filesystem::exists(path) && !ReadSlotFile(path, error)) std::abort();
+    if (std::filesystem::exists(path) && !ReadSlotFile(path)) std::abort();
   }
 }
 

@@ -6,16 +6,15 @@
 #include "storage/Records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string error;
-  auto prefs = DecodePreferences(std::span(data, size), error);
+  auto prefs = DecodePreferences(std::span(data, size));
   if (!prefs) {
-    if (error.empty()) std::abort();
+    if (prefs.Reason().empty()) std::abort();
     return 0;
   }
   if (prefs->WantedBreaks.size() > MaxStoredBreaks) std::abort();
   for (const SectionRecord& b : prefs->WantedBreaks)
     if (!IsStoredTimeValid(b.StartTime) || !IsStoredTimeValid(b.EndTime)) std::abort();
-  const auto again = DecodePreferences(EncodePreferences(*prefs), error);
+  const auto again = DecodePreferences(EncodePreferences(*prefs));
   if (!again || !(*again == *prefs)) std::abort();
   return 0;
 }

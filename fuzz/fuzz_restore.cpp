@@ -97,8 +97,7 @@ void CheckSlotRestore() {
   SlotDescriptions slots;
   ListSlots(con, st, slots);
   RestoreSlot(con, st, slots);
-  std::string error;
-  const auto expected = ReadSlotFile(SlotPath(st.WorkDir, 1), error);
+  const auto expected = ReadSlotFile(SlotPath(st.WorkDir, 1));
   const SlotHeader header = ReadSlotHeader(SlotPath(st.WorkDir, 1));
   const std::string screen = con.Screen().Text();
   if (header.State == SlotState::Present && header.Description.empty()) {
@@ -108,7 +107,7 @@ void CheckSlotRestore() {
   }
   if (!expected) {
     // A damaged file is named on the screen with what is wrong with it.
-    Check(SameState(st, before) && !error.empty() && Has(screen, "Nothing changed: "));
+    Check(SameState(st, before) && !expected.Reason().empty() && Has(screen, "Nothing changed: "));
     return;
   }
   Check(st.Classes.Classes == expected->Classes && !st.DataModified && st.Prefs == before.Prefs);
@@ -153,8 +152,7 @@ void CheckPrefsRestore() {
 // test the sample classes, so the processing center opens and rates them.
 void RunWholeProgram(bool prefs, std::span<const std::uint8_t> keyBytes) {
   if (prefs) {
-    std::string error;
-    Check(WriteSlotFile(SlotPath(FuzzWorkDir("restore"), 1), "Sample", SampleState().Classes, error));
+    Check(WriteSlotFile(SlotPath(FuzzWorkDir("restore"), 1), "Sample", SampleState().Classes).Ok());
   }
   ScriptedBackend keys;
   keys.Type("x").Type("51").Type("1\r").Type(" ").Type("0");
@@ -195,8 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSlotRestore();
     // A search over a huge class set is long by nature, not a hang; the
     // keyboard target and the terminal tests cover that road.
-    std::string error;
-    const auto contents = ReadSlotFile(SlotPath(dir, 1), error);
+    const auto contents = ReadSlotFile(SlotPath(dir, 1));
     if (contents && Combinations(contents->Classes) > 2000) return 0;
   }
   RunWholeProgram(prefs, keyBytes);

@@ -7,10 +7,9 @@
 #include "storage/Records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string error;
-  auto contents = DecodeSlotFile(std::span(data, size), error);
+  auto contents = DecodeSlotFile(std::span(data, size));
   if (!contents) {
-    if (error.empty()) std::abort();  // a refusal always says why
+    if (contents.Reason().empty()) std::abort();  // a refusal always says why
     return 0;
   }
   if (contents->Classes.size() > MaxClasses || contents->Description.size() > SlotDescriptionLength) std::abort();
@@ -25,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     table.Classes.push_back(c);
   }
-  const auto again = DecodeSlotFile(EncodeSlotFile(contents->Description, table), error);
+  const auto again = DecodeSlotFile(EncodeSlotFile(contents->Description, table));
   if (!again || again->Classes != contents->Classes) std::abort();
   return 0;
 }

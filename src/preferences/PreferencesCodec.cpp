@@ -45,11 +45,8 @@ std::vector<std::uint8_t> EncodePreferences(const Preferences& p) {
   return out;
 }
 
-std::optional<Preferences> DecodePreferences(std::span<const std::uint8_t> bytes, std::string& error) {
-  if (bytes.size() < PreferencesRecordSize) {
-    error = "cut short";
-    return std::nullopt;
-  }
+Result<Preferences> DecodePreferences(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < PreferencesRecordSize) return Failure{"cut short"};
   const std::uint8_t* b = bytes.data();
   Preferences p;
   p.CompactWeight = DecodeReal48(b + kCompact);
@@ -70,33 +67,17 @@ std::optional<Preferences> DecodePreferences(std::span<const std::uint8_t> bytes
   p.MostHoursDays = b[kMostHours];
   p.LeastHoursDays = b[kLeastHours];
   p.LastDay = b[kLastDay];
-  if (!IsStoredTimeValid(p.PreferredStart) || !IsStoredTimeValid(p.PreferredEnd)) {
-    error = "bad time";
-    return std::nullopt;
-  }
+  if (!IsStoredTimeValid(p.PreferredStart) || !IsStoredTimeValid(p.PreferredEnd)) return Failure{"bad time"};
   // The clash test and the grid index the weekdays 0 to LastDay.
-  if (p.LastDay > 6) {
-    error = "bad last weekday";
-    return std::nullopt;
-  }
+  if (p.LastDay > 6) return Failure{"bad last weekday"};
 
   bool more = LinkSet(b + kBreaksLink);
   std::size_t at = PreferencesRecordSize;
   while (more) {
-    if (p.WantedBreaks.size() >= MaxStoredBreaks) {
-      error = "too many breaks";
-      return std::nullopt;
-    }
-    if (bytes.size() - at < SectionRecordSize) {
-      error = "cut short";
-      return std::nullopt;
-    }
-    std::string reason;
-    auto section = DecodeSectionRecord(bytes.subspan(at, SectionRecordSize), reason);
-    if (!section) {
-      error = "bad break record";
-      return std::nullopt;
-    }
+    if (p.WantedBreaks.size() >= MaxStoredBreaks) return Failure{"too many breaks"};
+    if (bytes.size() - at < SectionRecordSize) return Failure{"cut short"};
+    auto section = DecodeSectionRecord(bytes.subspan(at, SectionRecordSize));
+    if (!section) return Failure{"bad break record"};
     p.WantedBreaks.push_back(std::move(section->Section));
     more = section->HasNext;
     at += SectionRecordSize;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
 #include "preferences/Preferences.h"
 
 // The stored form of the preferences: the 88-byte record image, then one
@@ -17,7 +18,7 @@ inline constexpr std::size_t MaxStoredBreaks = 4000;
 
 std::vector<std::uint8_t> EncodePreferences(const Preferences& prefs);
 
-// Reads a whole file image. On a damaged image gives nothing and a short
-// reason in error ("cut short", ...). Bytes after the last break record are
+// Reads a whole file image. A damaged image gives a short reason ("cut
+// short", ...). Bytes after the last break record are
 // ignored.
-std::optional<Preferences> DecodePreferences(std::span<const std::uint8_t> bytes, std::string& error);
+Result<Preferences> DecodePreferences(std::span<const std::uint8_t> bytes);

@@ -35,8 +35,11 @@ LoadResult ReadPreferencesFile(ProgramState& st, std::string& reason) {
     reason = "cannot be opened";
     return LoadResult::Damaged;
   }
-  auto prefs = DecodePreferences(bytes, reason);
-  if (!prefs) return LoadResult::Damaged;
+  auto prefs = DecodePreferences(bytes);
+  if (!prefs) {
+    reason = prefs.Reason();
+    return LoadResult::Damaged;
+  }
   st.Prefs = std::move(*prefs);
   return LoadResult::Loaded;
 }

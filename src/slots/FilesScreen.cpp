@@ -69,10 +69,9 @@ void RestoreSlot(Console& con, ProgramState& st, const SlotDescriptions& slots) 
   // A damaged file is read anyway so that the user learns what is wrong.
   if (slot.State != SlotState::Damaged && slot.Description.empty()) return Abort(con);
 
-  std::string error;
-  auto contents = ReadSlotFile(SlotPath(st.WorkDir, n), error);
+  auto contents = ReadSlotFile(SlotPath(st.WorkDir, n));
   if (!contents) {
-    con.WriteLine("Nothing changed: " + error + ".");
+    con.WriteLine("Nothing changed: " + contents.Reason() + ".");
   } else {
     st.DataModified = false;
     st.Classes.Classes = std::move(contents->Classes);
@@ -89,12 +88,11 @@ void SaveSlot(Console& con, ProgramState& st) {
   if (current.State != SlotState::Missing && !ConfirmOverwrite(con, n, current)) return Abort(con);
 
   const std::string description = AskDescription(con, current.Description);
-  std::string error;
-  if (WriteSlotFile(path, description, st.Classes, error)) {
+  if (const Result<> saved = WriteSlotFile(path, description, st.Classes)) {
     st.DataModified = false;
     con.WriteLine("Schedule saved.");
   } else {
-    con.WriteLine("Schedule not saved: " + error + ".");
+    con.WriteLine("Schedule not saved: " + saved.Reason() + ".");
   }
   PressAnyKey(con);
 }

@@ -25,31 +25,26 @@ std::vector<std::uint8_t> EncodeSlotFile(std::string_view description, const Cla
   return out;
 }
 
-std::optional<std::string> DecodeSlotHeader(std::span<const std::uint8_t> bytes, std::string& error) {
-  if (bytes.size() < SlotHeaderSize) {
-    error = "the description header is cut short";
-    return std::nullopt;
-  }
+Result<std::string> DecodeSlotHeader(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < SlotHeaderSize) return Failure{"the description header is cut short"};
   auto description = GetShortString(bytes.data(), SlotDescriptionLength);
-  if (!description) error = "the description is longer than 50 characters";
-  return description;
+  if (!description) return Failure{"the description is longer than 50 characters"};
+  return std::move(*description);
 }
 
 namespace {
 
 // Reads one class and the section records that follow it, advancing pos.
-std::optional<ClassRecord> DecodeClassAt(std::span<const std::uint8_t> bytes, std::size_t& pos, std::string& error) {
-  auto decoded = DecodeClassRecord(bytes.subspan(pos), error);
-  if (!decoded) return std::nullopt;
+Result<ClassRecord> DecodeClassAt(std::span<const std::uint8_t> bytes, std::size_t& pos) {
+  auto decoded = DecodeClassRecord(bytes.subspan(pos));
+  if (!decoded) return Failure{decoded.Reason()};
   pos += ClassRecordSize;
   bool more = decoded->HasSections;
   while (more) {
-    if (decoded->Class.Sections.size() == MaxSections) {
-      error = "a class holds more than " + std::to_string(MaxSections) + " sections";
-      return std::nullopt;
-    }
-    auto section = DecodeSectionRecord(bytes.subspan(pos), error);
-    if (!section) return std::nullopt;
+    if (decoded->Class.Sections.size() == MaxSections)
+      return Failure{"a class holds more than " + std::to_string(MaxSections) + " sections"};
+    auto section = DecodeSectionRecord(bytes.subspan(pos));
+    if (!section) return Failure{section.Reason()};
     pos += SectionRecordSize;
     decoded->Class.Sections.push_back(std::move(section->Section));
     more = section->HasNext;
@@ -59,18 +54,15 @@ std::optional<ClassRecord> DecodeClassAt(std::span<const std::uint8_t> bytes, st
 
 }  // namespace
 
-std::optional<SlotContents> DecodeSlotFile(std::span<const std::uint8_t> bytes, std::string& error) {
-  auto description = DecodeSlotHeader(bytes, error);
-  if (!description) return std::nullopt;
-  SlotContents contents{*description, {}};
+Result<SlotContents> DecodeSlotFile(std::span<const std::uint8_t> bytes) {
+  auto description = DecodeSlotHeader(bytes);
+  if (!description) return Failure{description.Reason()};
+  SlotContents contents{std::move(*description), {}};
   std::size_t pos = SlotHeaderSize;
   while (pos < bytes.size()) {
-    if (contents.Classes.size() == MaxClasses) {
-      error = "the file holds more than 50 classes";
-      return std::nullopt;
-    }
-    auto c = DecodeClassAt(bytes, pos, error);
-    if (!c) return std::nullopt;
+    if (contents.Classes.size() == MaxClasses) return Failure{"the file holds more than 50 classes"};
+    auto c = DecodeClassAt(bytes, pos);
+    if (!c) return Failure{c.Reason()};
     contents.Classes.push_back(std::move(*c));
   }
   return contents;
@@ -84,39 +76,28 @@ SlotHeader ReadSlotHeader(const std::filesystem::path& path) {
   if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(SlotHeaderSize));
   if (!in && !in.eof()) return {SlotState::Damaged, {}, "the file cannot be read"};
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  std::string error;
-  auto description = DecodeSlotHeader(bytes, error);
-  if (!description) return {SlotState::Damaged, {}, error};
+  auto description = DecodeSlotHeader(bytes);
+  if (!description) return {SlotState::Damaged, {}, description.Reason()};
   return {SlotState::Present, *description, {}};
 }
 
-std::optional<SlotContents> ReadSlotFile(const std::filesystem::path& path, std::string& error) {
+Result<SlotContents> ReadSlotFile(const std::filesystem::path& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = path.filename().string() + " is no longer there";
-    return std::nullopt;
-  }
+  if (!std::filesystem::is_regular_file(path, ec)) return Failure{path.filename().string() + " is no longer there"};
   // Larger than the most a sound file can hold: refused before it is read,
   // so a stray huge file costs no memory.
   constexpr std::uintmax_t kLargest = SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
-  if (std::filesystem::file_size(path, ec) > kLargest && !ec) {
-    error = path.filename().string() + " is too large for a slot file";
-    return std::nullopt;
-  }
+  if (std::filesystem::file_size(path, ec) > kLargest && !ec)
+    return Failure{path.filename().string() + " is too large for a slot file"};
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes;
   if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    error = path.filename().string() + " cannot be read";
-    return std::nullopt;
-  }
-  return DecodeSlotFile(bytes, error);
+  if (!in && !in.eof()) return Failure{path.filename().string() + " cannot be read"};
+  return DecodeSlotFile(bytes);
 }
 
-bool WriteSlotFile(const std::filesystem::path& path, std::string_view description, const ClassTable& table,
-                   std::string& error) {
+Result<> WriteSlotFile(const std::filesystem::path& path, std::string_view description, const ClassTable& table) {
   const auto failure = WriteFileAtomically(path, EncodeSlotFile(description, table));
-  if (!failure) return true;
-  error = failure->Describe(path.filename().string());
-  return false;
+  if (failure) return Failure{failure->Describe(path.filename().string())};
+  return {};
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "catalogue/ClassTable.h"
 
 // A slot file: a 51-byte header (length byte and 50 characters of
@@ -28,11 +29,11 @@ struct SlotContents {
   std::vector<ClassRecord> Classes;
 };
 
-// The description in a header of at least SlotHeaderSize bytes; nothing and a
-// one-line reason when the header is short or its length byte too large.
-std::optional<std::string> DecodeSlotHeader(std::span<const std::uint8_t> bytes, std::string& error);
-// Checks the whole file; nothing and a one-line reason on any damage.
-std::optional<SlotContents> DecodeSlotFile(std::span<const std::uint8_t> bytes, std::string& error);
+// The description in a header of at least SlotHeaderSize bytes; a one-line
+// reason when the header is short or its length byte too large.
+Result<std::string> DecodeSlotHeader(std::span<const std::uint8_t> bytes);
+// Checks the whole file; a one-line reason on any damage.
+Result<SlotContents> DecodeSlotFile(std::span<const std::uint8_t> bytes);
 
 enum class SlotState : std::uint8_t { Missing, Present, Damaged };
 struct SlotHeader {
@@ -43,9 +44,8 @@ struct SlotHeader {
 // Reads only the header: a missing or non-regular file is Missing.
 SlotHeader ReadSlotHeader(const std::filesystem::path& path);
 // Reads and checks the whole file.
-std::optional<SlotContents> ReadSlotFile(const std::filesystem::path& path, std::string& error);
+Result<SlotContents> ReadSlotFile(const std::filesystem::path& path);
 // Writes a temporary file beside path and renames it over path, so the slot
-// holds either its old contents or the new ones. False and a one-line reason
-// on failure; no temporary file is left behind.
-bool WriteSlotFile(const std::filesystem::path& path, std::string_view description, const ClassTable& table,
-                   std::string& error);
+// holds either its old contents or the new ones. A one-line reason on
+// failure; no temporary file is left behind.
+Result<> WriteSlotFile(const std::filesystem::path& path, std::string_view description, const ClassTable& table);

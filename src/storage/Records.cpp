@@ -57,25 +57,18 @@ SectionBytes EncodeSectionRecord(const SectionRecord& s, bool hasNext) {
   return b;
 }
 
-std::optional<DecodedSection> DecodeSectionRecord(std::span<const std::uint8_t> b, std::string& error) {
-  if (b.size() < SectionRecordSize) {
-    error = "a section record is cut short";
-    return std::nullopt;
-  }
+Result<DecodedSection> DecodeSectionRecord(std::span<const std::uint8_t> b) {
+  if (b.size() < SectionRecordSize) return Failure{"a section record is cut short"};
   DecodedSection out;
   auto text = GetShortString(&b[0], ScheduleTextLength);
   auto number = GetShortString(&b[21], SectionNumberLength);
-  if (!text || !number) {
-    error = "a section record holds a text longer than its field";
-    return std::nullopt;
-  }
+  if (!text || !number) return Failure{"a section record holds a text longer than its field"};
   out.Section.ScheduleText = *text;
   out.Section.SectionNumber = *number;
   out.Section.StartTime = DecodeReal48(&b[26]);
   out.Section.EndTime = DecodeReal48(&b[32]);
   if (!IsStoredTimeValid(out.Section.StartTime) || !IsStoredTimeValid(out.Section.EndTime)) {
-    error = "a section record holds a time that is not a time of day";
-    return std::nullopt;
+    return Failure{"a section record holds a time that is not a time of day"};
   }
   out.Section.Days = b[38];
   out.HasNext = LinkSet(&b[39]);
@@ -94,18 +87,12 @@ ClassBytes EncodeClassRecord(const ClassRecord& c) {
   return b;
 }
 
-std::optional<DecodedClass> DecodeClassRecord(std::span<const std::uint8_t> b, std::string& error) {
-  if (b.size() < ClassRecordSize) {
-    error = "a class record is cut short";
-    return std::nullopt;
-  }
+Result<DecodedClass> DecodeClassRecord(std::span<const std::uint8_t> b) {
+  if (b.size() < ClassRecordSize) return Failure{"a class record is cut short"};
   DecodedClass out;
   auto code = GetShortString(&b[0], CourseCodeLength);
   auto name = GetShortString(&b[11], ClassNameLength);
-  if (!code || !name) {
-    error = "a class record holds a text longer than its field";
-    return std::nullopt;
-  }
+  if (!code || !name) return Failure{"a class record holds a text longer than its field"};
   out.Class.CourseCode = *code;
   out.Class.ClassName = *name;
   out.Class.Credits = GetInt16(&b[52]);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "catalogue/ClassTable.h"
 
 // Fixed-layout stored forms of the class and section records, shared by the
@@ -37,9 +38,9 @@ struct DecodedSection {
   SectionRecord Section;
   bool HasNext = false;
 };
-// bytes must hold SectionRecordSize bytes. On a damaged record gives nothing
-// and a one-line reason in error.
-std::optional<DecodedSection> DecodeSectionRecord(std::span<const std::uint8_t> bytes, std::string& error);
+// bytes must hold SectionRecordSize bytes; a damaged record gives its
+// one-line reason.
+Result<DecodedSection> DecodeSectionRecord(std::span<const std::uint8_t> bytes);
 
 // The section links are set from whether the class has sections.
 ClassBytes EncodeClassRecord(const ClassRecord& record);
@@ -47,4 +48,4 @@ struct DecodedClass {
   ClassRecord Class;  // without sections; they follow in the file
   bool HasSections = false;
 };
-std::optional<DecodedClass> DecodeClassRecord(std::span<const std::uint8_t> bytes, std::string& error);
+Result<DecodedClass> DecodeClassRecord(std::span<const std::uint8_t> bytes);

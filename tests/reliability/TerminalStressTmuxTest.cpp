@@ -141,8 +141,8 @@ ClassTable PigeonholeSet() {
 }
 
 void WriteSlot(const fs::path& dir, const std::string& description, const ClassTable& table) {
-  std::string error;
-  ASSERT_TRUE(WriteSlotFile(SlotPath(dir, 1), description, table, error)) << error;
+  const Result<> written = WriteSlotFile(SlotPath(dir, 1), description, table);
+  ASSERT_TRUE(written) << written.Reason();
 }
 
 bool TmuxMissing() { return std::system("tmux -V >/dev/null 2>&1") != 0; }

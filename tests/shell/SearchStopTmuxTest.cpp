@@ -40,8 +40,8 @@ ClassTable StressTerm() {
 
 TEST(SearchStopTmux, EscStopsAHeavySearchAtOnceAndTheClashIsNamed) {
   TempDir dir;
-  std::string error;
-  ASSERT_TRUE(WriteSlotFile(SlotPath(dir.Path(), 1), "Stress term", StressTerm(), error)) << error;
+  const Result<> written = WriteSlotFile(SlotPath(dir.Path(), 1), "Stress term", StressTerm());
+  ASSERT_TRUE(written) << written.Reason();
   TmuxSession tmux(TmuxSession::Quote(CLASSPLAN_BINARY) + "; exec sleep 30", dir.Path());
   ToMainMenu(tmux);
   RestoreSlot(tmux, 1);

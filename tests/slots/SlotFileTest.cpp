@@ -43,9 +43,8 @@ TEST(SlotFile, SmallSetMatchesHandBuiltBytes) {
 
 TEST(SlotFile, LinksCountOnlyAsZeroOrNotZero) {
   for (const Bytes& link : {LinkOn, Bytes{0x78, 0x56, 0x34, 0x12}, Bytes{0, 0, 0, 0x80}}) {
-    std::string error;
-    auto contents = DecodeSlotFile(SmallSetFile(link, link), error);
-    ASSERT_TRUE(contents) << error;
+    auto contents = DecodeSlotFile(SmallSetFile(link, link));
+    ASSERT_TRUE(contents) << contents.Reason();
     EXPECT_EQ(contents->Description, "Fall");
     EXPECT_EQ(contents->Classes, SmallSet().Classes);
   }
@@ -54,9 +53,8 @@ TEST(SlotFile, LinksCountOnlyAsZeroOrNotZero) {
 TEST(SlotFile, NamesAndHeaderOnly) {
   EXPECT_EQ(SlotPath("/w", 1), std::filesystem::path("/w/SCHED0.DAT"));
   EXPECT_EQ(SlotPath("/w", 10), std::filesystem::path("/w/SCHED9.DAT"));
-  std::string error;
-  auto contents = DecodeSlotFile(Header(std::string(50, 'x')), error);
-  ASSERT_TRUE(contents) << error;
+  auto contents = DecodeSlotFile(Header(std::string(50, 'x')));
+  ASSERT_TRUE(contents) << contents.Reason();
   EXPECT_EQ(contents->Description, std::string(50, 'x'));
   EXPECT_TRUE(contents->Classes.empty());
 }
@@ -67,9 +65,8 @@ TEST(SlotFile, FiftyClassesFitTheTable) {
     const Bytes c = ClassBytesOf("C", "N", 1, 0, false);
     file.insert(file.end(), c.begin(), c.end());
   }
-  std::string error;
-  auto contents = DecodeSlotFile(file, error);
-  ASSERT_TRUE(contents) << error;
+  auto contents = DecodeSlotFile(file);
+  ASSERT_TRUE(contents) << contents.Reason();
   EXPECT_EQ(contents->Classes.size(), 50u);
 }
 
@@ -81,9 +78,8 @@ TEST(SlotFile, FieldsAtTheirOffsets) {
   const Bytes withSections = Cat({Str(10, "MA 2"), Str(40, "Calc"), {0x05, 0x00, 0, 1}, LinkOff, LinkOn});
   const Bytes full = SectionBytesOf("ABCDEFGHIJKLMNOPQRST", "1234", Real8, Real12, 0x7F, true);
   const Bytes last = SectionBytesOf("", "9", Real12, Real17, 0x01, false);
-  std::string error;
-  auto contents = DecodeSlotFile(Cat({Header("offsets"), noSections, withSections, full, last}), error);
-  ASSERT_TRUE(contents) << error;
+  auto contents = DecodeSlotFile(Cat({Header("offsets"), noSections, withSections, full, last}));
+  ASSERT_TRUE(contents) << contents.Reason();
   ASSERT_EQ(contents->Classes.size(), 2u);
 
   const ClassRecord& a = contents->Classes[0];

@@ -32,8 +32,8 @@ void RestoreSlotOne(Session& s) {
 
 TEST(SlotLimits, AClassWithAsManySectionsAsAScheduleCanNameIsRestored) {
   Session s;
-  std::string error;
-  ASSERT_TRUE(WriteSlotFile(SlotPath(s.st.WorkDir, 1), "Big", OneClassWith(MaxSections), error)) << error;
+  const Result<> written = WriteSlotFile(SlotPath(s.st.WorkDir, 1), "Big", OneClassWith(MaxSections));
+  ASSERT_TRUE(written) << written.Reason();
   RestoreSlotOne(s);
   ASSERT_EQ(s.st.Classes.ClassCount(), 1);
   EXPECT_EQ(s.st.Classes.Class(1).Sections.size(), MaxSections);
@@ -42,8 +42,8 @@ TEST(SlotLimits, AClassWithAsManySectionsAsAScheduleCanNameIsRestored) {
 
 TEST(SlotLimits, OneSectionMoreIsReportedAndChangesNothing) {
   Session s;
-  std::string error;
-  ASSERT_TRUE(WriteSlotFile(SlotPath(s.st.WorkDir, 1), "Too big", OneClassWith(MaxSections + 1), error)) << error;
+  const Result<> written = WriteSlotFile(SlotPath(s.st.WorkDir, 1), "Too big", OneClassWith(MaxSections + 1));
+  ASSERT_TRUE(written) << written.Reason();
   s.st.Classes = OneClassWith(2);
   s.st.DataModified = true;
   RestoreSlotOne(s);
@@ -55,8 +55,8 @@ TEST(SlotLimits, OneSectionMoreIsReportedAndChangesNothing) {
 TEST(SlotLimits, AFileLargerThanAnySoundOneIsRefusedUnread) {
   Session s;
   const auto path = SlotPath(s.st.WorkDir, 1);
-  std::string error;
-  ASSERT_TRUE(WriteSlotFile(path, "Huge", OneClassWith(1), error)) << error;
+  const Result<> written = WriteSlotFile(path, "Huge", OneClassWith(1));
+  ASSERT_TRUE(written) << written.Reason();
   // Sparse: it takes no room on the disk.
   std::filesystem::resize_file(path, std::uintmax_t{1} << 34);
   s.st.Classes = OneClassWith(2);

@@ -57,22 +57,21 @@ TEST(Real48, RoundsToNearestFraction) {
 TEST(Records, SectionRoundTripAndDamage) {
   const SectionRecord s{"B7", "01", 8.0, 8.5, 0x15};
   const SectionBytes b = EncodeSectionRecord(s, true);
-  std::string error;
-  auto d = DecodeSectionRecord(b, error);
+  auto d = DecodeSectionRecord(b);
   ASSERT_TRUE(d);
   EXPECT_EQ(d->Section, s);
   EXPECT_TRUE(d->HasNext);
 
   SectionBytes longText = b;
   longText[21] = 5;  // the number field holds at most 4
-  EXPECT_FALSE(DecodeSectionRecord(longText, error));
+  EXPECT_FALSE(DecodeSectionRecord(longText));
 
   SectionBytes badTime = b;
   const Real48 t = EncodeReal48(99.0);
   std::copy(t.begin(), t.end(), badTime.begin() + 26);
-  EXPECT_FALSE(DecodeSectionRecord(badTime, error));
+  EXPECT_FALSE(DecodeSectionRecord(badTime));
 
-  EXPECT_FALSE(DecodeSectionRecord(std::span(b).first(42), error));
+  EXPECT_FALSE(DecodeSectionRecord(std::span(b).first(42)));
 }
 
 }  // namespace
