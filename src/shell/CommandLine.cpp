@@ -98,9 +98,8 @@ std::string SlotName(int n) { return "slot " + std::to_string(n) + " (" + SlotFi
 ClassTable ReadSlot(const std::string& command, const fs::path& workDir, int n) {
   const fs::path path = SlotPath(workDir, n);
   if (ReadSlotHeader(path).State == SlotState::Missing) throw Refusal{command + ": " + SlotName(n) + " is empty"};
-  std::string error;
-  auto contents = ReadSlotFile(path, error);
-  if (!contents) throw Refusal{command + ": " + SlotName(n) + ": " + error};
+  auto contents = ReadSlotFile(path);
+  if (!contents) throw Refusal{command + ": " + SlotName(n) + ": " + contents.Reason()};
   ClassTable t;
   t.Classes = std::move(contents->Classes);
   return t;
@@ -149,8 +148,8 @@ int Import(std::span<const std::string> args, std::ostream& out, const fs::path&
                   (current.State == SlotState::Damaged ? "a damaged file"
                                                        : "\"" + Cp437ToUtf8(current.Description) + "\"") +
                   "; --force replaces it"};
-  std::string error;
-  if (!WriteSlotFile(path, *cp437, *table, error)) throw Refusal{command + ": " + error};
+  if (const Result<> written = WriteSlotFile(path, *cp437, *table); !written)
+    throw Refusal{command + ": " + written.Reason()};
   std::size_t sections = 0;
   for (const ClassRecord& c : table->Classes) sections += c.Sections.size();
   out << SlotFileName(n) << ": " << table->ClassCount() << " classes, " << sections << " sections\n";

@@ -55,9 +55,8 @@ struct Imported {
 TEST(CommandLineTool, ImportWritesTheSlotAndRefusesAnExistingOneWithoutForce) {
   Imported t;
   const fs::path slot = t.dir.Path() / "SCHED0.DAT";
-  std::string error;
-  auto contents = ReadSlotFile(slot, error);
-  ASSERT_TRUE(contents) << error;
+  auto contents = ReadSlotFile(slot);
+  ASSERT_TRUE(contents) << contents.Reason();
   EXPECT_EQ(contents->Description, "Fall");
   ASSERT_EQ(contents->Classes.size(), 3u);
   EXPECT_EQ(contents->Classes[2].ClassName, "Dessin \x85 main lev\x82" "e");
@@ -72,7 +71,7 @@ TEST(CommandLineTool, ImportWritesTheSlotAndRefusesAnExistingOneWithoutForce) {
   Outcome forced = Cli(t.dir.Path(), {"import", t.csv.string(), "--slot", "1", "--force"});
   EXPECT_EQ(forced.code, 0) << forced.err;
   EXPECT_EQ(forced.out, "SCHED0.DAT: 3 classes, 5 sections\n");
-  ASSERT_TRUE((contents = ReadSlotFile(slot, error)));
+  ASSERT_TRUE((contents = ReadSlotFile(slot)));
   EXPECT_EQ(contents->Description, "Imported from term.csv");
 }
 
@@ -136,8 +135,7 @@ TEST(CommandLineTool, SchedulesAsTextAreTheListOfScheduleTxt) {
   // The program's own file of every schedule, in list mode.
   Session s;
   s.st.WorkDir = t.dir.Path();
-  std::string error;
-  s.st.Classes.Classes = ReadSlotFile(t.dir.Path() / "SCHED0.DAT", error)->Classes;
+  s.st.Classes.Classes = ReadSlotFile(t.dir.Path() / "SCHED0.DAT")->Classes;
   ScheduleList list(s.st.Classes.ClassCount());
   std::uint64_t count = 0;
   s.keys.Type("x\r");
