@@ -63,8 +63,8 @@ class LongWrite : public ::testing::TestWithParam<Way> {};
 TEST_P(LongWrite, InterruptedWriteLeavesNothingBehind) {
   if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
-  std::string error;
-  ASSERT_TRUE(WriteSlotFile(SlotPath(dir.Path(), 1), "Many", ManySchedules(), error)) << error;
+  const Result<> written = WriteSlotFile(SlotPath(dir.Path(), 1), "Many", ManySchedules());
+  ASSERT_TRUE(written) << written.Reason();
   WriteFile(dir.Path() / "SCHEDULE.TXT", "the old output\n");
   TmuxSession t(RunAndReport(), dir.Path());
   ToMainMenu(t);
