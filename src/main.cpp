@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,6 +23,12 @@ int main(int argc, char** argv) {
   SetEmergencyCleanup(RemoveTemporaryFilesNow);
   int code = 0;
   try {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+      if (const std::string refusal = TerminalRefusal(STDOUT_FILENO); !refusal.empty()) {
+        std::fprintf(stderr, "classplan: %s\n", refusal.c_str());
+        return 1;
+      }
+    }
     auto backend = MakeTerminalBackend();
     if (!backend) {
       std::fprintf(stderr, "classplan: needs a terminal (standard input and output, and TERM naming its type)\n");

@@ -33,6 +33,9 @@ std::int16_t ReadCredits(std::string_view text) {
   return static_cast<std::int16_t>(ReadWholeInteger(text).value_or(0));
 }
 
+// A break's importance: digits from 0 to 10, or nothing (which counts as 0).
+bool ImportanceInRange(std::string_view text) { return text.empty() || ReadWholeInteger(text).value_or(11) <= 10; }
+
 std::string ClassHeading(int k) { return "---- CLASS #" + FormatInt(k, 2) + "----"; }
 
 bool InTable(const ClassTable& table, int k) { return k >= 1 && k <= table.ClassCount(); }
@@ -64,7 +67,7 @@ void WriteClassDetails(Console& con, const ClassRecord& c, int k) {
   con.WriteLine("Class    : " + c.CourseCode);
   con.WriteLine("Name     : " + c.ClassName);
   con.WriteLine("Credits  : " + std::to_string(c.Credits));
-  con.WriteLine(std::string("Optional : ") + (c.Optional == 1 ? "Yes" : "No"));
+  con.WriteLine(std::string("Optional : ") + (c.Optional ? "Yes" : "No"));
   con.WriteLine(SectionsHeading);
   for (const SectionRecord& s : c.Sections) con.WriteLine(std::string(9, ' ') + SectionColumns(s));
 }
@@ -78,9 +81,9 @@ void EditClassHeader(Console& con, ClassRecord& record) {
   const std::string credits = record.Credits == 0 ? "" : std::to_string(record.Credits);
   record.Credits = ReadCredits(AskField(con, "Number of credits     : ", credits, 2, FieldKind::DigitText));
   const std::string answer =
-      AskField(con, "Is this a class you MUST include in your final schedule (Y/N)? ", record.Optional == 0 ? "Y" : "N",
+      AskField(con, "Is this a class you MUST include in your final schedule (Y/N)? ", record.Optional ? "N" : "Y",
                1, FieldKind::YesNoText);
-  record.Optional = answer == "Y" ? 0 : 1;
+  record.Optional = answer != "Y";
 }
 
 void EditSection(Console& con, SectionRecord& section, SectionVariant variant) {
@@ -97,7 +100,14 @@ void EditSection(Console& con, SectionRecord& section, SectionVariant variant) {
     if (end < start) con.WriteLine("The ending time can't be before the starting time!!");
   }
   AskDays(con, "   Days of the week : ", section.Days);
-  section.ScheduleText = AskField(con, prompts.Last, section.ScheduleText, prompts.LastMaxLen, prompts.LastKind);
+  for (;;) {
+    std::string text = AskField(con, prompts.Last, section.ScheduleText, prompts.LastMaxLen, prompts.LastKind);
+    if (variant == SectionVariant::Sections || ImportanceInRange(text)) {
+      section.ScheduleText = std::move(text);
+      return;
+    }
+    con.WriteLine("Invalid importance. Enter a number from 0 to 10.");
+  }
 }
 
 void EditSectionList(Console& con, SectionList& list, SectionVariant variant) {

@@ -39,9 +39,12 @@ struct ClassRecord {
   std::string CourseCode;
   std::string ClassName;
   std::int16_t Credits = 0;
-  std::uint8_t Optional = 0;        // 1: may be left out of a schedule
+  bool Optional = false;            // may be left out of a schedule: the stored byte is 1
   std::uint8_t LeftOutPending = 1;  // kept as stored; the enumeration keeps its own state
   SectionList Sections;
+  // The stored byte of a compulsory class when it is neither 0 nor 1 (a file
+  // written elsewhere): it means compulsory and is written back as read.
+  std::uint8_t OtherCompulsoryByte = 0;
   friend bool operator==(const ClassRecord&, const ClassRecord&) = default;
 };
 

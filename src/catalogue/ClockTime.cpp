@@ -15,6 +15,17 @@ std::string_view Piece(std::string_view t, std::size_t from, std::size_t count) 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Three or four digits right before AM or PM, without a separator: 830AM,
+// 1030AM. They are hours and minutes (H:MM or HH:MM); the steps below would
+// read 1030AM as 01:30.
+bool DigitsBeforeSuffix(std::string_view t) {
+  std::size_t n = 0;
+  while (n < t.size() && IsDigit(t[n])) ++n;
+  if (n < 3 || n > 4 || t.size() < n + 2) return false;
+  const std::string suffix = UpperCase(t.substr(n, 2));
+  return suffix == "AM" || suffix == "PM";
+}
+
 constexpr const char* kDayTexts[7] = {"M", "TU", "W", "TH", "F", "SA", "SU"};
 
 }  // namespace
@@ -28,6 +39,10 @@ std::string RemoveBlanks(std::string_view text) {
 
 ClockTime ParseTime(std::string_view text) {
   std::string t = RemoveBlanks(text);
+  if (DigitsBeforeSuffix(t)) {
+    const std::size_t digits = t.find_first_not_of("0123456789");
+    t.insert(digits - 2, ":");
+  }
   // 8:30PM becomes 08:30PM, then 08:5PM becomes 08:05PM.
   if (t.size() < 3 || t[2] != ':') t.insert(0, "0");
   if (t.size() < 5 || !IsDigit(t[4])) t.insert(std::min<std::size_t>(3, t.size()), "0");

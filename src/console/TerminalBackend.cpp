@@ -144,6 +144,8 @@ class CursesBackend final : public TerminalBackend {
   void ThrowIfInterrupted();
   // Applies a pending resize; true when the terminal's size changed.
   bool TakeResize();
+  // True while the terminal is smaller than the screen and the notice stands.
+  bool TooSmall() const;
   void Redraw();
   void DrawScreen();
   void DrawNotice();
@@ -190,7 +192,10 @@ void CursesBackend::RestoreSignalHandlers() {
 }
 
 void CursesBackend::BindExtraKeys() {
+  const char* kf1 = tigetstr(const_cast<char*>("kf1"));
+  const bool linuxConsole = kf1 != nullptr && kf1 != reinterpret_cast<char*>(-1) && IsLinuxConsoleF1(kf1);
   for (const ExtraKeySequence& seq : ExtraKeySequences()) {
+    if (!BindsOn(seq, linuxConsole)) continue;
     std::string bytes(seq.Bytes);
     if (seq.Override) {
       define_key(bytes.c_str(), 0);
@@ -203,6 +208,7 @@ void CursesBackend::BindExtraKeys() {
 
 bool CursesBackend::Open(int inFd, int outFd) {
   if (!isatty(inFd) || !isatty(outFd)) return false;
+  if (!TerminalRefusal(outFd).empty()) return false;
   gInFd = inFd;
   gOutFd = outFd;
   in_ = inFd == STDIN_FILENO ? stdin : fdopen(dup(inFd), "r");
@@ -234,10 +240,13 @@ bool CursesBackend::Open(int inFd, int outFd) {
   meta(stdscr, TRUE);
   // A lone Esc is told from the start of a key sequence by a short pause.
   set_escdelay(25);
-  // Ctrl-S and Ctrl-Q are keys here, not flow control.
+  // Ctrl-S and Ctrl-Q are keys here, not flow control, and Ctrl+\ is a key,
+  // not the quit signal that would end the program without its question.
+  // endwin and the emergency restore put the saved settings back.
   termios t{};
   if (tcgetattr(inFd, &t) == 0) {
     t.c_iflag &= static_cast<tcflag_t>(~IXON);
+    t.c_cc[VQUIT] = _POSIX_VDISABLE;
     tcsetattr(inFd, TCSANOW, &t);
     def_prog_mode();
   }
@@ -324,9 +333,13 @@ bool CursesBackend::TakeResize() {
   return true;
 }
 
+bool CursesBackend::TooSmall() const {
+  return haveLast_ && (COLS < TextScreen::Columns || LINES < last_.Rows());
+}
+
 void CursesBackend::Redraw() {
   if (!haveLast_) return;
-  if (COLS < TextScreen::Columns || LINES < last_.Rows())
+  if (TooSmall())
     DrawNotice();
   else
     DrawScreen();
@@ -448,6 +461,10 @@ void CursesBackend::Drain() {
 bool CursesBackend::KeyAvailable() {
   if (TakeResize()) Redraw();
   if (keys_.empty()) Drain();
+  // While the notice hides the screen, a key would act on something the user
+  // cannot see: it is taken and dropped. Ctrl-C is a signal and keeps its
+  // meaning.
+  if (TooSmall()) keys_.clear();
   return !keys_.empty();
 }
 

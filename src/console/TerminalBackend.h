@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "console/ConsoleBackend.h"
 
@@ -20,6 +21,12 @@ std::unique_ptr<TerminalBackend> MakeTerminalBackend();
 // The same on another terminal, such as a pseudo-terminal; TERM names its
 // type. The descriptors stay the caller's.
 std::unique_ptr<TerminalBackend> MakeTerminalBackendOn(int inFd, int outFd);
+
+// Why the terminal named by TERM cannot show ClassPlan, as one line naming
+// the TERM value and what is needed: TERM unset, no terminfo entry for it,
+// or an entry that cannot place the cursor or clear the screen (such as
+// "dumb"). Empty when the terminal will do. Draws nothing.
+std::string TerminalRefusal(int outFd);
 
 // Work the termination handlers do before they end the process at once (a
 // second Ctrl-C or SIGTERM during long work, a fatal signal): only

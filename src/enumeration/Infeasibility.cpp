@@ -59,7 +59,7 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, int lastDay, const S
   std::vector<int> compulsory;
   for (int k = 1; k <= table.ClassCount(); ++k)
     // Only the value 1 lets the search leave a class out.
-    if (table.Class(k).Optional != 1 && !table.Class(k).Sections.empty()) compulsory.push_back(k);
+    if (!table.Class(k).Optional && !table.Class(k).Sections.empty()) compulsory.push_back(k);
 
   std::vector<std::vector<Span>> spans(compulsory.size());
   for (std::size_t i = 0; i < compulsory.size(); ++i) {

@@ -80,7 +80,7 @@ ClassBytes EncodeClassRecord(const ClassRecord& c) {
   PutShortString(&b[0], CourseCodeLength, c.CourseCode);
   PutShortString(&b[11], ClassNameLength, c.ClassName);
   PutInt16(&b[52], c.Credits);
-  b[54] = c.Optional;
+  b[54] = c.Optional ? 1 : c.OtherCompulsoryByte;
   b[55] = c.LeftOutPending;
   PutLink(&b[56], !c.Sections.empty());
   PutLink(&b[60], !c.Sections.empty());
@@ -96,7 +96,8 @@ Result<DecodedClass> DecodeClassRecord(std::span<const std::uint8_t> b) {
   out.Class.CourseCode = *code;
   out.Class.ClassName = *name;
   out.Class.Credits = GetInt16(&b[52]);
-  out.Class.Optional = b[54];
+  out.Class.Optional = b[54] == 1;
+  out.Class.OtherCompulsoryByte = b[54] > 1 ? b[54] : 0;
   out.Class.LeftOutPending = b[55];
   out.HasSections = LinkSet(&b[60]);
   return out;

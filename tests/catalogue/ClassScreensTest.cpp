@@ -78,12 +78,30 @@ TEST(EditSection, EmptyNumberEndsAtOnceAndBreaksHaveTheirOwnPrompts) {
   EXPECT_EQ(sec, SectionRecord{});
 
   s.con.ClearWindow();
-  s.keys.Type("2\r12:00pm\r1:30pm\rsa\r1a-50\r");
+  s.keys.Type("2\r12:00pm\r1:30pm\rsa\r1a-50\r").Type("99\r").Type("10\r");
   EditSection(s.con, sec, SectionVariant::Breaks);
   EXPECT_EQ(s.Row(1), "    Break number    : 2");
   EXPECT_EQ(s.Row(4), "   Days of the week : SA");
   EXPECT_EQ(s.Row(5), "   Importance (0-10): 15");  // digits only, two at most
-  EXPECT_EQ(sec, MakeSection("2", "15", 12.0, 13.30, 32));
+  // Above 10 is refused and asked again.
+  EXPECT_EQ(s.Row(6), "Invalid importance. Enter a number from 0 to 10.");
+  EXPECT_EQ(s.Row(7), "   Importance (0-10): 99");
+  EXPECT_EQ(s.Row(8), "Invalid importance. Enter a number from 0 to 10.");
+  EXPECT_EQ(s.Row(9), "   Importance (0-10): 10");
+  EXPECT_EQ(sec, MakeSection("2", "10", 12.0, 13.30, 32));
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+
+  // The stored importance is offered again after a refusal; 0 and an empty
+  // field are taken.
+  for (const char* ok : {"0", ""}) {
+    s.con.ClearWindow();
+    SectionRecord kept = MakeSection("3", "7", 8.0, 9.0, 1);
+    s.keys.Type("\r\r\r\r\b").Type("12\r").Type("\b").Type(ok).Type("\r");
+    EditSection(s.con, kept, SectionVariant::Breaks);
+    EXPECT_EQ(s.Row(5), "   Importance (0-10): 12") << ok;
+    EXPECT_EQ(s.Row(7), *ok ? "   Importance (0-10): 0" : "   Importance (0-10):") << ok;
+    EXPECT_EQ(kept.ScheduleText, ok);
+  }
 }
 
 TEST(EditSectionList, WalksAppendsAndCutsShort) {

@@ -25,6 +25,11 @@ TEST(ClockTime, ParseTimeTable) {
       {"00:30 AM", -1, 0},   {"8:60 AM", -1, 0},    {"8:00", -1, 0},      {"8:00 XM", -1, 0},
       {"", -1, 0},           {"8:-5 AM", -1, 0},    {"-1:00 PM", -1, 0},  {"8:00 A", -1, 0},
       {"AB:CD AM", -1, 0},
+      // Three or four digits before the suffix are H:MM or HH:MM.
+      {"830AM", 8, 30},      {"1030AM", 10, 30},    {"445PM", 16, 45},    {"1200PM", 12, 0},
+      {"1145AM", 11, 45},    {"0830AM", 8, 30},     {"10 30 am", 10, 30}, {"1030AMXYZ", 10, 30},
+      {"1200AM", -1, 0},     {"1260PM", -1, 0},     {"1300PM", -1, 0},    {"0030AM", -1, 0},
+      {"860AM", -1, 0},      {"10300AM", -1, 0},    {"30AM", -1, 0},      {"1030", -1, 0},
   };
   for (const TimeCase& c : cases) {
     const ClockTime t = ParseTime(c.text);
