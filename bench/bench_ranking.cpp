@@ -42,7 +42,7 @@ ClassTable DistinctDays(int classes, int sections) {
     for (int s = 0; s < sections; ++s)
       list.push_back(Section(TimeAtMinute(8 * 60 + k * 60), TimeAtMinute(8 * 60 + k * 60 + 50),
                              static_cast<DaySet>(1 + (s * 7 + k) % 31), std::to_string(s + 1)));
-    ClassRecord c = Class(Code(k + 1), false, std::move(list));
+    ClassRecord c = Class(Code(k + 1), std::move(list));
     c.Credits = 3;
     t.Classes.push_back(std::move(c));
   }
