@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,7 +81,7 @@ TEST(ClassCsv, TimesInEveryFormTheProgramTakesAndThe24HourClock) {
     ClockTime want;
   } cases[] = {
       {"8:00AM", 8.00}, {"08:30 am", 8.30}, {"12:30 PM", 12.30}, {"12:30 AM", 0.30}, {"8:5PM", 20.05},
-      {"8.30AM", 8.30}, {"13:30", 13.30},   {"8:05", 8.05},      {"0:01", 0.01},     {"23:59", 23.59},
+      {"8.30AM", 8.30}, {"830AM", 8.30},    {"1030 am", 10.30}, {"445PM", 16.45},   {"13:30", 13.30},   {"8:05", 8.05},      {"0:01", 0.01},     {"23:59", 23.59},
       {"00:00", 0},     {"24:00", 0},       {"13:60", 0},        {"13:3", 0},        {"130", 0},
       {"12:00 AM", 0},  {"13:00 PM", 0},    {"", 0},             {":30", 0},         {"123:00", 0},
   };
@@ -180,4 +182,14 @@ TEST(ClassCsv, ExportWritesUtf8QuotingOnlyWhereNeeded) {
   EXPECT_EQ(EncodeClassCsv(t), std::string(kHeader) +
                                    "CS101,\"Data, \"\"Big\"\" Ideas\",4,Y,01,08:30 AM,09:20 AM,MWF,LEC A\n"
                                    "FR2,\"Fran\xC3\xA7" "ais \",3,N,,,,,\n");
+}
+
+TEST(ClassCsv, TheExampleFileOfTheReadmeImports) {
+  std::ifstream in(std::string(CLASSPLAN_SOURCE_DIR) + "/examples/CLASSES.CSV", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const ClassTable t = Decode(text);
+  ASSERT_EQ(t.ClassCount(), 4);
+  EXPECT_EQ(t.Class(3).ClassName, "Fran\x87" "ais pour d\x82" "butants");
+  EXPECT_EQ(t.Class(3).Sections.at(0).ScheduleText, "ROOM 12, \"B\"");
+  EXPECT_TRUE(t.Class(4).Sections.empty());
 }
