@@ -1,5 +1,6 @@
 #include "console/Cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -77,17 +78,21 @@ const std::array<Utf8Form, 256> kUtf8 = BuildUtf8Forms();
 }  // namespace
 
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
-  std::size_t at = out.size();
-  out.resize(at + 3 * cp437.size());
-  char* p = out.data() + at;
-  for (char ch : cp437) {
-    const Utf8Form& f = kUtf8[static_cast<std::uint8_t>(ch)];
-    p[0] = f.Bytes[0];
-    p[1] = f.Bytes[1];
-    p[2] = f.Bytes[2];
-    p += f.Size;
+  // Converted a piece at a time into a buffer on the stack, appended whole.
+  constexpr std::size_t Piece = 1024;
+  char buffer[3 * Piece];
+  for (std::size_t at = 0; at < cp437.size(); at += Piece) {
+    const std::size_t n = std::min(Piece, cp437.size() - at);
+    char* p = buffer;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Utf8Form& f = kUtf8[static_cast<std::uint8_t>(cp437[at + i])];
+      p[0] = f.Bytes[0];
+      p[1] = f.Bytes[1];
+      p[2] = f.Bytes[2];
+      p += f.Size;
+    }
+    out.append(buffer, static_cast<std::size_t>(p - buffer));
   }
-  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {

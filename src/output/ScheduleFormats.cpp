@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "catalogue/ClockTime.h"
 #include "catalogue/SectionLine.h"
 #include "base/Text.h"
+#include "enumeration/OccupancyGrid.h"
 
 namespace {
 
@@ -40,28 +43,53 @@ std::string RuledLine(std::string lead, int days, char between, char last) {
   return lead;
 }
 
-std::string TimeLabel(int minute) {
-  if (minute % 60 != 0) return std::string(1, Vertical) + "       " + Vertical;
-  const int h = minute / 60;
-  return std::string(1, Vertical) + " " + FormatInt(h <= 12 ? h : h - 12, 2) + (h <= 11 ? " AM " : " PM ") +
-         Vertical;
+void AppendTimeLabel(std::string& row, int minute) {
+  row += Vertical;
+  if (minute % 60 != 0) {
+    row += "       ";
+  } else {
+    const int h = minute / 60;
+    row += ' ';
+    row += FormatInt(h <= 12 ? h : h - 12, 2);
+    row += h <= 11 ? " AM " : " PM ";
+  }
+  row += Vertical;
 }
 
-std::string TimeRow(int minute, int days, ScheduleRecord schedule, const ClassTable& table) {
-  std::string row = TimeLabel(minute);
-  for (int d = 0; d < days; ++d) {
-    row.append(CellWidth, ' ');
-    row += Vertical;
-  }
+// A section of the schedule as the grid draws it: the minutes in which its
+// code is shown, its days and its code (cut to a cell).
+struct Placed {
+  int From;
+  int To;
+  DaySet Days;
+  std::string_view Code;
+};
+
+// The sections of one schedule, their minutes worked out once.
+std::vector<Placed> PlaceSchedule(ScheduleRecord schedule, const ClassTable& table) {
+  std::vector<Placed> placed;
   for (int k = 1; k <= table.ClassCount(); ++k) {
     const SectionRecord* s = SectionOf(table, schedule, k);
     if (s == nullptr) continue;
-    if (minute < MinuteIndex(s->StartTime) - Tolerance || minute > MinuteIndex(s->EndTime) + Tolerance) continue;
-    const std::string code = table.Class(k).CourseCode.substr(0, CellWidth);
-    for (int d = 0; d < days; ++d)
-      if (s->Days & (1 << d)) row.replace(static_cast<std::size_t>(10 * d + 9), code.size(), code);
+    const MinuteRange r = SectionMinutes(*s);
+    const std::string_view code(table.Class(k).CourseCode);
+    placed.push_back({r.First - Tolerance, r.Last + Tolerance, s->Days, code.substr(0, CellWidth)});
   }
-  return row;
+  return placed;
+}
+
+// One time row into row: the label, the empty cells, then the code of
+// every section shown at that minute in each of its days' cells.
+void BuildTimeRow(std::string& row, int minute, int days, const std::string& emptyCells,
+                  const std::vector<Placed>& placed) {
+  row.clear();
+  AppendTimeLabel(row, minute);
+  row += emptyCells;
+  for (const Placed& p : placed) {
+    if (minute < p.From || minute > p.To) continue;
+    for (int d = 0; d < days; ++d)
+      if (p.Days & (1 << d)) row.replace(static_cast<std::size_t>(10 * d + 9), p.Code.size(), p.Code);
+  }
 }
 
 // GraphStart moved on by the given whole hours, keeping its minutes.
@@ -111,8 +139,17 @@ void WriteTimetable(TextOutput& out, ScheduleRecord schedule, const ClassTable& 
   // before it starts has no rows, whatever the step.
   const int rowsPerHour = usable / std::max(span, 1);
   const int step = std::max(60 / rowsPerHour, MinimumStep);
-  for (int i = (first + step - 1) / step * step; i <= last; i += step)
-    out.WriteLine(TimeRow(i, days, schedule, table));
+  std::string emptyCells;
+  for (int d = 0; d < days; ++d) {
+    emptyCells.append(CellWidth, ' ');
+    emptyCells += Vertical;
+  }
+  const std::vector<Placed> placed = PlaceSchedule(schedule, table);
+  std::string row;
+  for (int i = (first + step - 1) / step * step; i <= last; i += step) {
+    BuildTimeRow(row, i, days, emptyCells, placed);
+    out.WriteLine(row);
+  }
 
   out.WriteLine(RuledLine(std::string(1, BottomLeft) + std::string(7, Horizontal) + BottomTee, days, BottomTee,
                           BottomRight));

@@ -64,7 +64,7 @@ bool Rank(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& 
 
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
   // Esc stops the look for the cause, as it stops the search.
-  auto last = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last{};
   const StopCheck stop = [&] {
     const auto now = std::chrono::steady_clock::now();
     if (now - last < std::chrono::milliseconds(25)) return false;

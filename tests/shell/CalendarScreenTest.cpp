@@ -1,0 +1,68 @@
+#include "shell/CalendarScreen.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/ClockTime.h"
+#include "shell/ProcessingCenter.h"
+#include "support/Files.h"
+#include "support/Records.h"
+#include "support/Session.h"
+
+namespace {
+
+constexpr const char* kClear10 = "\b\b\b\b\b\b\b\b\b\b";
+
+void TwoClasses(ProgramState& st) {
+  st.Classes.Classes = {
+      Class("CS101",
+            {Section(TimeAtMinute(510), TimeAtMinute(560), 0x15, "01", ""),
+             Section(TimeAtMinute(780), TimeAtMinute(830), 0x0A, "02", "")},
+            {.Name = "Intro", .Credits = 4}),
+      Class("MA201", {Section(TimeAtMinute(600), TimeAtMinute(650), 0x15, "1", "ROOM 5")},
+            {.Name = "Calculus", .Credits = 3}),
+  };
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(CalendarScreen, TheCenterWritesARankedScheduleAfterCheckingEveryAnswer) {
+  Session s;
+  TwoClasses(s.st);
+  s.keys.Type("C");
+  s.keys.Type("\b9\r").Type("\b2\r");                                          // place 9 of 2 refused
+  s.keys.Type("2026-02-30\r").Type(std::string(kClear10) + "2026-09-07\r");  // no such day
+  s.keys.Type("2026-08-01\r").Type("\r").Type(std::string(kClear10) + "2026-12-18\r");  // last before first
+  s.keys.Type("\r");  // SCHEDULE.ICS
+  EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);  // at the key pause
+
+  EXPECT_EQ(s.Row(1), "*** SCHEDULE TO CALENDAR ***");
+  EXPECT_EQ(s.Row(3), "Ranked by your preferences: 2 distinct timetables of 2 compatible schedules.");
+  const std::string screen = s.Text();
+  EXPECT_NE(screen.find("Enter a number from 1 to 2."), std::string::npos) << screen;
+  EXPECT_NE(screen.find("The day \"2026-02-30\" is not a date"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Not a term: the last day, 2026-08-01, is before the first, 2026-09-07."), std::string::npos);
+  EXPECT_NE(screen.find("Calendar written to SCHEDULE.ICS: 2 weekly events, times in "), std::string::npos) << screen;
+
+  const std::string ics = ReadAll(s.dir.Path() / "SCHEDULE.ICS");
+  EXPECT_EQ(ics.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+  EXPECT_EQ(Count(ics, "BEGIN:VEVENT"), 2u);
+  EXPECT_NE(ics.find("SUMMARY:MA201 Calculus (1)"), std::string::npos);
+  EXPECT_NE(ics.find("SUMMARY:CS101 Intro (0"), std::string::npos);
+}
+
+TEST(CalendarScreen, AnExistingFileIsKeptWhenTheAnswerIsNo) {
+  Session s;
+  TwoClasses(s.st);
+  WriteFile(s.dir.Path() / "SCHEDULE.ICS", "mine");
+  s.keys.Type("C\r2026-09-07\r2026-12-18\r\rN");
+  EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);
+  EXPECT_NE(s.Text().find("SCHEDULE.ICS already exists. Do you want to overwrite it (Y/N)? N"), std::string::npos);
+  EXPECT_NE(s.Text().find("Operation aborted."), std::string::npos);
+  EXPECT_EQ(ReadAll(s.dir.Path() / "SCHEDULE.ICS"), "mine");
+}

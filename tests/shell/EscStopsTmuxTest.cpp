@@ -1,0 +1,116 @@
+// The real binary under tmux: Esc typed while the search builds its tables,
+// while the clashing classes are looked for, and while SCHEDULE.TXT is
+// written stops each of them, and the screen says so.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "catalogue/ClockTime.h"
+#include "slots/SlotFile.h"
+#include "storage/AtomicFile.h"
+#include "support/Files.h"
+#include "support/Session.h"
+#include "support/TmuxSession.h"
+#include "support/TmuxSteps.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ClassRecord Wide(int k, int sections, auto sectionOf) {
+  ClassRecord c;
+  c.CourseCode = "W" + std::to_string(k);
+  c.ClassName = "Wide class";
+  c.Credits = 3;
+  for (int s = 0; s < sections; ++s) c.Sections.push_back(sectionOf(s));
+  return c;
+}
+
+SectionRecord At(int minute, int length, DaySet days) {
+  return SectionRecord{"R", "1", TimeAtMinute(minute), TimeAtMinute(minute + length), days};
+}
+
+struct Program {
+  TempDir dir;
+  TmuxSession tmux{TmuxSession::Quote(CLASSPLAN_BINARY) + "; exec sleep 30", dir.Path()};
+
+  void Restore(const ClassTable& table) {
+    const Result<> written = WriteSlotFile(SlotPath(dir.Path(), 1), "Wide", table);
+    ASSERT_TRUE(written) << written.Reason();
+    ToMainMenu(tmux);
+    RestoreSlot(tmux, 1);
+    tmux.Type("*");
+    ASSERT_TRUE(tmux.WaitFor("[1]. Show all possible compatible schedules.")) << tmux.Capture();
+  }
+};
+
+// Three classes of 30,000 sections that can clash: Esc typed with the
+// request is seen while the search still prunes, before any combination.
+TEST(EscStopsTmux, TheTableBuild) {
+  ClassTable t;
+  for (int k = 1; k <= 3; ++k)
+    t.Classes.push_back(Wide(k, 30000, [](int s) { return At(480 + 10 * (s % 40), 30, static_cast<DaySet>(1 << (s % 5))); }));
+  Program p;
+  p.Restore(t);
+  p.tmux.Type("1\x1b");
+  ASSERT_TRUE(p.tmux.WaitFor("PRESS A KEY TO CONTINUE", std::chrono::seconds(20))) << p.tmux.Capture();
+  const std::string screen = p.tmux.Capture();
+  EXPECT_NE(screen.find("Calculating all possible schedules\nNo compatible schedules found! :( (search stopped by the "
+                        "user)"),
+            std::string::npos)
+      << screen;
+}
+
+// Four classes of 20,000 sections, the first and third always clashing, as
+// the second and fourth: the search knows at once, the look for the cause
+// takes longer and is what Esc stops.
+TEST(EscStopsTmux, TheLookForTheClashingClasses) {
+  ClassTable t;
+  for (int k = 1; k <= 4; ++k)
+    t.Classes.push_back(Wide(k, 20000, [k](int) { return At(k % 2 == 1 ? 480 : 540, 50, 0x01); }));
+  Program p;
+  p.Restore(t);
+  p.tmux.Type("1\x1b");
+  ASSERT_TRUE(p.tmux.WaitFor("PRESS A KEY TO CONTINUE", std::chrono::seconds(20))) << p.tmux.Capture();
+  const std::string screen = p.tmux.Capture();
+  EXPECT_NE(screen.find("No compatible schedules found! :(\n(the look for the clashing classes was stopped by the "
+                        "user)"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(screen.find("always clash"), std::string::npos) << screen;
+}
+
+// 248,832 schedules in Both mode to SCHEDULE.TXT: Esc during the write
+// leaves the earlier file and no temporary file, and says so.
+TEST(EscStopsTmux, TheFileWrite) {
+  ClassTable t;
+  for (int k = 0; k < 5; ++k)
+    t.Classes.push_back(Wide(k + 1, 12, [k](int) { return At(480 + 120 * k, 60, 0x15); }));
+  Program p;
+  WriteFile(p.dir.Path() / "SCHEDULE.TXT", "the old output\n");
+  p.Restore(t);
+  p.tmux.Type("4");
+  ASSERT_TRUE(p.tmux.WaitFor("[2]. Output")) << p.tmux.Capture();
+  p.tmux.Type("1122");  // mode Graphic, Both; output Printer, File
+  ASSERT_TRUE(p.tmux.WaitFor("Screen/Printer/[File]")) << p.tmux.Capture();
+  p.tmux.Type("0");
+  ASSERT_TRUE(p.tmux.WaitFor("[1]. Show all possible compatible schedules.")) << p.tmux.Capture();
+  p.tmux.Type("1");
+  ASSERT_TRUE(p.tmux.WaitFor("Compatible schedules found: 248832", std::chrono::seconds(30))) << p.tmux.Capture();
+  p.tmux.Type(" ");
+  ASSERT_TRUE(p.tmux.WaitFor("Enter filename:")) << p.tmux.Capture();
+  p.tmux.SendKeys("Enter");
+  ASSERT_TRUE(p.tmux.WaitFor("Do you want to overwrite it (Y/N)?")) << p.tmux.Capture();
+  p.tmux.Type("Y");
+  ASSERT_TRUE(p.tmux.WaitFor("Creating file...")) << p.tmux.Capture();
+  p.tmux.SendKeys("Escape");
+  ASSERT_TRUE(p.tmux.WaitFor("Writing stopped: the file was not written; an earlier one is as it was.",
+                             std::chrono::seconds(3)))
+      << p.tmux.Capture();
+  EXPECT_EQ(ReadAll(p.dir.Path() / "SCHEDULE.TXT"), "the old output\n");
+  for (const auto& e : fs::directory_iterator(p.dir.Path()))
+    EXPECT_FALSE(IsTemporaryFileOf(e.path().filename().string(), "SCHEDULE.TXT")) << e.path();
+}
+
+}  // namespace
