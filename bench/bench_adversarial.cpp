@@ -53,7 +53,7 @@ ClassTable BehindDeadPrefixes() {
   for (int k = 0; k < 6; ++k) {
     std::vector<SectionRecord> list = Repeated(9, 20 * 60 + 8 * k, 5, Mon);
     list.push_back(Section(TimeAtMinute(7 * 60 + 8 * k), TimeAtMinute(7 * 60 + 8 * k + 5), Fri, "10"));
-    t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
   }
   ClassTable last = Pigeonhole(0, 1, 6, true);
   for (auto& c : last.Classes) {
@@ -84,7 +84,7 @@ ClassTable ManyWide(int classes, int sections) {
       const DaySet days = static_cast<DaySet>((1u << pick(0, 4)) | (1u << pick(0, 4)));
       list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + pick(10, 25)), days, std::to_string(s + 1)));
     }
-    t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
   }
   return t;
 }

@@ -2,7 +2,8 @@
 // crash, no hang (every screen consumes keys, so the script always runs
 // out, and none works on without taking a key: a bounded number of console
 // calls between two keys), the class table within its limit, and every file
-// left behind readable by its own reader.
+// left behind readable by its own reader; links and FIFOs planted at the
+// names saves use are neither followed nor waited for.
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
@@ -62,7 +63,7 @@ class WatchedBackend : public ScriptedBackend {
 };
 
 void CheckFilesLeftBehind(const std::filesystem::path& dir) {
-  if (!NoTemporaryFiles(dir)) std::abort();
+  if (!NoTemporaryFiles(dir) || !TrapsHeld(dir)) std::abort();
   ProgramState probe;
   probe.WorkDir = dir;
   std::string error;
@@ -78,6 +79,7 @@ void CheckFilesLeftBehind(const std::filesystem::path& dir) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto& dir = FuzzWorkDir("keyboard");
   EmptyDir(dir);
+  PlantTraps(dir);
 
   WatchedBackend keys;
   keys.Type("x");  // ends the title screen

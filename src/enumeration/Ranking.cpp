@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <queue>
 #include <string>
 #include <unordered_map>
 
@@ -23,6 +24,8 @@ constexpr double BoundSlack = 1e-9;
 // The counting memo stops growing here (about 100 MB with long keys); later
 // states are counted without it.
 constexpr std::size_t MaxMemoEntries = 1'000'000;
+// Steps of the first look at the most promising branches.
+constexpr std::int64_t ProbeBudget = 100'000;
 
 constexpr int Days = GridDays;
 using DayArray = std::array<int, Days>;
@@ -232,7 +235,8 @@ struct Range {
 // The best and worst value of a per-day measure of the first start (or the
 // last end) when that time may lie anywhere in [a, b].
 enum class Shape { Peak, Falling, Rising };
-Range OverInterval(Shape shape, const std::function<double(int)>& f, int peak, int a, int b) {
+template <typename F>
+Range OverInterval(Shape shape, const F& f, int peak, int a, int b) {
   switch (shape) {
     case Shape::Peak: return {std::min(f(a), f(b)), f(std::clamp(peak, a, b))};
     case Shape::Falling: return {f(b), f(a)};
@@ -251,7 +255,15 @@ Range OverInterval(Shape shape, const std::function<double(int)>& f, int peak, i
 class TopSearch {
  public:
   TopSearch(const ClassTable& table, const Preferences& prefs, std::size_t k, Poller& poll)
-      : table_(table), prefs_(prefs), rater_(table, prefs), m_(table, prefs), k_(k), poll_(poll) {}
+      : table_(table),
+        prefs_(prefs),
+        rater_(table, prefs),
+        m_(table, prefs),
+        k_(k),
+        poll_(poll),
+        preferredStart_(MinuteIndex(prefs.PreferredStart)),
+        preferredEnd_(MinuteIndex(prefs.PreferredEnd)),
+        leastCount_(std::popcount(static_cast<unsigned>(prefs.LeastHoursDays & DaysUpTo(rater_.LastDay())))) {}
 
   std::vector<RankedSchedule> Run() {
     const int n = m_.n;
@@ -263,6 +275,14 @@ class TopSearch {
     const std::vector<Word> all = m_.AllAllowed();
     std::copy(all.begin(), all.end(), allowed_.begin());
     partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
+    // A short look at the most promising branches first finds k good
+    // schedules: the walk in the order found can then leave out from the
+    // start whatever must rate below the k-th of them.
+    probeBudget_ = ProbeBudget;
+    Probe(0);
+    if (probe_.size() >= k_) floor_ = probe_.top();
+    std::copy(all.begin(), all.end(), allowed_.begin());
+    std::fill(current_.begin(), current_.end(), NoSection);
     Descend(0);
     std::sort(heap_.begin(), heap_.end(), Better);
     std::vector<RankedSchedule> out;
@@ -299,6 +319,9 @@ class TopSearch {
     DayArray minStart{}, maxStart{}, minEnd{}, maxEnd{};
     DaySet reach = 0;  // days on which some section of theirs meets
     int addTotal = 0, addMost = 0, addLeast = 0;
+    // The latest of the earliest ends of the classes that must meet on a
+    // day that counts: some day ends at it or later (-1: none).
+    int mandatoryEnd = -1;
   };
 
   void BuildRest() {
@@ -318,7 +341,11 @@ class TopSearch {
       double minB = std::numeric_limits<double>::max(), maxB = 0;
       DayArray add{};
       int addTotal = 0, addMost = 0, addLeast = 0;
+      int earliestEnd = std::numeric_limits<int>::max();
       for (const Choice& c : m_.choices[static_cast<std::size_t>(k)]) {
+        const int end = c.Section == NoSection ? -1 : rater_.Facts(static_cast<std::size_t>(k), c.Section).meeting.end;
+        const bool meets = c.Section != NoSection && rater_.Facts(static_cast<std::size_t>(k), c.Section).days != 0;
+        earliestEnd = std::min(earliestEnd, meets ? end : -1);
         if (c.Section == NoSection) {
           minC = std::min(minC, 0);
           maxC = std::max(maxC, 0);
@@ -357,6 +384,7 @@ class TopSearch {
       r.addTotal += addTotal;
       r.addMost += addMost;
       r.addLeast += addLeast;
+      r.mandatoryEnd = std::max(r.mandatoryEnd, earliestEnd == std::numeric_limits<int>::max() ? -1 : earliestEnd);
       rest_[static_cast<std::size_t>(k)] = r;
     }
   }
@@ -411,7 +439,7 @@ class TopSearch {
 
     const DaySet considered = DaysUpTo(rater_.LastDay());
     const DaySet used = p.used & considered;
-    int span = 0, busy = 0, maxBusy = 0, usedDays = 0, add = 0;
+    int span = 0, busy = 0, maxBusy = 0, usedDays = 0, add = 0, gapFill = 0;
     int fillable = std::numeric_limits<int>::max();
     for (int d = 0; d <= rater_.LastDay(); ++d) {
       const auto ud = static_cast<std::size_t>(d);
@@ -422,9 +450,18 @@ class TopSearch {
       busy += p.busy[ud];
       maxBusy = std::max(maxBusy, p.busy[ud]);
       fillable = std::min(fillable, p.busy[ud] + r.addBusy[ud]);
+      gapFill += std::min(p.last[ud] - p.first[ud] - p.busy[ud], r.addBusy[ud]);
     }
-    // Compact: idle time can only be filled by what is still to come.
-    bound += Best(W(RatingTerm::Compact), {0, span > 0 ? std::min(1.0, static_cast<double>(busy + add) / span) : 1.0});
+    // Compact: idle time can only be filled by what is still to come, and
+    // time added outside the spans of p adds at least as much span.
+    {
+      double hi = 1;
+      if (span > 0) {
+        const int fill = std::min(gapFill, add);
+        hi = std::min(1.0, static_cast<double>(busy + add) / (span + add - fill));
+      }
+      bound += Best(W(RatingTerm::Compact), {0, hi});
+    }
     // Even spread: the lightest day of p can grow by what can still be added
     // on it, the heaviest cannot shrink.
     bound += Best(W(RatingTerm::EvenSpread),
@@ -434,7 +471,7 @@ class TopSearch {
       return {static_cast<double>(part) / (whole + addWhole), static_cast<double>(part + addPart) / (whole + addPart)};
     };
     bound += Best(W(RatingTerm::MostHoursDays), share(p.most, p.total, r.addMost, r.addTotal));
-    const int leastCount = std::popcount(static_cast<unsigned>(prefs_.LeastHoursDays & considered));
+    const int leastCount = leastCount_;
     if (leastCount > 0) {
       const Range s = share(p.least, p.total, r.addLeast, r.addTotal);
       const double stretch = static_cast<double>(rater_.LastDay() + 1) / leastCount;
@@ -442,7 +479,7 @@ class TopSearch {
       bound += Best(W(RatingTerm::LeastHoursDays), {g(s.lo), g(s.hi)});
     }
 
-    const int ps = MinuteIndex(prefs_.PreferredStart), pe = MinuteIndex(prefs_.PreferredEnd);
+    const int ps = preferredStart_, pe = preferredEnd_;
     const auto startAt = [ps](int x) { return Clamp01(1 - std::abs(x - ps) / RatingStartEndScale); };
     const auto startBefore = [ps](int x) { return Clamp01((ps - x) / RatingStartEndScale); };
     const auto startAfter = [ps](int x) { return Clamp01((x - ps) / RatingStartEndScale); };
@@ -452,12 +489,18 @@ class TopSearch {
     const auto asap = [](int x) {
       return Clamp01(static_cast<double>(RatingLatestEnd - x) / (RatingLatestEnd - RatingEarliestEnd));
     };
-    // An average over the days with classes lies between the least and the
-    // most any such day can give.
-    auto averaged = [&](RatingTerm t, Shape shape, const std::function<double(int)>& f, int peak, bool ofStart) {
+    // An average over the days with classes: the days of p stay (each at
+    // best as good as it can still become), and of the days p does not use
+    // yet the best ones join as long as they raise the average.
+    auto averaged = [&](RatingTerm t, Shape shape, const auto& f, int peak, bool ofStart) {
       const double weight = W(t);
       if (weight == 0) return 0.0;
-      Range range{used == 0 ? 0.0 : 1.0, 0.0};
+      const bool high = weight > 0;
+      double sum = 0;
+      int count = 0;
+      std::array<double, Days> extra{};
+      int extras = 0;
+      double minUsed = std::numeric_limits<double>::max();
       for (int d = 0; d <= rater_.LastDay(); ++d) {
         const auto ud = static_cast<std::size_t>(d);
         const bool isUsed = (used & (1u << d)) != 0, reachable = (r.reach & (1u << d)) != 0;
@@ -471,10 +514,48 @@ class TopSearch {
           b = isUsed ? (reachable ? std::max(p.last[ud], r.maxEnd[ud]) : p.last[ud]) : r.maxEnd[ud];
         }
         const Range day = OverInterval(shape, f, peak, a, b);
-        range.lo = std::min(range.lo, day.lo);
-        range.hi = std::max(range.hi, day.hi);
+        const double v = high ? day.hi : day.lo;
+        if (isUsed) {
+          sum += v;
+          ++count;
+          minUsed = std::min(minUsed, v);
+        } else {
+          extra[static_cast<std::size_t>(extras++)] = v;
+        }
       }
-      return Best(weight, range);
+      // Best for the rating: the highest values when the weight rewards,
+      // the lowest when it penalises.
+      for (int i = 1; i < extras; ++i)
+        for (int j = i; j > 0; --j) {
+          auto& x = extra[static_cast<std::size_t>(j - 1)];
+          auto& y = extra[static_cast<std::size_t>(j)];
+          if (high ? x >= y : x <= y) break;
+          std::swap(x, y);
+        }
+      auto greedy = [&](double s0, int c0) {
+        double avg = c0 > 0 ? s0 / c0 : 0;
+        for (int i = 0; i < extras; ++i) {
+          const double v = extra[static_cast<std::size_t>(i)];
+          if (c0 > 0 && (high ? v <= avg : v >= avg)) break;
+          if (c0 == 0 && !high) break;  // no class day at all gives 0, the least
+          s0 += v;
+          ++c0;
+          avg = s0 / c0;
+        }
+        return avg;
+      };
+      double avg = greedy(sum, count);
+      // A class still to come that must meet ends some day at
+      // mandatoryEnd or later: that day is worth at most g.
+      if (!ofStart && high && r.mandatoryEnd >= 0) {
+        const double g = OverInterval(shape, f, peak, r.mandatoryEnd, 24 * 60).hi;
+        if (count == 0 || minUsed > g) {
+          double best = extras > 0 || count == 0 ? greedy(sum + g, count + 1) : -1;
+          if (count > 0) best = std::max(best, greedy(sum - minUsed + g, count));
+          avg = std::min(avg, best);
+        }
+      }
+      return weight * avg;
     };
     bound += averaged(RatingTerm::StartAt, Shape::Peak, startAt, ps, true);
     bound += averaged(RatingTerm::StartBefore, Shape::Falling, startBefore, ps, true);
@@ -502,6 +583,46 @@ class TopSearch {
     std::push_heap(heap_.begin(), heap_.end(), Better);
   }
 
+  // Best first by bound, until the budget is spent; the ratings found go to
+  // probe_ (the k best of them).
+  void Probe(int k) {
+    const int n = m_.n;
+    const auto& mine = m_.choices[static_cast<std::size_t>(k)];
+    const Word* allow = &allowed_[static_cast<std::size_t>(k) * m_.words];
+    Word* next = &allowed_[static_cast<std::size_t>(k + 1) * m_.words];
+    const Partial& here = partial_[static_cast<std::size_t>(k)];
+    Partial& there = partial_[static_cast<std::size_t>(k) + 1];
+    std::vector<std::pair<double, std::size_t>> order;
+    for (std::size_t i = 0; i < mine.size() && probeBudget_ > 0; ++i) {
+      if (!m_.Allowed(allow, k, i)) continue;
+      --probeBudget_;
+      current_[static_cast<std::size_t>(k)] = mine[i].Section;
+      if (k == n - 1) {
+        const double rating = rater_.Rate(ScheduleRecord(current_.data(), current_.size()));
+        if (probe_.size() < k_) {
+          probe_.push(rating);
+        } else if (rating > probe_.top()) {
+          probe_.pop();
+          probe_.push(rating);
+        }
+        continue;
+      }
+      if (!m_.Narrow(k, i, allow, next)) continue;
+      Take(here, there, k, mine[i]);
+      order.emplace_back(Bound(there, rest_[static_cast<std::size_t>(k) + 1]), i);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [bound, i] : order) {
+      if (probeBudget_ <= 0) return;
+      if (probe_.size() >= k_ && bound + BoundSlack < probe_.top()) return;
+      m_.Narrow(k, i, allow, next);
+      Take(here, there, k, mine[i]);
+      current_[static_cast<std::size_t>(k)] = mine[i].Section;
+      Probe(k + 1);
+    }
+    current_[static_cast<std::size_t>(k)] = NoSection;
+  }
+
   bool Descend(int k) {
     const int n = m_.n;
     const auto& mine = m_.choices[static_cast<std::size_t>(k)];
@@ -519,7 +640,8 @@ class TopSearch {
       }
       if (!m_.Narrow(k, i, allow, next)) continue;
       Take(here, there, k, mine[i]);
-      if (Full() && Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack <= heap_.front().rating) continue;
+      const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
+      if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;
       if (!Descend(k + 1)) return false;
     }
     current_[static_cast<std::size_t>(k)] = NoSection;
@@ -532,11 +654,18 @@ class TopSearch {
   ChoiceModel m_;
   std::size_t k_;
   Poller& poll_;
+  int preferredStart_, preferredEnd_, leastCount_;
   std::vector<Rest> rest_;
   std::vector<Partial> partial_;
   std::vector<Word> allowed_;
   std::vector<std::uint16_t> current_;
   std::vector<Entry> heap_;  // the worst kept schedule on top
+  // The k best ratings of the first look, the least on top, and the least
+  // of them once there are k: no schedule rated below it can be among the
+  // first k.
+  std::priority_queue<double, std::vector<double>, std::greater<>> probe_;
+  std::int64_t probeBudget_ = 0;
+  double floor_ = -std::numeric_limits<double>::infinity();
   std::uint64_t seq_ = 0;
 };
 

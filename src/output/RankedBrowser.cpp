@@ -139,6 +139,9 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
     out.WriteLine();
   }
   for (std::size_t i = 0; i < howMany && b.key != EscChar && !out.Failed(); ++i) {
+    // A break or a termination request ends the run here, between schedules;
+    // the unwinding removes the unfinished file.
+    con.CheckInterrupt();
     if (i >= ranking.Best.size() && !(extend && extend(i + 1) && i < ranking.Best.size())) break;
     b.One(i);
   }

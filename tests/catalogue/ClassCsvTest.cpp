@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,13 +30,16 @@ ClassTable Decode(const std::string& text) {
 // A class set with every kind of value a file can carry.
 ClassTable VariedClasses() {
   ClassTable t;
-  ClassRecord a = Class("CS101", "Data, \"Big\" Ideas", 4,
-                        {Section("01", "LEC A", 0x15, At(8, 30), At(9, 20)),
-                         Section("1234", std::string(20, 'S'), 0x7F, At(0, 1), At(23, 59))});
-  ClassRecord b = Class("FR\x82", "Fran\x87" "ais  avanc\x82 ", 3, {Section("2", "", 0x0A, At(12, 30), At(13, 45))});
+  ClassRecord a = Class("CS101",
+                        {Section(At(8, 30), At(9, 20), 0x15, "01", "LEC A"),
+                         Section(At(0, 1), At(23, 59), 0x7F, "1234", std::string(20, 'S'))},
+                        {.Name = "Data, \"Big\" Ideas", .Credits = 4});
+  ClassRecord b = Class("FR\x82", {Section(At(12, 30), At(13, 45), 0x0A, "2", "")},
+                        {.Name = "Fran\x87" "ais  avanc\x82 ", .Credits = 3});
   b.Optional = 1;
-  ClassRecord bare = Class(std::string(10, 'C'), std::string(40, 'n'), 99, {});
-  ClassRecord blanks = Class("", " leading blank", 0, {Section("9", " x ", 0x60, At(0, 30), At(12, 0))});
+  ClassRecord bare = Class(std::string(10, 'C'), {}, {.Name = std::string(40, 'n'), .Credits = 99});
+  ClassRecord blanks =
+      Class("", {Section(At(0, 30), At(12, 0), 0x60, "9", " x ")}, {.Name = " leading blank", .Credits = 0});
   t.Classes = {a, b, bare, blanks};
   return t;
 }
@@ -48,13 +53,16 @@ TEST(ClassCsv, ReadsTheDocumentedFormat) {
                               "ART1,\"Drawing, \"\"Still\"\" Life\",2,n,,,,,\n"
                               "MA\xC3\xA9,An\xC3\xBClysis,3,Y,1,0:30,12:45 AM,su,\n");
   ASSERT_EQ(t.ClassCount(), 3);
-  EXPECT_EQ(t.Class(1), Class("CS101", "Intro to Programming", 4,
-                              {Section("01", "LEC A", 0x15, At(8, 30), At(9, 20)), Section("02", "", 0x0A, At(13, 0), At(13, 50))}));
-  ClassRecord art = Class("ART1", "Drawing, \"Still\" Life", 2, {});
+  EXPECT_EQ(t.Class(1),
+            Class("CS101",
+                  {Section(At(8, 30), At(9, 20), 0x15, "01", "LEC A"), Section(At(13, 0), At(13, 50), 0x0A, "02", "")},
+                  {.Name = "Intro to Programming", .Credits = 4}));
+  ClassRecord art = Class("ART1", {}, {.Name = "Drawing, \"Still\" Life", .Credits = 2});
   art.Optional = 1;
   EXPECT_EQ(t.Class(2), art);
   // Letters CP437 has are kept as their CP437 codes.
-  EXPECT_EQ(t.Class(3), Class("MA\x82", "An\x81lysis", 3, {Section("1", "", 0x40, At(0, 30), At(0, 45))}));
+  EXPECT_EQ(t.Class(3),
+            Class("MA\x82", {Section(At(0, 30), At(0, 45), 0x40, "1", "")}, {.Name = "An\x81lysis", .Credits = 3}));
 }
 
 TEST(ClassCsv, LineEndsByteOrderMarkBlankLinesAndColumnOrderDoNotMatter) {
@@ -73,7 +81,7 @@ TEST(ClassCsv, TimesInEveryFormTheProgramTakesAndThe24HourClock) {
     ClockTime want;
   } cases[] = {
       {"8:00AM", 8.00}, {"08:30 am", 8.30}, {"12:30 PM", 12.30}, {"12:30 AM", 0.30}, {"8:5PM", 20.05},
-      {"8.30AM", 8.30}, {"13:30", 13.30},   {"8:05", 8.05},      {"0:01", 0.01},     {"23:59", 23.59},
+      {"8.30AM", 8.30}, {"830AM", 8.30},    {"1030 am", 10.30}, {"445PM", 16.45},   {"13:30", 13.30},   {"8:05", 8.05},      {"0:01", 0.01},     {"23:59", 23.59},
       {"00:00", 0},     {"24:00", 0},       {"13:60", 0},        {"13:3", 0},        {"130", 0},
       {"12:00 AM", 0},  {"13:00 PM", 0},    {"", 0},             {":30", 0},         {"123:00", 0},
   };
@@ -166,11 +174,22 @@ TEST(ClassCsv, ExportThenImportGivesTheSameSlotBytes) {
 
 TEST(ClassCsv, ExportWritesUtf8QuotingOnlyWhereNeeded) {
   ClassTable t;
-  ClassRecord c = Class("CS101", "Data, \"Big\" Ideas", 4, {Section("01", "LEC A", 0x15, At(8, 30), At(9, 20))});
-  ClassRecord fr = Class("FR2", "Fran\x87" "ais ", 3, {});
+  ClassRecord c = Class("CS101", {Section(At(8, 30), At(9, 20), 0x15, "01", "LEC A")},
+                        {.Name = "Data, \"Big\" Ideas", .Credits = 4});
+  ClassRecord fr = Class("FR2", {}, {.Name = "Fran\x87" "ais ", .Credits = 3});
   fr.Optional = 1;
   t.Classes = {c, fr};
   EXPECT_EQ(EncodeClassCsv(t), std::string(kHeader) +
                                    "CS101,\"Data, \"\"Big\"\" Ideas\",4,Y,01,08:30 AM,09:20 AM,MWF,LEC A\n"
                                    "FR2,\"Fran\xC3\xA7" "ais \",3,N,,,,,\n");
+}
+
+TEST(ClassCsv, TheExampleFileOfTheReadmeImports) {
+  std::ifstream in(std::string(CLASSPLAN_SOURCE_DIR) + "/examples/CLASSES.CSV", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const ClassTable t = Decode(text);
+  ASSERT_EQ(t.ClassCount(), 4);
+  EXPECT_EQ(t.Class(3).ClassName, "Fran\x87" "ais pour d\x82" "butants");
+  EXPECT_EQ(t.Class(3).Sections.at(0).ScheduleText, "ROOM 12, \"B\"");
+  EXPECT_TRUE(t.Class(4).Sections.empty());
 }

@@ -6,28 +6,10 @@
 
 #include "catalogue/ClassTable.h"
 #include "catalogue/ClockTime.h"
+#include "support/Records.h"
 
 // Builders for the class sets of the enumeration tests and benchmarks.
 namespace classsets {
-
-inline constexpr DaySet Mon = 0x01, Tue = 0x02, Wed = 0x04, Thu = 0x08, Fri = 0x10, Sat = 0x20, Sun = 0x40;
-
-inline SectionRecord Section(ClockTime start, ClockTime end, DaySet days, std::string number = "1") {
-  SectionRecord s;
-  s.SectionNumber = std::move(number);
-  s.StartTime = start;
-  s.EndTime = end;
-  s.Days = days;
-  return s;
-}
-
-inline ClassRecord Class(std::string code, bool optional, std::vector<SectionRecord> sections) {
-  ClassRecord c;
-  c.CourseCode = std::move(code);
-  c.Optional = optional ? 1 : 0;
-  c.Sections = std::move(sections);
-  return c;
-}
 
 // "C1", "C2", ... (appending sidesteps a false -Wrestrict of GCC 12 on "C" + s).
 inline std::string Code(int k) {
@@ -45,7 +27,7 @@ inline ClassTable AllCompatible(int classes, int sections) {
     std::vector<SectionRecord> list;
     for (int s = 0; s < sections; ++s)
       list.push_back(Section(TimeAtMinute(k * 60), TimeAtMinute(k * 60 + 50), Mon, std::to_string(s + 1)));
-    t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
   }
   return t;
 }
@@ -80,7 +62,7 @@ inline ClassTable RandomClassSet(std::mt19937& rng, const RandomShape& shape) {
       list.push_back(Section(TimeAtMinute(start), TimeAtMinute(end), days, std::to_string(s + 1)));
     }
     t.Classes.push_back(
-        Class(Code(k + 1), std::bernoulli_distribution(shape.OptionalShare)(rng), std::move(list)));
+        Class(Code(k + 1), std::move(list), {.Optional = std::bernoulli_distribution(shape.OptionalShare)(rng)}));
   }
   return t;
 }
@@ -100,7 +82,7 @@ inline ClassTable RandomWeek(std::mt19937& rng, int classes, int sections, int f
       for (int d = pick(1, maxDays); d > 0; --d) days = static_cast<DaySet>(days | (1u << pick(0, 4)));
       list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + minutes), days, std::to_string(s + 1)));
     }
-    t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
   }
   return t;
 }
@@ -120,7 +102,7 @@ inline std::vector<SectionRecord> Repeated(int count, int firstMinute, int minut
 // Free class i (0 to 49): sections on Thursday in a quarter hour of its own
 // from 6:00 AM, so it clashes with no other free class.
 inline ClassRecord FreeClass(int i, int sections, bool optional = false) {
-  return Class("F" + std::to_string(i + 1), optional, Repeated(sections, 360 + 15 * i, 10, Thu));
+  return Class("F" + std::to_string(i + 1), Repeated(sections, 360 + 15 * i, 10, Thu), {.Optional = optional});
 }
 
 // free classes of `sections`, then two compulsory classes whose sections
@@ -132,7 +114,7 @@ inline ClassTable DeepPair(int free, int sections, int pairSections) {
     std::vector<SectionRecord> list;
     for (int s = 0; s < pairSections; ++s)
       list.push_back(Section(TimeAtMinute(540 + 5 * s), TimeAtMinute(600 + 5 * s), Mon | Wed, std::to_string(s + 1)));
-    t.Classes.push_back(Class("P" + std::to_string(k + 1), false, std::move(list)));
+    t.Classes.push_back(Class("P" + std::to_string(k + 1), std::move(list)));
   }
   return t;
 }
@@ -149,7 +131,7 @@ inline ClassTable Pigeonhole(int free, int sections, int holes, bool spare = fal
       const int hour = 8 + (h + k) % holes;  // a different order per class
       list.push_back(Section(TimeAtMinute(60 * hour), TimeAtMinute(60 * hour + 50), Mon, std::to_string(h + 1)));
     }
-    t.Classes.push_back(Class("H" + std::to_string(k + 1), false, std::move(list)));
+    t.Classes.push_back(Class("H" + std::to_string(k + 1), std::move(list)));
   }
   return t;
 }
@@ -161,13 +143,13 @@ inline ClassTable HiddenSchedules(int free, int sections, int keySections) {
   ClassTable t;
   std::vector<SectionRecord> key = Repeated(keySections - 1, 20 * 60, 50, Mon);
   key.push_back(Section(TimeAtMinute(7 * 60), TimeAtMinute(7 * 60 + 50), Fri, std::to_string(keySections)));
-  t.Classes.push_back(Class("KEY", false, std::move(key)));
+  t.Classes.push_back(Class("KEY", std::move(key)));
   for (int i = 0; i < free; ++i) t.Classes.push_back(FreeClass(i, sections));
   for (int k = 0; k < 3; ++k) {
     std::vector<SectionRecord> list;
     for (int h = 0; h < 3; ++h)
       list.push_back(Section(TimeAtMinute(60 * (18 + h)), TimeAtMinute(60 * (18 + h) + 50), Mon, std::to_string(h + 1)));
-    t.Classes.push_back(Class("T" + std::to_string(k + 1), false, std::move(list)));
+    t.Classes.push_back(Class("T" + std::to_string(k + 1), std::move(list)));
   }
   return t;
 }
@@ -182,17 +164,17 @@ inline ClassTable DistinctStates(int first, int sections) {
   for (int k = 0; k < first; ++k) {
     std::vector<SectionRecord> list;
     for (int s = 0; s < sections; ++s) list.push_back(minute(480 + sections * k + s, s));
-    t.Classes.push_back(Class(Code(k + 1), false, std::move(list)));
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
   }
   for (int k = 0; k < 3; ++k) {
     std::vector<SectionRecord> list;
     for (int s = 0; s < 4; ++s)
       list.push_back(Section(s < 2 ? 18.0 : 19.0, s < 2 ? 18.50 : 19.50, Mon | Tue, std::to_string(s + 1)));
-    t.Classes.push_back(Class("T" + std::to_string(k + 1), false, std::move(list)));
+    t.Classes.push_back(Class("T" + std::to_string(k + 1), std::move(list)));
   }
   std::vector<SectionRecord> sink;
   for (int s = 0; s < first * sections; ++s) sink.push_back(minute(480 + s, s));
-  t.Classes.push_back(Class("SINK", false, std::move(sink)));
+  t.Classes.push_back(Class("SINK", std::move(sink)));
   return t;
 }
 
@@ -201,8 +183,8 @@ inline ClassTable DistinctStates(int first, int sections) {
 inline ClassTable WideClasses(std::mt19937& rng, int wide, int others, bool clash) {
   ClassTable t;
   if (clash) {
-    t.Classes.push_back(Class("W1", false, Repeated(wide, 600, 60, Tue | Thu)));
-    t.Classes.push_back(Class("W2", false, Repeated(wide, 630, 60, Thu)));
+    t.Classes.push_back(Class("W1", Repeated(wide, 600, 60, Tue | Thu)));
+    t.Classes.push_back(Class("W2", Repeated(wide, 630, 60, Thu)));
     return t;
   }
   ClassTable w = RandomWeek(rng, 1, wide, 8, 18, 50, 2);

@@ -51,9 +51,9 @@ Preferences WithLastDay(int lastDay) {
 // The example of three classes: A1, A2; optional B1; C1, C2.
 ClassTable ThreeClassExample() {
   ClassTable t;
-  t.Classes.push_back(Class("A", false, {Section(8.00, 8.50, Mon, "1"), Section(8.00, 8.50, Tue, "2")}));
-  t.Classes.push_back(Class("B", true, {Section(10.00, 10.50, Mon)}));
-  t.Classes.push_back(Class("C", false, {Section(12.00, 12.50, Mon, "1"), Section(12.00, 12.50, Wed, "2")}));
+  t.Classes.push_back(Class("A", {Section(8.00, 8.50, Mon, "1"), Section(8.00, 8.50, Tue, "2")}));
+  t.Classes.push_back(Class("B", {Section(10.00, 10.50, Mon)}, {.Optional = true}));
+  t.Classes.push_back(Class("C", {Section(12.00, 12.50, Mon, "1"), Section(12.00, 12.50, Wed, "2")}));
   return t;
 }
 
@@ -70,33 +70,33 @@ std::vector<Case> Cases() {
   return {
       {"example of eight", ThreeClassExample(), 4, 8,
        {{0, 0, 0}, {0, 0, 1}, {0, N, 0}, {0, N, 1}, {1, 0, 0}, {1, 0, 1}, {1, N, 0}, {1, N, 1}}},
-      {"one class of three", {{Class("A", false, {first, first, first})}}, 4, 3, {{0}, {1}, {2}}},
+      {"one class of three", {{Class("A", {first, first, first})}}, 4, 3, {{0}, {1}, {2}}},
       {"shared boundary minute",
-       {{Class("A", false, {first}), Class("B", false, {Section(8.50, 9.40, Mon)})}},
+       {{Class("A", {first}), Class("B", {Section(8.50, 9.40, Mon)})}},
        4, 1, {}},
       {"one minute later",
-       {{Class("A", false, {first}), Class("B", false, {Section(8.51, 9.40, Mon)})}},
+       {{Class("A", {first}), Class("B", {Section(8.51, 9.40, Mon)})}},
        4, 1, {{0, 0}}},
       {"clash with the second optional",
-       {{Class("A", false, {first}), Class("B", true, {Section(8.50, 9.40, Mon)})}},
+       {{Class("A", {first}), Class("B", {Section(8.50, 9.40, Mon)}, {.Optional = true})}},
        4, 2, {{0, N}}},
       {"M against TU",
-       {{Class("A", false, {first}), Class("B", false, {Section(8.00, 8.50, Tue)})}},
+       {{Class("A", {first}), Class("B", {Section(8.00, 8.50, Tue)})}},
        4, 1, {{0, 0}}},
       {"Saturday, weekends ignored",
-       {{Class("A", false, {Section(9.00, 9.50, Sat)}), Class("B", false, {Section(9.00, 9.50, Sat)})}},
+       {{Class("A", {Section(9.00, 9.50, Sat)}), Class("B", {Section(9.00, 9.50, Sat)})}},
        4, 1, {{0, 0}}},
       {"Saturday, weekends count",
-       {{Class("A", false, {Section(9.00, 9.50, Sat)}), Class("B", false, {Section(9.00, 9.50, Sat)})}},
+       {{Class("A", {Section(9.00, 9.50, Sat)}), Class("B", {Section(9.00, 9.50, Sat)})}},
        6, 1, {}},
       {"all optional, last one empty",
-       {{Class("A", true, {first}), Class("B", true, {first})}},
+       {{Class("A", {first}, {.Optional = true}), Class("B", {first}, {.Optional = true})}},
        4, 4, {{0, N}, {N, 0}, {N, N}}},
       {"optional class without sections",
-       {{Class("A", false, {first, Section(9.00, 9.50, Mon)}), Class("B", true, {})}},
+       {{Class("A", {first, Section(9.00, 9.50, Mon)}), Class("B", {}, {.Optional = true})}},
        4, 2, {{0, N}, {1, N}}},
       {"compulsory class without sections",
-       {{Class("A", false, {}), Class("B", false, {first, Section(8.00, 8.50, Thu)})}},
+       {{Class("A", {}), Class("B", {first, Section(8.00, 8.50, Thu)})}},
        4, 2, {{N, 0}, {N, 1}}},
   };
 }
@@ -177,7 +177,7 @@ TEST(FindCompatibleSchedules, CountsBeyondSixtyFourBits) {
   ClassTable t;
   for (int k = 0; k < 50; ++k) {
     const SectionRecord s = Section(9.00, 9.50, Mon);
-    t.Classes.push_back(Class(Code(k + 1), false, {s, s, s}));
+    t.Classes.push_back(Class(Code(k + 1), {s, s, s}));
   }
   ScriptedBackend keys;
   Console con(keys);
@@ -248,7 +248,8 @@ namespace {
 // schedules, and nothing is allocated for them.
 TEST(FindCompatibleSchedules, RefusesAClassSetTooLargeToSearch) {
   ClassTable t;
-  for (int k = 0; k < 16; ++k) t.Classes.push_back(Class(Code(k + 1), false, std::vector<SectionRecord>(62'501, Section(9.00, 9.50, Mon))));
+  for (int k = 0; k < 16; ++k)
+    t.Classes.push_back(Class(Code(k + 1), std::vector<SectionRecord>(62'501, Section(9.00, 9.50, Mon))));
   ScriptedBackend keys;
   Console con(keys);
   ScheduleList list;

@@ -173,7 +173,7 @@ TEST(Ranking, CountsPastSixtyFourBits) {
   for (int k = 0; k < 30; ++k) {
     std::vector<SectionRecord> sections;
     for (int s = 0; s < 5; ++s) sections.push_back(Section(TimeAtMinute(k * 40), TimeAtMinute(k * 40 + 30), Mon));
-    t.Classes.push_back(Class(Code(k + 1), false, sections));
+    t.Classes.push_back(Class(Code(k + 1), sections));
   }
   BigCount expected(1);
   for (int k = 0; k < 30; ++k) expected.MultiplyBy(5);
@@ -194,7 +194,7 @@ TEST(Ranking, StopsWhenAskedAndKeepsTheBestSeen) {
     for (int s = 0; s < 10; ++s)
       sections.push_back(Section(TimeAtMinute(8 * 60 + k * 60), TimeAtMinute(8 * 60 + k * 60 + 50),
                                  static_cast<DaySet>(s + 1)));
-    t.Classes.push_back(Class(Code(k + 1), false, sections));
+    t.Classes.push_back(Class(Code(k + 1), sections));
   }
   int polls = 0;
   const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++polls < 3; });

@@ -61,10 +61,12 @@ ClockTime At(int h, int m) { return TimeAtMinute(h * 60 + m); }
 ClassTable Classes() {
   ClassTable t;
   t.Classes = {
-      Class("CS101", "Intro to Programming", 4, {Section("01", "LEC A", 0x15, At(8, 30), At(9, 20))}),
-      Class("MA201", "Calculus II", 3, {Section("2", "", 0x0A, At(13, 0), At(13, 50))}),
-      Class("ART1", "Dessin \x85 main lev\x82" "e", 2, {Section("A", "STUDIO, ROOM 3; N", 0x20, At(10, 0), At(12, 0))}),
-      Class("PE", "Swimming", 1, {Section("1", "", 0x01, At(7, 0), At(8, 0))}),
+      Class("CS101", {Section(At(8, 30), At(9, 20), 0x15, "01", "LEC A")},
+            {.Name = "Intro to Programming", .Credits = 4}),
+      Class("MA201", {Section(At(13, 0), At(13, 50), 0x0A, "2", "")}, {.Name = "Calculus II", .Credits = 3}),
+      Class("ART1", {Section(At(10, 0), At(12, 0), 0x20, "A", "STUDIO, ROOM 3; N")},
+            {.Name = "Dessin \x85 main lev\x82" "e", .Credits = 2}),
+      Class("PE", {Section(At(7, 0), At(8, 0), 0x01, "1", "")}, {.Name = "Swimming", .Credits = 1}),
   };
   t.Classes[3].Optional = 1;
   return t;

@@ -30,9 +30,11 @@ struct Request : Session {
   ScheduleList list;
   std::uint64_t count = 0;
   Request() {
-    AppendClass(st.Classes, Class("MATH 101", "Calculus I", 4,
-                                  {Section("01", "A17", 0x15, 9.00, 9.50), Section("02", "B20", 0x0A, 13.00, 14.15)}));
-    AppendClass(st.Classes, Class("HIST 200", "World History", 3, {Section("1", "C3", 0x04, 10.00, 11.15)}));
+    AppendClass(st.Classes,
+                Class("MATH 101", {Section(9.00, 9.50, 0x15, "01", "A17"), Section(13.00, 14.15, 0x0A, "02", "B20")},
+                      {.Name = "Calculus I", .Credits = 4}));
+    AppendClass(st.Classes,
+                Class("HIST 200", {Section(10.00, 11.15, 0x04, "1", "C3")}, {.Name = "World History", .Credits = 3}));
     st.Display.GraphStart = 8.00;
     st.Display.GraphEnd = 18.00;
   }

@@ -18,12 +18,13 @@ struct Fixture {
   ClassTable table;
   std::vector<std::uint16_t> picks{0, 1, NoSection, 0};
   Fixture() {
-    AppendClass(table, Class("MATH 101", "Calculus I", 4, {Section("02", "A17", MWF, 9.00, 9.50)}));
-    AppendClass(table, Class("COMPSCI101", "Intro to Programming", 3,
-                             {Section("9", "X", MWF, 8.00, 8.50),
-                              Section("1", "LONGSCHEDULETEXT1", TUTH, 9.55, 10.45)}));
-    AppendClass(table, Class("ART 1", "Drawing", 2, {Section("1", "B2", MW, 13.00, 14.00)}));
-    AppendClass(table, Class("PE 5", "Swimming", 1, {Section("3", "", SA, 8.00, 8.50)}));
+    AppendClass(table,
+                Class("MATH 101", {Section(9.00, 9.50, MWF, "02", "A17")}, {.Name = "Calculus I", .Credits = 4}));
+    AppendClass(table, Class("COMPSCI101",
+                             {Section(8.00, 8.50, MWF, "9", "X"), Section(9.55, 10.45, TUTH, "1", "LONGSCHEDULETEXT1")},
+                             {.Name = "Intro to Programming", .Credits = 3}));
+    AppendClass(table, Class("ART 1", {Section(13.00, 14.00, MW, "1", "B2")}, {.Name = "Drawing", .Credits = 2}));
+    AppendClass(table, Class("PE 5", {Section(8.00, 8.50, SA, "3", "")}, {.Name = "Swimming", .Credits = 1}));
   }
   ScheduleRecord Schedule() const { return ScheduleRecord(picks); }
 };
@@ -74,8 +75,8 @@ TEST(ScheduleList, NoSectionsGivesOnlyTheTotal) {
 // 0 credits is listed and adds nothing.
 TEST(ScheduleList, LongDayTextAndNoCredits) {
   ClassTable table;
-  AppendClass(table, Class("LAB", "Workshop", 0, {Section("1", "L", 0x1F, 13.00, 13.50)}));
-  AppendClass(table, Class("MATH 101", "Calculus I", 4, {Section("02", "A17", MWF, 9.00, 9.50)}));
+  AppendClass(table, Class("LAB", {Section(13.00, 13.50, 0x1F, "1", "L")}, {.Name = "Workshop", .Credits = 0}));
+  AppendClass(table, Class("MATH 101", {Section(9.00, 9.50, MWF, "02", "A17")}, {.Name = "Calculus I", .Credits = 4}));
   const std::vector<std::uint16_t> picks{0, 0};
   StringOutput out;
   WriteScheduleList(out, ScheduleRecord(picks), table);
@@ -163,8 +164,8 @@ TEST(Timetable, SevenDayRangeHittingTheCapStaysLowered) {
 
 TEST(Timetable, LaterClassOverwritesTheFirstCharactersOfACell) {
   ClassTable table;
-  AppendClass(table, Class("LONGCODE1", "A", 1, {Section("1", "", MW, 9.00, 9.50)}));
-  AppendClass(table, Class("XY", "B", 1, {Section("1", "", MW, 9.55, 10.45)}));
+  AppendClass(table, Class("LONGCODE1", {Section(9.00, 9.50, MW, "1", "")}, {.Name = "A", .Credits = 1}));
+  AppendClass(table, Class("XY", {Section(9.55, 10.45, MW, "1", "")}, {.Name = "B", .Credits = 1}));
   const std::vector<std::uint16_t> picks{0, 0};
   DisplaySettings d;
   d.GraphStart = 9.00;

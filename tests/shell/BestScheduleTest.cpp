@@ -2,25 +2,12 @@
 
 #include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
+#include "support/Records.h"
 #include "support/Session.h"
 
 namespace {
 
 constexpr DaySet M = 1;
-
-ClassRecord Class(const char* code, std::vector<SectionRecord> sections, std::uint8_t optional = 0) {
-  ClassRecord c;
-  c.CourseCode = code;
-  c.ClassName = code;
-  c.Credits = 3;
-  c.Optional = optional;
-  c.Sections = std::move(sections);
-  return c;
-}
-
-SectionRecord Sec(const char* number, double start, double end, DaySet days = M) {
-  return SectionRecord{"", number, start, end, days};
-}
 
 // Runs the processing center until the key script runs out.
 void RunCenter(Session& s) {
@@ -34,7 +21,8 @@ bool ScreenHas(const Session& s, const std::string& text) { return s.Text().find
 
 TEST(BestSchedule, RanksExplainsAndBrowsesBestFirst) {
   Session s;
-  s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 8.5), Sec("2", 10.0, 10.5)})};
+  s.st.Classes.Classes = {
+      Class("MATH 101", {Section(8.0, 8.5, M, "1"), Section(10.0, 10.5, M, "2")}, {.Name = "MATH 101", .Credits = 3})};
   s.st.Prefs.StartAtWeight = 1.0;  // 10:00 AM is wanted, so section 2 leads
   s.st.Prefs.PreferredStart = 10.0;
   s.keys.Type("2x");  // request, then the key after the count
@@ -57,7 +45,8 @@ TEST(BestSchedule, RanksExplainsAndBrowsesBestFirst) {
 
 TEST(BestSchedule, RankingIsKeptUntilThePreferencesMayChange) {
   Session s;
-  s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 8.5), Sec("2", 10.0, 10.5)})};
+  s.st.Classes.Classes = {
+      Class("MATH 101", {Section(8.0, 8.5, M, "1"), Section(10.0, 10.5, M, "2")}, {.Name = "MATH 101", .Credits = 3})};
   ScheduleList best(1);
   Ranking ranking;
   s.keys.Type("xx").Press(Key::Esc);
@@ -85,8 +74,10 @@ TEST(BestSchedule, RankingIsKeptUntilThePreferencesMayChange) {
 
 TEST(BestSchedule, NamesTheClassesThatNeverFitTogether) {
   Session s;
-  s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 9.0)}), Class("ART 5", {Sec("1", 14.0, 15.0)}),
-                          Class("PHYS 2", {Sec("1", 8.30, 9.30), Sec("2", 8.45, 9.45)})};
+  s.st.Classes.Classes = {
+      Class("MATH 101", {Section(8.0, 9.0, M, "1")}, {.Name = "MATH 101", .Credits = 3}),
+      Class("ART 5", {Section(14.0, 15.0, M, "1")}, {.Name = "ART 5", .Credits = 3}),
+      Class("PHYS 2", {Section(8.30, 9.30, M, "1"), Section(8.45, 9.45, M, "2")}, {.Name = "PHYS 2", .Credits = 3})};
   s.keys.Type("1");
   RunCenter(s);
   EXPECT_TRUE(ScreenHas(s, "No compatible schedules found! :("));
@@ -102,7 +93,9 @@ TEST(BestSchedule, NamesTheClassesThatNeverFitTogether) {
 
 TEST(BestSchedule, NamesAClashOfThreeThatNoPairExplains) {
   Session s;
-  auto twoHours = [](const char* code) { return Class(code, {Sec("1", 8.0, 8.5), Sec("2", 9.0, 9.5)}); };
+  auto twoHours = [](const char* code) {
+    return Class(code, {Section(8.0, 8.5, M, "1"), Section(9.0, 9.5, M, "2")}, {.Name = code, .Credits = 3});
+  };
   s.st.Classes.Classes = {twoHours("A"), twoHours("B"), twoHours("C")};
   s.keys.Type("2");
   RunCenter(s);
@@ -121,8 +114,8 @@ TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
   // ahead stops the search early.
   for (int k = 0; k < 8; ++k) {
     std::vector<SectionRecord> sections;
-    for (int j = 0; j < 10; ++j) sections.push_back(Sec("1", 8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1)));
-    s.st.Classes.Classes.push_back(Class("C", sections));
+    for (int j = 0; j < 10; ++j) sections.push_back(Section(8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1), "1"));
+    s.st.Classes.Classes.push_back(Class("C", sections, {.Name = "C", .Credits = 3}));
   }
   ScheduleList best(8);
   Ranking ranking;

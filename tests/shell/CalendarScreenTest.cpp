@@ -14,10 +14,12 @@ constexpr const char* kClear10 = "\b\b\b\b\b\b\b\b\b\b";
 
 void TwoClasses(ProgramState& st) {
   st.Classes.Classes = {
-      Class("CS101", "Intro", 4,
-            {Section("01", "", 0x15, TimeAtMinute(510), TimeAtMinute(560)),
-             Section("02", "", 0x0A, TimeAtMinute(780), TimeAtMinute(830))}),
-      Class("MA201", "Calculus", 3, {Section("1", "ROOM 5", 0x15, TimeAtMinute(600), TimeAtMinute(650))}),
+      Class("CS101",
+            {Section(TimeAtMinute(510), TimeAtMinute(560), 0x15, "01", ""),
+             Section(TimeAtMinute(780), TimeAtMinute(830), 0x0A, "02", "")},
+            {.Name = "Intro", .Credits = 4}),
+      Class("MA201", {Section(TimeAtMinute(600), TimeAtMinute(650), 0x15, "1", "ROOM 5")},
+            {.Name = "Calculus", .Credits = 3}),
   };
 }
 

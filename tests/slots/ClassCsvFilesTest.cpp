@@ -20,7 +20,7 @@ const std::string kGood = std::string(kHeader) +
 
 ClassTable OldClasses() {
   ClassTable t;
-  t.Classes = {Class("OLD1", "Old class", 2, {Section("1", "", 0x01, 9.0, 10.0)})};
+  t.Classes = {Class("OLD1", {Section(9.0, 10.0, 0x01, "1", "")}, {.Name = "Old class", .Credits = 2})};
   return t;
 }
 

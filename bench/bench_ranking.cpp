@@ -1,0 +1,116 @@
+// The ranking of "[2]" side by side with what it replaces: rating every
+// compatible schedule (stored by the search, then RankSchedules), and the
+// search of "[1]" alone.
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "catalogue/ClockTime.h"
+#include "enumeration/ClassSets.h"
+#include "enumeration/Enumeration.h"
+#include "enumeration/Ranking.h"
+#include "enumeration/Rating.h"
+
+using namespace classsets;
+
+namespace {
+
+struct Quiet : SearchProgress {
+  void Tried(const BigCount&) override {}
+  bool StopRequested() override { return false; }
+};
+
+template <typename F>
+double Ms(F&& f, int runs = 3) {
+  double best = 0;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (i == 0 || ms < best) best = ms;
+  }
+  return best;
+}
+
+// class k meets at its own hour, its sections on different day sets: every
+// combination fits and every one is its own timetable.
+ClassTable DistinctDays(int classes, int sections) {
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s)
+      list.push_back(Section(TimeAtMinute(8 * 60 + k * 60), TimeAtMinute(8 * 60 + k * 60 + 50),
+                             static_cast<DaySet>(1 + (s * 7 + k) % 31), std::to_string(s + 1)));
+    ClassRecord c = Class(Code(k + 1), std::move(list));
+    c.Credits = 3;
+    t.Classes.push_back(std::move(c));
+  }
+  return t;
+}
+
+// Rating every one of n stored schedules, from the time of a million.
+double FullRatingMs(const ClassTable& t, const Preferences& p, double n) {
+  Quiet quiet;
+  ScheduleList all;
+  FindCompatibleSchedules(t, p, all, quiet, 1'000'000);
+  const double ms = Ms([&] { (void)RankSchedules(t, p, all); }, 1);
+  return ms * n / static_cast<double>(all.size());
+}
+
+void TopOfHuge() {
+  const ClassTable t = DistinctDays(9, 10);
+  const Preferences p;
+  Ranking r;
+  const double top = Ms([&] { r = RankTimetables(t, p, 10); });
+  const double n = std::stod(r.Schedules.ToString());
+  const double full = FullRatingMs(t, p, n);
+  std::printf("9 classes x 10 sections, %s compatible schedules, default preferences\n", r.Schedules.ToString().c_str());
+  std::printf("  top 10 by the bounded search: %10.1f ms (rated %llu timetables)\n", top,
+              static_cast<unsigned long long>(r.Rated));
+  std::printf("  rating them all (extrapolated from 10^6): %10.0f ms\n\n", full);
+}
+
+void AgainstSearch(const char* title, const ClassTable& t) {
+  const Preferences p;
+  Quiet quiet;
+  ScheduleList list;
+  EnumerationOutcome o;
+  const double search = Ms([&] { o = FindCompatibleSchedules(t, p, list, quiet, 100'000'000); });
+  Ranking r;
+  const double rank = Ms([&] { r = RankTimetables(t, p, 1000); });
+  std::printf("%s: %llu compatible\n", title, static_cast<unsigned long long>(o.Found));
+  std::printf("  search of [1] alone: %10.2f ms   ranking, top 1000 and both counts: %10.2f ms   (%.2fx)\n\n", search,
+              rank, rank / search);
+}
+
+// Half the schedules fold: class 1 has every section twice.
+void FoldingCost() {
+  std::mt19937 rng(5);
+  ClassTable t = RandomWeek(rng, 6, 10, 8, 16, 50, 2);
+  ClassTable doubled = t;
+  ClassRecord& c = doubled.Classes.front();
+  c.Sections.resize(5);
+  const auto firstFive = c.Sections;
+  c.Sections.insert(c.Sections.end(), firstFive.begin(), firstFive.end());
+  // The same class set without equal sections, of the same size.
+  const Preferences p;
+  const double plain = Ms([&] { (void)RankTopSchedules(doubled, p, 1000); });
+  Ranking r;
+  const double folded = Ms([&] { r = RankTimetables(doubled, p, 1000); });
+  std::printf("6 classes x 10 sections, class 1's sections in equal pairs: %s schedules, %s timetables\n",
+              r.Schedules.ToString().c_str(), r.Timetables.ToString().c_str());
+  std::printf("  top 1000 schedules without folding: %8.2f ms   top 1000 timetables with both counts: %8.2f ms\n\n",
+              plain, folded);
+}
+
+}  // namespace
+
+int main() {
+  TopOfHuge();
+  std::mt19937 a(1), b(2), c(1);
+  AgainstSearch("6 classes x 10 sections, 10^6 combinations", RandomWeek(a, 6, 10, 8, 12, 80, 2));
+  AgainstSearch("7 classes x 10 sections, 10^7 combinations", RandomWeek(b, 7, 10, 8, 11, 110, 3));
+  AgainstSearch("12 classes x 10 sections, 10^12 combinations", RandomWeek(c, 12, 10, 8, 13, 110, 3));
+  FoldingCost();
+}
