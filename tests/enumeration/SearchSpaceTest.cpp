@@ -53,9 +53,9 @@ TEST(SearchSpace, ClashRowsAgreeWithTheClashTest) {
 // other class, and a pair that always clashes empties the space at once.
 TEST(SearchSpace, PruningKeepsWhatCanBeTakenAndEmptiesADeadPair) {
   ClassTable t;
-  t.Classes.push_back(Class("A", false, {Section(9.00, 9.50, Mon), Section(11.00, 11.50, Mon)}));
-  t.Classes.push_back(Class("B", false, {Section(9.30, 10.30, Mon), Section(9.00, 9.10, Mon | Tue)}));
-  t.Classes.push_back(Class("C", true, {Section(9.00, 9.50, Mon)}));
+  t.Classes.push_back(Class("A", {Section(9.00, 9.50, Mon), Section(11.00, 11.50, Mon)}));
+  t.Classes.push_back(Class("B", {Section(9.30, 10.30, Mon), Section(9.00, 9.10, Mon | Tue)}));
+  t.Classes.push_back(Class("C", {Section(9.00, 9.50, Mon)}, {.Optional = true}));
   SearchSpace space;
   ASSERT_EQ(space.Build(t, 4, {}), SearchSpace::Status::Ready);
   EXPECT_FALSE(space.Empty());
@@ -67,7 +67,7 @@ TEST(SearchSpace, PruningKeepsWhatCanBeTakenAndEmptiesADeadPair) {
   EXPECT_TRUE(space.IsLive(2, 1));
   EXPECT_EQ(space.AnySchedule(1000, {}), SearchSpace::Existence::Yes);
 
-  t.Classes.push_back(Class("D", false, {Section(11.00, 12.00, Mon)}));
+  t.Classes.push_back(Class("D", {Section(11.00, 12.00, Mon)}));
   SearchSpace dead;
   ASSERT_EQ(dead.Build(t, 4, {}), SearchSpace::Status::Ready);
   EXPECT_TRUE(dead.Empty());
