@@ -7,6 +7,7 @@
 #include "catalogue/ClockTime.h"
 #include "console/Helpers.h"
 #include "shell/Program.h"
+#include "storage/Records.h"
 #include "support/Records.h"
 #include "support/Session.h"
 
@@ -197,6 +198,32 @@ TEST(ClassScreens, EnterTwoClassesListThemAndShowDetails) {
   MainMenu(s.con, s.st);
   EXPECT_EQ(s.Row(20), "The data has been modified. Do you still want to quit (Y/N)? Y");
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
+// A class whose stored Optional byte is 2 (a file written elsewhere) is
+// compulsory on every screen: the details say No, the form offers Y, and
+// Enter through the form keeps the byte as it was.
+TEST(ClassScreens, StoredOptionalByteOtherThanOneIsCompulsory) {
+  ClassRecord written;
+  written.CourseCode = "C1";
+  written.ClassName = "Odd";
+  ClassBytes bytes = EncodeClassRecord(written);
+  bytes[54] = 2;
+  auto decoded = DecodeClassRecord(bytes);
+  ASSERT_TRUE(decoded) << decoded.Reason();
+
+  Session s;
+  s.st.Classes.Classes = {decoded->Class};
+  s.keys.Type("4" "1\r");
+  RunUntilKeysRunOut(s);
+  EXPECT_EQ(s.Row(6), "Optional : No");
+
+  s.con.ClearWindow();
+  s.keys.Type("\r\r\r\r");
+  EditClassHeader(s.con, s.st.Classes.Class(1));
+  EXPECT_EQ(s.Row(4), "Is this a class you MUST include in your final schedule (Y/N)? Y");
+  EXPECT_FALSE(s.st.Classes.Class(1).Optional);
+  EXPECT_EQ(EncodeClassRecord(s.st.Classes.Class(1)), bytes);
 }
 
 TEST(ClassScreens, NewClassScreenShowsItsHeadingAndSections) {
