@@ -2,7 +2,8 @@
 // Fuzz bytes as keys, drawn from what the terminal backend can deliver: a
 // byte below 0xC0 is a printable character (menus and fields need them most),
 // 0xFF takes the next byte as one of the rarer keys (Ctrl+letter controls,
-// CP437 characters above 127, more function keys), and the other bytes are
+// CP437 characters above 127, more function keys, Alt keys, Ctrl+\ and
+// Ctrl+_), and the other bytes are
 // the editing, cursor and function keys.
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,9 @@
 
 inline BiosKey FuzzRareKey(std::uint8_t b) {
   static const BiosKey more[] = {BiosKey{0, 0x0F} /* Shift+Tab */, Key::F(2), Key::F(5), Key::F(10), Key::F(11),
-                                 Key::F(12)};
+                                 Key::F(12), BiosKey{0, 0x2D} /* Alt+X */, BiosKey{0, 0x78} /* Alt+1 */,
+                                 BiosKey{0, 0x9B} /* Alt+Left */, BiosKey{28, 0x2B} /* Ctrl+\ */,
+                                 BiosKey{31, 0x0C} /* Ctrl+_ */};
   if (b < 0x40) {
     const int letter = b % 26;
     return BiosKey{static_cast<std::uint8_t>(letter + 1), KeyForChar(static_cast<char>('a' + letter)).Scan};

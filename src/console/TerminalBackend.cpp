@@ -406,6 +406,13 @@ void CursesBackend::DrawScreen() {
   wnoutrefresh(stdscr);
   doupdate();
   needFull_ = false;
+  // Keys still waiting when the notice gives way were typed while it stood
+  // (during a pause or a computation that read no keys): they are dropped
+  // too.
+  if (noticeShown_) {
+    Drain();
+    keys_.clear();
+  }
   noticeShown_ = false;
 }
 

@@ -25,7 +25,7 @@ constexpr double BoundSlack = 1e-9;
 // states are counted without it.
 constexpr std::size_t MaxMemoEntries = 1'000'000;
 // Steps of the first look at the most promising branches.
-constexpr std::int64_t ProbeBudget = 100'000;
+constexpr std::int64_t ProbeBudget = 10'000;
 
 constexpr int Days = GridDays;
 using DayArray = std::array<int, Days>;

@@ -164,6 +164,7 @@ std::size_t AskHowManyToWrite(Console& con, const BigCount& available, std::size
     const std::string text = UpperCase(EditField(con, std::to_string(std::min(DefaultHowMany, all)), 9, FieldKind::UpperText));
     con.WriteLine();
     const std::string trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
+    if (trimmed.empty()) return std::min(DefaultHowMany, all);
     if (trimmed == "A") {
       if (all < limit || available == BigCount(limit)) return all;
       con.WriteLine("Only the best " + GroupedCount(limit) + " are written.");

@@ -93,7 +93,7 @@ std::string Range(const Week& w, bool ofStart) {
     hi = std::max(hi, t);
   }
   if (lo == hi) return "every day at " + FormatTime(TimeAtMinute(lo));
-  return FormatTime(TimeAtMinute(lo)) + " to " + FormatTime(TimeAtMinute(hi));
+  return "between " + FormatTime(TimeAtMinute(lo)) + " and " + FormatTime(TimeAtMinute(hi));
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
   };
   if (prefs.EndAsSoonAsPossible) {
     terms.push_back({RatingTerm::EndAsSoonAsPossible, "End as soon as possible", nullptr,
-                     w.classDays == 0 ? noClasses : "last class ends " + Range(w, false)});
+                     w.classDays == 0 ? noClasses : "ends " + Range(w, false)});
   } else {
     terms.push_back({RatingTerm::EndAt, "End at " + pe, &prefs.EndAtWeight,
                      w.classDays == 0 ? noClasses : "last class ends at it " + OnDays(w, false, [&](int t) { return t == peMin; })});
@@ -214,7 +214,7 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
     }
     lines.push_back(line);
   }
-  lines.push_back("Rated: your rating 0 (worst) to 10 (best); fixed: counts without a rating of its own.");
+  lines.push_back("Rated: your rating, 0 worst to 10 best; fixed: no rating of its own.");
   return lines;
 }
 

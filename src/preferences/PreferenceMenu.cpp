@@ -21,10 +21,11 @@ void DrawPreferenceMenu(Console& con, const ProgramState& st) {
   con.Write("[0]. Back to processing center.");
 }
 
-char ReadMenuKey(Console& con) {
+// The menu's keys, and B when the summary names it for the breaks left out.
+char ReadMenuKey(Console& con, bool breaksLeftOut) {
   for (;;) {
-    const char c = static_cast<char>(ReadBiosKey(con).Char);
-    if (c >= '0' && c <= '3') return c;
+    const char c = UpperCaseChar(static_cast<char>(ReadBiosKey(con).Char));
+    if ((c >= '0' && c <= '3') || (c == 'B' && breaksLeftOut)) return c;
   }
 }
 
@@ -33,8 +34,12 @@ char ReadMenuKey(Console& con) {
 void PreferenceMenu(Console& con, ProgramState& st, ScheduleList& bestScheduleList) {
   for (;;) {
     DrawPreferenceMenu(con, st);
-    const char key = ReadMenuKey(con);
+    const char key = ReadMenuKey(con, SummaryLeavesBreaksOut(st.Prefs, kMenuRow - 2));
     if (key == '0') return;
+    if (key == 'B') {
+      ShowAllBreaks(con, st.Prefs);
+      continue;
+    }
     // Whatever the chosen screen then does, the best schedules no longer
     // answer to the preferences on screen.
     bestScheduleList.Reset(bestScheduleList.ClassCount());

@@ -2,6 +2,8 @@
 
 #include "catalogue/ClockTime.h"
 #include "console/Helpers.h"
+
+#include <algorithm>
 #include "preferences/PreferencesForm.h"
 
 namespace {
@@ -44,7 +46,8 @@ std::vector<std::string> FittingBreakLines(const SectionList& breaks, int budget
   const std::size_t n = all.size() - shown.size();
   const std::string noun = n == 1 ? " break" : " breaks";
   shown.push_back(indent + (shown.empty() ? "... " + std::to_string(n) + noun + ", too many to list here"
-                                          : "... and " + std::to_string(n) + " more" + noun));
+                                          : "... and " + std::to_string(n) + " more" + noun) +
+                  std::string(AllBreaksKeyHint));
   return shown;
 }
 
@@ -80,6 +83,31 @@ std::vector<std::string> PreferenceSummaryLines(const Preferences& p, int maxRow
   }
   lines.push_back(last);
   return lines;
+}
+
+bool SummaryLeavesBreaksOut(const Preferences& prefs, int maxRows) {
+  const auto lines = PreferenceSummaryLines(prefs, maxRows);
+  return lines.size() >= 2 && lines[lines.size() - 2].ends_with(AllBreaksKeyHint);
+}
+
+void ShowAllBreaks(Console& con, const Preferences& prefs) {
+  std::vector<std::string> lines;
+  for (const auto& b : prefs.WantedBreaks) lines.push_back(BreakLine(b));
+  const int rows = con.Screen().Rows();
+  const std::size_t perPage = static_cast<std::size_t>(std::max(1, rows - 4));
+  const std::size_t pages = std::max<std::size_t>(1, (lines.size() + perPage - 1) / perPage);
+  for (std::size_t page = 0; page < pages; ++page) {
+    con.ClearWindow();
+    CenterText(con, "---------- SCHEDULE PREFERENCES ----------", 1, 1, kScreenColumns);
+    con.WriteLine();
+    con.WriteLine(Line("Wanted breaks: ", "page " + std::to_string(page + 1) + " of " + std::to_string(pages)));
+    for (std::size_t i = page * perPage; i < lines.size() && i < (page + 1) * perPage; ++i) con.WriteLine(lines[i]);
+    const bool last = page + 1 == pages;
+    ShowStatusLine(con, last ? "PRESS A KEY TO CONTINUE" : "Press any key for the next page. [ESC] to end.");
+    const BiosKey key = ReadBiosKey(con);
+    ClearStatusLine(con);
+    if (key.Char == 27) return;
+  }
 }
 
 void ShowPreferences(Console& con, const Preferences& prefs, int maxRows) {

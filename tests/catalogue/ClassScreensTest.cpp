@@ -7,19 +7,15 @@
 #include "catalogue/ClockTime.h"
 #include "console/Helpers.h"
 #include "shell/Program.h"
+#include "storage/Records.h"
+#include "support/Records.h"
 #include "support/Session.h"
 
 namespace {
 
-constexpr DaySet Mon = 1, Tue = 2, Wed = 4, Thu = 8, Fri = 16;
-
 std::string ListHeader(int page, int pages) {
   return "-------------------   LIST OF CLASSES   --   PAGE " + FormatInt(page, 2) + " OF " + FormatInt(pages, 2) +
          "   -------------------";
-}
-
-SectionRecord MakeSection(std::string number, std::string schedule, ClockTime start, ClockTime end, DaySet days) {
-  return SectionRecord{std::move(schedule), std::move(number), start, end, days};
 }
 
 ClassRecord MakeClass(std::string code, std::string name, int sections) {
@@ -28,7 +24,7 @@ ClassRecord MakeClass(std::string code, std::string name, int sections) {
   c.ClassName = std::move(name);
   c.Credits = 3;
   for (int i = 1; i <= sections; ++i)
-    c.Sections.push_back(MakeSection(std::to_string(i), "R" + std::to_string(i), 8 + i, 9 + i, Mon | Wed));
+    c.Sections.push_back(Section(8 + i, 9 + i, Mon | Wed, std::to_string(i), "R" + std::to_string(i)));
   return c;
 }
 
@@ -64,7 +60,7 @@ TEST(EditSection, RefusedTimesAndDaysAskAgainWithTheTypedDefaults) {
       "   Schedule #       : B7",
   };
   for (int r = 0; r < 12; ++r) EXPECT_EQ(s.Row(r + 1), rows[r]) << r + 1;
-  EXPECT_EQ(sec, MakeSection("1", "B7", 9.0, 10.15, Mon | Wed | Fri));
+  EXPECT_EQ(sec, Section(9.0, 10.15, Mon | Wed | Fri, "1", "B7"));
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
 }
 
@@ -88,14 +84,14 @@ TEST(EditSection, EmptyNumberEndsAtOnceAndBreaksHaveTheirOwnPrompts) {
   EXPECT_EQ(s.Row(7), "   Importance (0-10): 99");
   EXPECT_EQ(s.Row(8), "Invalid importance. Enter a number from 0 to 10.");
   EXPECT_EQ(s.Row(9), "   Importance (0-10): 10");
-  EXPECT_EQ(sec, MakeSection("2", "10", 12.0, 13.30, 32));
+  EXPECT_EQ(sec, Section(12.0, 13.30, 32, "2", "10"));
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
 
   // The stored importance is offered again after a refusal; 0 and an empty
   // field are taken.
   for (const char* ok : {"0", ""}) {
     s.con.ClearWindow();
-    SectionRecord kept = MakeSection("3", "7", 8.0, 9.0, 1);
+    SectionRecord kept = Section(8.0, 9.0, 1, "3", "7");
     s.keys.Type("\r\r\r\r\b").Type("12\r").Type("\b").Type(ok).Type("\r");
     EditSection(s.con, kept, SectionVariant::Breaks);
     EXPECT_EQ(s.Row(5), "   Importance (0-10): 12") << ok;
@@ -105,8 +101,8 @@ TEST(EditSection, EmptyNumberEndsAtOnceAndBreaksHaveTheirOwnPrompts) {
 }
 
 TEST(EditSectionList, WalksAppendsAndCutsShort) {
-  const SectionList three = {MakeSection("1", "A", 8, 9, Mon), MakeSection("2", "B", 9, 10, Tue),
-                             MakeSection("3", "C", 10, 11, Thu)};
+  const SectionList three = {Section(8, 9, Mon, "1", "A"), Section(9, 10, Tue, "2", "B"),
+                             Section(10, 11, Thu, "3", "C")};
   const std::string keep = "\r\r\r\r\r";  // Enter through the five fields of one entry
   struct Case {
     const char* what;
@@ -117,9 +113,9 @@ TEST(EditSectionList, WalksAppendsAndCutsShort) {
       {"cut at entry 2", keep + "\b\r", {three[0]}},
       {"cut at entry 1", "\b\r", {}},
       {"append a fourth", keep + keep + keep + "4\r1:00pm\r2:00pm\rf\rd\r\r",
-       {three[0], three[1], three[2], MakeSection("4", "D", 13, 14, Fri)}},
+       {three[0], three[1], three[2], Section(13, 14, Fri, "4", "D")}},
       {"change entry 2", keep + "\b7\r\r\r\r\bE\r" + keep + "\r",
-       {three[0], MakeSection("7", "E", 9, 10, Tue), three[2]}},
+       {three[0], Section(9, 10, Tue, "7", "E"), three[2]}},
   };
   for (const Case& c : cases) {
     Session s;
@@ -161,11 +157,11 @@ TEST(ClassScreens, EnterTwoClassesListThemAndShowDetails) {
   EXPECT_EQ(cs.ClassName, "Intro to Computing");
   EXPECT_EQ(cs.Credits, 3);
   EXPECT_EQ(cs.Optional, 0);
-  EXPECT_EQ(cs.Sections, (SectionList{MakeSection("1", "B7", 8.0, 8.50, Mon | Wed | Fri),
-                                       MakeSection("2", "C12", 9.0, 10.15, Tue | Thu)}));
+  EXPECT_EQ(cs.Sections, (SectionList{Section(8.0, 8.50, Mon | Wed | Fri, "1", "B7"),
+                                       Section(9.0, 10.15, Tue | Thu, "2", "C12")}));
   const ClassRecord& ma = s.st.Classes.Class(2);
   EXPECT_EQ(ma.Optional, 1);
-  EXPECT_EQ(ma.Sections, SectionList{MakeSection("1", "", 13.0, 14.15, Fri)});
+  EXPECT_EQ(ma.Sections, SectionList{Section(13.0, 14.15, Fri, "1", "")});
 
   EXPECT_EQ(s.Row(1), ListHeader(1, 1));
   EXPECT_EQ(s.Row(2), "   1       CS101    Intro to Computing");
@@ -202,6 +198,32 @@ TEST(ClassScreens, EnterTwoClassesListThemAndShowDetails) {
   MainMenu(s.con, s.st);
   EXPECT_EQ(s.Row(20), "The data has been modified. Do you still want to quit (Y/N)? Y");
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
+// A class whose stored Optional byte is 2 (a file written elsewhere) is
+// compulsory on every screen: the details say No, the form offers Y, and
+// Enter through the form keeps the byte as it was.
+TEST(ClassScreens, StoredOptionalByteOtherThanOneIsCompulsory) {
+  ClassRecord written;
+  written.CourseCode = "C1";
+  written.ClassName = "Odd";
+  ClassBytes bytes = EncodeClassRecord(written);
+  bytes[54] = 2;
+  auto decoded = DecodeClassRecord(bytes);
+  ASSERT_TRUE(decoded) << decoded.Reason();
+
+  Session s;
+  s.st.Classes.Classes = {decoded->Class};
+  s.keys.Type("4" "1\r");
+  RunUntilKeysRunOut(s);
+  EXPECT_EQ(s.Row(6), "Optional : No");
+
+  s.con.ClearWindow();
+  s.keys.Type("\r\r\r\r");
+  EditClassHeader(s.con, s.st.Classes.Class(1));
+  EXPECT_EQ(s.Row(4), "Is this a class you MUST include in your final schedule (Y/N)? Y");
+  EXPECT_FALSE(s.st.Classes.Class(1).Optional);
+  EXPECT_EQ(EncodeClassRecord(s.st.Classes.Class(1)), bytes);
 }
 
 TEST(ClassScreens, NewClassScreenShowsItsHeadingAndSections) {

@@ -194,6 +194,88 @@ TEST_F(EditorDrawing, GivenOriginAndInsertRedrawsTheRightPart) {
   EXPECT_EQ(con.CursorRow(), 4);
 }
 
+// The class list's prompt is 77 characters, so its field of four cells takes
+// columns 78 to 80 and the first cell of the next row. After every edit the
+// screen shows exactly the field's text, cell by cell, with the cursor at the
+// origin plus the length of the left part.
+TEST_F(EditorDrawing, FieldAtTheRightEdgeShowsItsTextAfterEveryEdit) {
+  con.MoveCursor(1, 23);
+  con.Write(std::string(77, '.'));
+  const struct {
+    BiosKey key;
+    std::string text;
+    std::size_t left;
+  } steps[] = {
+      {KeyForChar('1'), "1", 1}, {KeyForChar('0'), "10", 2}, {KeyForChar('0'), "100", 3}, {Bs, "10", 2},
+      {Bs, "1", 1},              {Bs, "", 0},                {Bs, "", 0},                {KeyForChar('7'), "7", 1},
+      {KeyForChar('8'), "78", 2}, {KeyForChar('9'), "789", 3}, {KeyForChar('6'), "789", 3}, {Left, "789", 2},
+      {Left, "789", 1},          {Del, "79", 1},             {Right, "79", 2},           {Right, "79", 2},
+      {Home, "79", 0},           {KeyForChar('5'), "579", 1}, {End, "579", 3},         {Left, "579", 2},
+      {Bs, "59", 1},             {Home, "59", 0},            {Del, "9", 0},              {End, "9", 1},
+  };
+  for (const auto& step : steps) keys.Press(step.key);
+  keys.Press(Enter);
+  bool escaped = false;
+  const std::string text = LineEditor(con, "", 0, 0, 3, Yellow, Blue, escaped, FieldKind::UpperText);
+  EXPECT_EQ(text, "9");
+
+  // Cell i of the field, counted on across the row's end.
+  auto place = [](std::size_t i) { return std::pair<int, int>{static_cast<int>((77 + i) % 80), static_cast<int>(22 + (77 + i) / 80)}; };
+  auto showsExactly = [&](const TextScreen& f, const std::string& shown, std::uint8_t attr, const std::string& what) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto [x, y] = place(i);
+      EXPECT_EQ(f.At(x, y), (Cell{static_cast<std::uint8_t>(i < shown.size() ? shown[i] : ' '), attr})) << what << " cell " << i;
+    }
+    EXPECT_EQ(f.At(76, 22), (Cell{'.', 0x07})) << what;  // the prompt is never written over
+    EXPECT_EQ(f.At(1, 23), (Cell{' ', 0x07})) << what;   // nor anything after the field
+  };
+  ASSERT_EQ(keys.frames.size(), std::size(steps) + 1);
+  for (std::size_t n = 0; n < std::size(steps); ++n) {
+    const TextScreen& f = keys.frames[n + 1];
+    const std::string what = "after step " + std::to_string(n + 1);
+    showsExactly(f, steps[n].text, 0x1E, what);
+    const auto [x, y] = place(steps[n].left);
+    EXPECT_EQ(f.CursorX(), x) << what;
+    EXPECT_EQ(f.CursorY(), y) << what;
+  }
+  // The bar is gone; the cursor stands right after the text.
+  showsExactly(scr(), "9", 0x07, "at the end");
+  EXPECT_EQ(scr().CursorX(), 78);
+  EXPECT_EQ(scr().CursorY(), 22);
+}
+
+// A field ending in the window's last column leaves the cursor there with the
+// wrap pending, as writing its text would: the line end that follows takes
+// one row, not two.
+TEST_F(EditorDrawing, FullFieldAtTheEdgeEndsItsLineOnce) {
+  con.MoveCursor(1, 5);
+  con.Write(std::string(77, '.'));
+  keys.Type("abc\r");
+  bool escaped = false;
+  EXPECT_EQ(LineEditor(con, "", 0, 0, 3, Yellow, Blue, escaped, FieldKind::AnyText), "abc");
+  EXPECT_EQ(scr().RowText(4).substr(77), "abc");
+  EXPECT_EQ(scr().At(0, 5), (Cell{' ', 0x07}));
+  con.WriteLine();
+  con.Write("next");
+  EXPECT_EQ(scr().RowText(5).substr(0, 4), "next");
+}
+
+// A field on the bottom row that reaches the edge never scrolls the window.
+TEST_F(EditorDrawing, FieldOnTheBottomRowAtTheEdgeDoesNotScroll) {
+  con.MoveCursor(1, 1);
+  con.Write("top");
+  con.MoveCursor(78, 25);
+  keys.Type("xyz").Press(Bs).Type("\r");
+  bool escaped = false;
+  EXPECT_EQ(LineEditor(con, "", 0, 0, 3, Yellow, Blue, escaped, FieldKind::AnyText), "xy");
+  EXPECT_EQ(scr().RowText(0).substr(0, 3), "top");
+  EXPECT_EQ(scr().RowText(24).substr(77), "xy ");
+  const TextScreen& full = keys.frames[3];
+  EXPECT_EQ(full.RowText(24).substr(77), "xyz");
+  EXPECT_EQ(full.CursorX(), 79);
+  EXPECT_EQ(full.CursorY(), 24);
+}
+
 TEST_F(EditorDrawing, CallersBlinkingColoursComeBack) {
   con.SetTextColor(16 + 7);
   con.SetTextBackground(4);

@@ -1,35 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "enumeration/Infeasibility.h"
+#include "support/Records.h"
 
 namespace {
 
 constexpr DaySet M = 1, TU = 2, SA = 32;
 
-ClassRecord Class(std::vector<SectionRecord> sections, std::uint8_t optional = 0) {
-  ClassRecord c;
-  c.CourseCode = "C";
-  c.Optional = optional;
-  c.Sections = std::move(sections);
-  return c;
-}
-
-SectionRecord Sec(double start, double end, DaySet days) { return SectionRecord{"", "1", start, end, days}; }
-
 TEST(Infeasibility, ClashUsesInclusiveMinutesAndConsideredDays) {
-  EXPECT_TRUE(SectionsClash(Sec(8.0, 8.50, M), Sec(8.50, 9.40, M), 4));   // share minute 530
-  EXPECT_FALSE(SectionsClash(Sec(8.0, 8.50, M), Sec(8.51, 9.40, M), 4));
-  EXPECT_FALSE(SectionsClash(Sec(8.0, 8.50, M), Sec(8.0, 8.50, TU), 4));
-  EXPECT_FALSE(SectionsClash(Sec(8.0, 8.50, SA), Sec(8.0, 8.50, SA), 4));
-  EXPECT_TRUE(SectionsClash(Sec(8.0, 8.50, SA), Sec(8.0, 8.50, SA), 6));
+  EXPECT_TRUE(SectionsClash(Section(8.0, 8.50, M), Section(8.50, 9.40, M), 4));  // share minute 530
+  EXPECT_FALSE(SectionsClash(Section(8.0, 8.50, M), Section(8.51, 9.40, M), 4));
+  EXPECT_FALSE(SectionsClash(Section(8.0, 8.50, M), Section(8.0, 8.50, TU), 4));
+  EXPECT_FALSE(SectionsClash(Section(8.0, 8.50, SA), Section(8.0, 8.50, SA), 4));
+  EXPECT_TRUE(SectionsClash(Section(8.0, 8.50, SA), Section(8.0, 8.50, SA), 6));
 }
 
 TEST(Infeasibility, NamesAPairThatAlwaysClashes) {
   ClassTable t;
-  t.Classes.push_back(Class({Sec(8.0, 9.0, M), Sec(10.0, 11.0, M)}));
-  t.Classes.push_back(Class({Sec(14.0, 15.0, TU)}));
-  t.Classes.push_back(Class({Sec(8.30, 10.30, M)}));
-  t.Classes.push_back(Class({Sec(8.30, 10.30, M)}, 1));  // optional: never to blame
+  t.Classes.push_back(Class("C", {Section(8.0, 9.0, M), Section(10.0, 11.0, M)}));
+  t.Classes.push_back(Class("C", {Section(14.0, 15.0, TU)}));
+  t.Classes.push_back(Class("C", {Section(8.30, 10.30, M)}));
+  t.Classes.push_back(Class("C", {Section(8.30, 10.30, M)}, {.Optional = true}));  // optional: never to blame
   const Infeasibility why = ExplainInfeasibility(t, 4);
   ASSERT_EQ(why.ClashingPairs.size(), 1u);
   EXPECT_EQ(why.ClashingPairs[0], std::make_pair(1, 3));
@@ -38,9 +29,9 @@ TEST(Infeasibility, NamesAPairThatAlwaysClashes) {
 
 TEST(Infeasibility, FindsThreeClassesThatClashOnlyTogether) {
   // Each class meets at 8 or at 9; three classes cannot share two hours.
-  auto twoHours = [] { return Class({Sec(8.0, 8.50, M), Sec(9.0, 9.50, M)}); };
+  auto twoHours = [] { return Class("C", {Section(8.0, 8.50, M), Section(9.0, 9.50, M)}); };
   ClassTable t;
-  t.Classes.push_back(Class({Sec(14.0, 15.0, TU)}));
+  t.Classes.push_back(Class("C", {Section(14.0, 15.0, TU)}));
   t.Classes.push_back(twoHours());
   t.Classes.push_back(twoHours());
   t.Classes.push_back(twoHours());
@@ -51,8 +42,8 @@ TEST(Infeasibility, FindsThreeClassesThatClashOnlyTogether) {
 
 TEST(Infeasibility, NothingToExplainWhenASchedulefits) {
   ClassTable t;
-  t.Classes.push_back(Class({Sec(8.0, 9.0, M)}));
-  t.Classes.push_back(Class({Sec(10.0, 11.0, M)}));
+  t.Classes.push_back(Class("C", {Section(8.0, 9.0, M)}));
+  t.Classes.push_back(Class("C", {Section(10.0, 11.0, M)}));
   const Infeasibility why = ExplainInfeasibility(t, 4);
   EXPECT_TRUE(why.ClashingPairs.empty());
   EXPECT_TRUE(why.ClashingSet.empty());
@@ -66,11 +57,12 @@ TEST(Infeasibility, FindsTheClashingThreeBehindManyFreeClasses) {
   // Nine classes of ten sections that fit with anything come first; only the
   // last three, which share two hours, cannot be taken together.
   ClassTable t;
-  for (int k = 0; k < 9; ++k) t.Classes.push_back(Class(std::vector<SectionRecord>(10, Sec(7.0 + k, 7.50 + k, M))));
+  for (int k = 0; k < 9; ++k)
+    t.Classes.push_back(Class("C", std::vector<SectionRecord>(10, Section(7.0 + k, 7.50 + k, M))));
   for (int k = 0; k < 3; ++k) {
     std::vector<SectionRecord> two;
-    for (int s = 0; s < 10; ++s) two.push_back(s < 5 ? Sec(18.0, 18.50, M) : Sec(19.0, 19.50, M));
-    t.Classes.push_back(Class(two));
+    for (int s = 0; s < 10; ++s) two.push_back(s < 5 ? Section(18.0, 18.50, M) : Section(19.0, 19.50, M));
+    t.Classes.push_back(Class("C", two));
   }
   const Infeasibility why = ExplainInfeasibility(t, 4);
   EXPECT_TRUE(why.ClashingPairs.empty());
@@ -85,7 +77,8 @@ namespace {
 // nothing half found; without one the same classes are explained.
 TEST(Infeasibility, StopsWhenAskedAndNamesNothing) {
   ClassTable t;
-  for (int k = 0; k < 4; ++k) t.Classes.push_back(Class(std::vector<SectionRecord>(20000, Sec(8.0 + k % 2, 8.50 + k % 2, M))));
+  for (int k = 0; k < 4; ++k)
+    t.Classes.push_back(Class("C", std::vector<SectionRecord>(20000, Section(8.0 + k % 2, 8.50 + k % 2, M))));
   int asked = 0;
   const Infeasibility stopped = ExplainInfeasibility(t, 4, [&] { return ++asked > 0; });
   EXPECT_GT(asked, 0);

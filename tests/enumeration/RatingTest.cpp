@@ -6,22 +6,12 @@
 #include "enumeration/Rating.h"
 #include "enumeration/Enumeration.h"
 #include "shell/ConsoleSearch.h"
+#include "support/Records.h"
 #include "support/Session.h"
 
 namespace {
 
 constexpr DaySet M = 1, TU = 2, W = 4, SA = 32;
-
-SectionRecord Sec(double start, double end, DaySet days) { return SectionRecord{"", "1", start, end, days}; }
-
-ClassRecord Class(std::vector<SectionRecord> sections, std::int16_t credits = 3, std::uint8_t optional = 0) {
-  ClassRecord c;
-  c.CourseCode = "C";
-  c.Credits = credits;
-  c.Optional = optional;
-  c.Sections = std::move(sections);
-  return c;
-}
 
 // Preferences under which nothing counts: every weight neutral, no day sets,
 // no breaks, ending as soon as possible switched off.
@@ -40,8 +30,8 @@ Preferences Neutral() {
 // schedules are (A, B1) and (A, B2) in the order found.
 ClassTable TwoChoices(SectionRecord fixed, SectionRecord b1, SectionRecord b2) {
   ClassTable t;
-  t.Classes.push_back(Class({fixed}));
-  t.Classes.push_back(Class({b1, b2}));
+  t.Classes.push_back(Class("C", {fixed}, {.Credits = 3}));
+  t.Classes.push_back(Class("C", {b1, b2}, {.Credits = 3}));
   return t;
 }
 
@@ -60,10 +50,10 @@ struct DecidingCase {
 };
 
 std::vector<DecidingCase> Cases() {
-  const SectionRecord a = Sec(8.00, 8.50, M);
+  const SectionRecord a = Section(8.00, 8.50, M);
   const std::vector<std::vector<std::uint16_t>> ab = {{0, 0}, {0, 1}};
   ClassTable optional;
-  optional.Classes.push_back(Class({Sec(8.0, 8.5, M)}, 3, 1));
+  optional.Classes.push_back(Class("C", {Section(8.0, 8.5, M)}, {.Credits = 3, .Optional = true}));
   const std::vector<std::vector<std::uint16_t>> inOut = {{0}, {NoSection}};
   auto nothing = [](Preferences&) {};
   return {
@@ -73,29 +63,29 @@ std::vector<DecidingCase> Cases() {
        [](Preferences& p) { p.OptimumCredits = 3; }},
       {"MoreCreditsPenalised", optional, inOut, [](Preferences& p) { p.OptimumCredits = 0; p.MoreCreditsWeight = -1; },
        [](Preferences& p) { p.OptimumCredits = 0; }},
-      {"Compact", TwoChoices(a, Sec(15.0, 15.5, M), Sec(9.0, 9.5, M)), ab, [](Preferences& p) { p.CompactWeight = 1; },
-       nothing},
-      {"EvenSpread", TwoChoices(Sec(8.0, 9.0, M | TU), Sec(10.0, 11.0, M), Sec(10.0, 11.0, W)), ab,
+      {"Compact", TwoChoices(a, Section(15.0, 15.5, M), Section(9.0, 9.5, M)), ab,
+       [](Preferences& p) { p.CompactWeight = 1; }, nothing},
+      {"EvenSpread", TwoChoices(Section(8.0, 9.0, M | TU), Section(10.0, 11.0, M), Section(10.0, 11.0, W)), ab,
        [](Preferences& p) { p.EvenSpreadWeight = 1; }, nothing},
-      {"MostHoursDays", TwoChoices(a, Sec(10.0, 11.0, M), Sec(10.0, 11.0, TU)), ab,
+      {"MostHoursDays", TwoChoices(a, Section(10.0, 11.0, M), Section(10.0, 11.0, TU)), ab,
        [](Preferences& p) { p.MostHoursDays = TU; }, nothing},
-      {"LeastHoursDays", TwoChoices(a, Sec(10.0, 11.0, M), Sec(10.0, 11.0, TU)), ab,
+      {"LeastHoursDays", TwoChoices(a, Section(10.0, 11.0, M), Section(10.0, 11.0, TU)), ab,
        [](Preferences& p) { p.LeastHoursDays = M; }, nothing},
-      {"StartAt", TwoChoices(Sec(12.0, 12.5, W), Sec(8.0, 8.5, M), Sec(10.0, 10.5, M)), ab,
+      {"StartAt", TwoChoices(Section(12.0, 12.5, W), Section(8.0, 8.5, M), Section(10.0, 10.5, M)), ab,
        [](Preferences& p) { p.PreferredStart = 10.0; p.StartAtWeight = 1; }, [](Preferences& p) { p.PreferredStart = 10.0; }},
-      {"StartBefore", TwoChoices(Sec(12.0, 12.5, W), Sec(10.0, 10.5, M), Sec(8.0, 8.5, M)), ab,
+      {"StartBefore", TwoChoices(Section(12.0, 12.5, W), Section(10.0, 10.5, M), Section(8.0, 8.5, M)), ab,
        [](Preferences& p) { p.PreferredStart = 10.0; p.StartBeforeWeight = 1; }, [](Preferences& p) { p.PreferredStart = 10.0; }},
-      {"StartAfter", TwoChoices(Sec(12.0, 12.5, W), Sec(8.0, 8.5, M), Sec(10.0, 10.5, M)), ab,
+      {"StartAfter", TwoChoices(Section(12.0, 12.5, W), Section(8.0, 8.5, M), Section(10.0, 10.5, M)), ab,
        [](Preferences& p) { p.PreferredStart = 8.0; p.StartAfterWeight = 1; }, [](Preferences& p) { p.PreferredStart = 8.0; }},
-      {"EndAsSoonAsPossible", TwoChoices(Sec(8.0, 8.5, W), Sec(15.0, 16.0, M), Sec(9.0, 10.0, M)), ab,
+      {"EndAsSoonAsPossible", TwoChoices(Section(8.0, 8.5, W), Section(15.0, 16.0, M), Section(9.0, 10.0, M)), ab,
        [](Preferences& p) { p.EndAsSoonAsPossible = 1; }, nothing},
-      {"EndAt", TwoChoices(Sec(8.0, 8.5, W), Sec(9.0, 10.0, M), Sec(16.0, 17.0, M)), ab,
+      {"EndAt", TwoChoices(Section(8.0, 8.5, W), Section(9.0, 10.0, M), Section(16.0, 17.0, M)), ab,
        [](Preferences& p) { p.PreferredEnd = 17.0; p.EndAtWeight = 1; }, [](Preferences& p) { p.PreferredEnd = 17.0; }},
-      {"EndBefore", TwoChoices(Sec(8.0, 8.5, W), Sec(16.0, 17.0, M), Sec(11.0, 12.0, M)), ab,
+      {"EndBefore", TwoChoices(Section(8.0, 8.5, W), Section(16.0, 17.0, M), Section(11.0, 12.0, M)), ab,
        [](Preferences& p) { p.PreferredEnd = 17.0; p.EndBeforeWeight = 1; }, [](Preferences& p) { p.PreferredEnd = 17.0; }},
-      {"EndAfter", TwoChoices(Sec(8.0, 8.5, W), Sec(9.0, 10.0, M), Sec(16.0, 17.0, M)), ab,
+      {"EndAfter", TwoChoices(Section(8.0, 8.5, W), Section(9.0, 10.0, M), Section(16.0, 17.0, M)), ab,
        [](Preferences& p) { p.PreferredEnd = 10.0; p.EndAfterWeight = 1; }, [](Preferences& p) { p.PreferredEnd = 10.0; }},
-      {"WantedBreak", TwoChoices(a, Sec(12.0, 12.5, M), Sec(14.0, 15.0, M)), ab,
+      {"WantedBreak", TwoChoices(a, Section(12.0, 12.5, M), Section(14.0, 15.0, M)), ab,
        [](Preferences& p) { p.WantedBreaks = {SectionRecord{"10", "1", 12.0, 13.0, M}}; },
        [](Preferences& p) { p.WantedBreaks = {SectionRecord{"0", "1", 12.0, 13.0, M}}; }},
   };
@@ -120,7 +110,7 @@ TEST(Rating, EachPreferenceAloneDecidesAndIsInertWhenNeutral) {
 }
 
 TEST(Rating, ContributionsSumToTheRating) {
-  ClassTable t = TwoChoices(Sec(8.0, 8.5, M | W), Sec(12.0, 12.5, M | TU), Sec(14.0, 15.0, TU));
+  ClassTable t = TwoChoices(Section(8.0, 8.5, M | W), Section(12.0, 12.5, M | TU), Section(14.0, 15.0, TU));
   Preferences p;  // the defaults weigh most terms
   p.WantedBreaks = {SectionRecord{"7", "1", 12.0, 13.0, M}};
   const ScheduleRater rater(t, p);
@@ -138,7 +128,7 @@ TEST(Rating, ContributionsSumToTheRating) {
 }
 
 TEST(Rating, WeekendsCountOnlyWhenConsidered) {
-  ClassTable t = TwoChoices(Sec(8.0, 8.5, M), Sec(12.0, 12.5, SA), Sec(14.0, 15.0, SA));
+  ClassTable t = TwoChoices(Section(8.0, 8.5, M), Section(12.0, 12.5, SA), Section(14.0, 15.0, SA));
   Preferences p = Neutral();
   p.WantedBreaks = {SectionRecord{"10", "1", 12.0, 13.0, SA}};
   const std::vector<std::uint16_t> inBreak = {0, 0};
@@ -158,12 +148,17 @@ TEST(Rating, TheWishedForWeekLeadsOverTheDefaultsOfSpreadAndCompactness) {
   constexpr DaySet F = 16, TH = 8;
   const DaySet MWF = M | W | F, MW = M | W, TUTH = TU | TH;
   ClassTable t;
-  t.Classes.push_back(Class({Sec(8.0, 8.50, MWF), Sec(10.0, 11.15, MW), Sec(13.0, 14.15, TUTH)}, 4));
-  t.Classes.push_back(Class({Sec(9.0, 9.50, MWF), Sec(10.0, 11.15, TUTH), Sec(14.0, 15.15, MW)}, 4));
-  t.Classes.push_back(Class({Sec(10.0, 10.50, MWF), Sec(8.30, 9.45, TUTH), Sec(12.0, 13.15, MW), Sec(11.30, 12.45, TUTH),
-                             Sec(13.30, 14.45, MW)}));
-  t.Classes.push_back(Class({Sec(14.30, 15.45, TUTH), Sec(9.0, 11.45, F)}));
-  t.Classes.push_back(Class({Sec(15.30, 16.45, MW), Sec(13.0, 15.45, F)}, 3, 1));
+  t.Classes.push_back(
+      Class("C", {Section(8.0, 8.50, MWF), Section(10.0, 11.15, MW), Section(13.0, 14.15, TUTH)}, {.Credits = 4}));
+  t.Classes.push_back(
+      Class("C", {Section(9.0, 9.50, MWF), Section(10.0, 11.15, TUTH), Section(14.0, 15.15, MW)}, {.Credits = 4}));
+  t.Classes.push_back(Class("C",
+                            {Section(10.0, 10.50, MWF), Section(8.30, 9.45, TUTH), Section(12.0, 13.15, MW),
+                             Section(11.30, 12.45, TUTH), Section(13.30, 14.45, MW)},
+                            {.Credits = 3}));
+  t.Classes.push_back(Class("C", {Section(14.30, 15.45, TUTH), Section(9.0, 11.45, F)}, {.Credits = 3}));
+  t.Classes.push_back(
+      Class("C", {Section(15.30, 16.45, MW), Section(13.0, 15.45, F)}, {.Credits = 3, .Optional = true}));
   Preferences p;
   p.OptimumCredits = 17;
   p.FewerCreditsWeight = -0.2;
@@ -198,8 +193,10 @@ namespace {
 // all must not look compact and evenly spread: it comes last.
 TEST(Rating, AWeekWithoutClassesComesLast) {
   ClassTable t;
-  t.Classes.push_back(Class({Sec(8.0, 8.50, M | W), Sec(13.0, 13.50, M | W)}, 4, 1));
-  t.Classes.push_back(Class({Sec(11.0, 12.15, TU), Sec(15.0, 16.15, TU)}, 3, 1));
+  t.Classes.push_back(
+      Class("C", {Section(8.0, 8.50, M | W), Section(13.0, 13.50, M | W)}, {.Credits = 4, .Optional = true}));
+  t.Classes.push_back(
+      Class("C", {Section(11.0, 12.15, TU), Section(15.0, 16.15, TU)}, {.Credits = 3, .Optional = true}));
   const Preferences p;
   Session s;
   ScheduleList all;

@@ -6,28 +6,10 @@
 #include "output/Browser.h"
 #include "output/ScheduleFormats.h"
 #include "shell/ProcessingCenter.h"
+#include "support/Records.h"
 #include "support/Session.h"
 
 namespace {
-
-SectionRecord Section(std::string number, DaySet days, ClockTime start, ClockTime end) {
-  SectionRecord s;
-  s.SectionNumber = std::move(number);
-  s.ScheduleText = "R" + s.SectionNumber;
-  s.Days = days;
-  s.StartTime = start;
-  s.EndTime = end;
-  return s;
-}
-
-ClassRecord Class(std::string code, std::vector<SectionRecord> sections) {
-  ClassRecord c;
-  c.CourseCode = std::move(code);
-  c.ClassName = "Name of " + c.CourseCode;
-  c.Credits = 3;
-  c.Sections = std::move(sections);
-  return c;
-}
 
 const std::string ContinuePrompt = "Press any key to continue list. [ESC] to end.";
 const std::string GraphPrompt = "Press any key to see graphical schedule. [ESC] to end.";
@@ -37,8 +19,10 @@ const std::string GraphPrompt = "Press any key to see graphical schedule. [ESC] 
 struct Browsing : Session {
   ScheduleList list{2};
   Browsing() {
-    AppendClass(st.Classes, Class("MATH 1", {Section("1", 0x15, 9.00, 9.50), Section("2", 0x15, 11.00, 11.50)}));
-    AppendClass(st.Classes, Class("CHEM 2", {Section("7", 0x0A, 13.00, 14.15)}));
+    AppendClass(st.Classes, Class("MATH 1", {Section(9.00, 9.50, 0x15, "1", "R1"), Section(11.00, 11.50, 0x15, "2", "R2")},
+                                  {.Name = "Name of MATH 1", .Credits = 3}));
+    AppendClass(st.Classes,
+                Class("CHEM 2", {Section(13.00, 14.15, 0x0A, "7", "R7")}, {.Name = "Name of CHEM 2", .Credits = 3}));
     for (auto picks : std::vector<std::vector<std::uint16_t>>{{0, 0}, {1, 0}, {1, NoSection}})
       list.Append(ScheduleRecord(picks));
   }

@@ -59,7 +59,7 @@ TEST(PreferenceSummary, LongBreakListStaysAboveTheMenu) {
   EXPECT_EQ(lines[13], L("Wanted breaks: ", ""));
   EXPECT_EQ(lines[14].substr(25, 4), "   1");
   EXPECT_EQ(lines[17].substr(25, 4), "   4");
-  EXPECT_EQ(lines[18], std::string(25, ' ') + "... and 5 more breaks");
+  EXPECT_EQ(lines[18], std::string(25, ' ') + "... and 5 more breaks: [B] shows all");
   EXPECT_EQ(lines[19], L("Take weekends into account: ", "No"));
 
   p.WantedBreaks.resize(5);  // exactly fits
@@ -69,7 +69,7 @@ TEST(PreferenceSummary, LongBreakListStaysAboveTheMenu) {
   p.EndAsSoonAsPossible = 0;  // room for the label and one line only
   lines = PreferenceSummaryLines(p, 20);
   ASSERT_EQ(lines.size(), 20u);
-  EXPECT_EQ(lines[18], std::string(25, ' ') + "... 5 breaks, too many to list here");
+  EXPECT_EQ(lines[18], std::string(25, ' ') + "... 5 breaks, too many to list here: [B] shows all");
 }
 
 TEST(PreferenceMenu, DrawsTheSummaryAndEmptiesTheBestListOnSaveEvenWhenDeclined) {
@@ -92,6 +92,44 @@ TEST(PreferenceMenu, DrawsTheSummaryAndEmptiesTheBestListOnSaveEvenWhenDeclined)
   EXPECT_EQ(s.Row(24), "[3]. Save schedule preferences.");
   EXPECT_EQ(s.Row(25), "[0]. Back to processing center.");
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
+// Breaks left out of the summary are one named key away, on as many pages
+// as they need; without breaks left out the key does nothing.
+TEST(PreferenceMenu, BShowsEveryWantedBreakOnPages) {
+  Session s;
+  for (int i = 1; i <= 30; ++i) s.st.Prefs.WantedBreaks.push_back({"5", std::to_string(i), 8.0, 9.0, 1});
+  ScheduleList best(1);
+  const std::vector<std::uint16_t> one{0};
+  best.Append(one);
+  s.keys.Type("b");  // page 1: breaks 1 to 21
+  try {
+    PreferenceMenu(s.con, s.st, best);
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(s.Row(2), L("Wanted breaks: ", "page 1 of 2"));
+  EXPECT_EQ(s.Row(3).substr(25, 4), "   1");
+  EXPECT_EQ(s.Row(23).substr(25, 4), "  21");
+  s.keys.Type("x");  // page 2: breaks 22 to 30, then back to the menu
+  try {
+    ShowAllBreaks(s.con, s.st.Prefs);
+  } catch (const ScriptExhausted&) {
+  }
+  s.keys.Type("x");
+  try {
+    ShowAllBreaks(s.con, s.st.Prefs);
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(s.Row(2), L("Wanted breaks: ", "page 2 of 2"));
+  EXPECT_EQ(s.Row(3).substr(25, 4), "  22");
+  EXPECT_EQ(s.Row(11).substr(25, 4), "  30");
+  EXPECT_FALSE(best.empty()) << "looking at the breaks changes no preference";
+
+  Session t;
+  t.st.Prefs.WantedBreaks = {{"5", "1", 8.0, 9.0, 1}};
+  t.keys.Type("b0");
+  PreferenceMenu(t.con, t.st, best);
+  EXPECT_EQ(t.Row(22), "[1]. Modify schedule preferences.");
 }
 
 }  // namespace

@@ -1,26 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
+#include "enumeration/Rating.h"
+#include "output/RankedBrowser.h"
+#include "output/RatingReasons.h"
+#include "support/Files.h"
+#include "support/Records.h"
 #include "support/Session.h"
 
 namespace {
 
 constexpr DaySet M = 1;
-
-ClassRecord Class(const char* code, std::vector<SectionRecord> sections, std::uint8_t optional = 0) {
-  ClassRecord c;
-  c.CourseCode = code;
-  c.ClassName = code;
-  c.Credits = 3;
-  c.Optional = optional;
-  c.Sections = std::move(sections);
-  return c;
-}
-
-SectionRecord Sec(const char* number, double start, double end, DaySet days = M) {
-  return SectionRecord{"", number, start, end, days};
-}
 
 // Runs the processing center until the key script runs out.
 void RunCenter(Session& s) {
@@ -34,7 +27,8 @@ bool ScreenHas(const Session& s, const std::string& text) { return s.Text().find
 
 TEST(BestSchedule, RanksExplainsAndBrowsesBestFirst) {
   Session s;
-  s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 8.5), Sec("2", 10.0, 10.5)})};
+  s.st.Classes.Classes = {
+      Class("MATH 101", {Section(8.0, 8.5, M, "1"), Section(10.0, 10.5, M, "2")}, {.Name = "MATH 101", .Credits = 3})};
   s.st.Prefs.StartAtWeight = 1.0;  // 10:00 AM is wanted, so section 2 leads
   s.st.Prefs.PreferredStart = 10.0;
   s.keys.Type("2x");  // request, then the key after the count
@@ -57,7 +51,8 @@ TEST(BestSchedule, RanksExplainsAndBrowsesBestFirst) {
 
 TEST(BestSchedule, RankingIsKeptUntilThePreferencesMayChange) {
   Session s;
-  s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 8.5), Sec("2", 10.0, 10.5)})};
+  s.st.Classes.Classes = {
+      Class("MATH 101", {Section(8.0, 8.5, M, "1"), Section(10.0, 10.5, M, "2")}, {.Name = "MATH 101", .Credits = 3})};
   ScheduleList best(1);
   Ranking ranking;
   s.keys.Type("xx").Press(Key::Esc);
@@ -85,8 +80,10 @@ TEST(BestSchedule, RankingIsKeptUntilThePreferencesMayChange) {
 
 TEST(BestSchedule, NamesTheClassesThatNeverFitTogether) {
   Session s;
-  s.st.Classes.Classes = {Class("MATH 101", {Sec("1", 8.0, 9.0)}), Class("ART 5", {Sec("1", 14.0, 15.0)}),
-                          Class("PHYS 2", {Sec("1", 8.30, 9.30), Sec("2", 8.45, 9.45)})};
+  s.st.Classes.Classes = {
+      Class("MATH 101", {Section(8.0, 9.0, M, "1")}, {.Name = "MATH 101", .Credits = 3}),
+      Class("ART 5", {Section(14.0, 15.0, M, "1")}, {.Name = "ART 5", .Credits = 3}),
+      Class("PHYS 2", {Section(8.30, 9.30, M, "1"), Section(8.45, 9.45, M, "2")}, {.Name = "PHYS 2", .Credits = 3})};
   s.keys.Type("1");
   RunCenter(s);
   EXPECT_TRUE(ScreenHas(s, "No compatible schedules found! :("));
@@ -102,7 +99,9 @@ TEST(BestSchedule, NamesTheClassesThatNeverFitTogether) {
 
 TEST(BestSchedule, NamesAClashOfThreeThatNoPairExplains) {
   Session s;
-  auto twoHours = [](const char* code) { return Class(code, {Sec("1", 8.0, 8.5), Sec("2", 9.0, 9.5)}); };
+  auto twoHours = [](const char* code) {
+    return Class(code, {Section(8.0, 8.5, M, "1"), Section(9.0, 9.5, M, "2")}, {.Name = code, .Credits = 3});
+  };
   s.st.Classes.Classes = {twoHours("A"), twoHours("B"), twoHours("C")};
   s.keys.Type("2");
   RunCenter(s);
@@ -121,8 +120,8 @@ TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
   // ahead stops the search early.
   for (int k = 0; k < 8; ++k) {
     std::vector<SectionRecord> sections;
-    for (int j = 0; j < 10; ++j) sections.push_back(Sec("1", 8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1)));
-    s.st.Classes.Classes.push_back(Class("C", sections));
+    for (int j = 0; j < 10; ++j) sections.push_back(Section(8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1), "1"));
+    s.st.Classes.Classes.push_back(Class("C", sections, {.Name = "C", .Credits = 3}));
   }
   ScheduleList best(8);
   Ranking ranking;
@@ -134,6 +133,108 @@ TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
   ASSERT_TRUE(ranking.Stopped);
   EXPECT_FALSE(ranking.Best.empty());
   EXPECT_TRUE(ScreenHas(s, "(only those found before the search stopped)")) << s.Text();
+}
+
+}  // namespace
+
+namespace {
+
+// Three sections, two of them at the same time: two timetables.
+ClassTable FoldingSet() {
+  ClassTable t;
+  t.Classes = {Class("MATH 101", {Section(8.0, 8.5, M, "01"), Section(8.0, 8.5, M, "02"), Section(10.0, 10.5, M, "03")},
+                     {.Name = "MATH 101", .Credits = 3}),
+               Class("ART 5", {Section(9.0, 9.5, M, "1")}, {.Name = "ART 5", .Credits = 3})};
+  return t;
+}
+
+TEST(BestSchedule, RankedScreensShowPlaceRatingAndTheEqualSections) {
+  Session s;
+  s.st.Classes = FoldingSet();
+  s.keys.Type("2" "x" "x");  // request, past the count, past the reasons: entry 1
+  RunCenter(s);
+  EXPECT_EQ(s.Row(1).substr(0, 25), "BEST # 1 OF  2 : rating +");
+  EXPECT_TRUE(ScreenHas(s, "  also: MATH 101 section 02")) << s.Text();
+  EXPECT_TRUE(ScreenHas(s, "Any key: next. [W] why this rating. [ESC] to end."));
+
+  // W shows the reasons of the entry on screen, then the entry again; the
+  // next key moves on to entry 2, which stands for one schedule.
+  Session t;
+  t.st.Classes = FoldingSet();
+  t.keys.Type("2" "x" "x" "w");
+  RunCenter(t);
+  EXPECT_EQ(t.Row(1).substr(0, 21), "*** WHY BEST # 1 OF  ");
+  EXPECT_TRUE(ScreenHas(t, "End as soon as possible      fixed  ends every day at 09:50 AM")) << t.Text();
+  Session u;
+  u.st.Classes = FoldingSet();
+  u.keys.Type("2" "x" "x" "w" "x" "x");
+  RunCenter(u);
+  EXPECT_EQ(u.Row(1).substr(0, 25), "BEST # 2 OF  2 : rating +");
+  EXPECT_FALSE(ScreenHas(u, "also:"));
+}
+
+TEST(BestSchedule, ReasonsSpeakInTheStudentsRatings) {
+  Session s;
+  s.st.Classes = FoldingSet();
+  s.st.Prefs.WantedBreaks = {{"8", "1", 12.0, 13.0, 0x15}, {"6", "2", 9.0, 10.40, 0x01}};
+  const std::vector<std::uint16_t> first{0, 0};
+  const auto lines = RatingReasonLines(s.st.Classes, s.st.Prefs, first);
+  auto has = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  // Ratings as the summary shows them, achieved values in words, shares.
+  EXPECT_TRUE(has("Exactly 18 credits              10  6 credits")) << lines[1];
+  EXPECT_TRUE(has("Very compact schedule           10  0:10 idle between classes a week      +0.91"));
+  EXPECT_TRUE(has("Most hours on MTU            fixed  100% of class time on them"));
+  EXPECT_TRUE(has("Break MWF 12:00 PM-01:00 PM      8  free                                  +0.00"));
+  EXPECT_TRUE(has("Break M 09:00 AM-10:40 AM        6  50% of it taken by classes            -0.30"));
+  EXPECT_TRUE(has("Rated 5, no effect: Fewer than 18 credits, Start at 08:00 AM,"));
+  EXPECT_FALSE(has("0.60"));
+  // The shares add up to the rating.
+  const ScheduleRater rater(s.st.Classes, s.st.Prefs);
+  const std::string total = *std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Rating "); });
+  EXPECT_NE(total.find(SignedRating(rater.Rate(first))), std::string::npos);
+}
+
+// To a file: how many of the best first (default 10), then the file name;
+// the file has the count line and the ranked headings.
+TEST(BestSchedule, TheChosenNumberOfTheBestGoesToTheFile) {
+  for (const auto& [typed, entries] : std::vector<std::pair<std::string, std::size_t>>{{"1", 1}, {"a", 2}, {"", 2}}) {
+    Session s;
+    s.st.Classes = FoldingSet();
+    s.st.Display.Output = Destination::File;
+    s.keys.Type("2" "x" "x");  // request, count, reasons
+    for (int i = 0; i < 2; ++i) s.keys.Press(Key::Backspace);
+    s.keys.Type(typed + "\r" "\r" "0");  // how many, SCHEDULE.TXT, leave
+    try {
+      ProcessingCenter(s.con, s.st);
+    } catch (const ScriptExhausted&) {
+      ADD_FAILURE() << s.Text();
+    }
+    const std::string text = ReadAll(s.dir.Path() / "SCHEDULE.TXT");
+    SCOPED_TRACE("typed '" + typed + "'");
+    EXPECT_EQ(text.rfind("RANKING: 2 distinct timetables of 3 compatible schedules\n", 0), 0u) << text;
+    std::size_t headings = 0;
+    for (auto at = text.find("BEST # "); at != std::string::npos; at = text.find("BEST # ", at + 1)) ++headings;
+    EXPECT_EQ(headings, entries);
+    EXPECT_NE(text.find("  also: MATH 101 section 02"), std::string::npos);
+    EXPECT_EQ(s.keys.KeysLeft(), 0u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BestSchedule, HeadingsGroupDigitsAndNameTies) {
+  EXPECT_EQ(RankedHeading(3, BigCount(41070), 1.8449, 0), "BEST # 3 OF 41,070 : rating +1.84");
+  EXPECT_EQ(RankedHeading(12, BigCount(12), -0.2, 11), "BEST #12 OF 12 : rating -0.20, tie with #11");
+  EXPECT_EQ(RankedHeading(1, BigCount(1), 0.001, 0), "BEST # 1 OF  1 : rating +0.00");
+  EXPECT_EQ(GroupedCount(BigCount(1'000'000'000)), "1,000,000,000");
+  Ranking r;
+  for (double rating : {2.0, 1.5, 1.5, 1.5, 1.0}) r.Best.push_back({{}, rating, {}, BigCount(1)});
+  const std::size_t want[] = {0, 0, 2, 2, 0};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(TiedWith(r, i), want[i]) << i;
 }
 
 }  // namespace

@@ -105,3 +105,23 @@ TEST(SlotFile, FieldsAtTheirOffsets) {
   EXPECT_EQ(Bytes(again.begin() + 115 + 60, again.begin() + 115 + 64), LinkOn);
   EXPECT_EQ(Bytes(again.begin() + 179, again.end()), Cat({full, last}));
 }
+
+// The Optional byte means optional only when it is 1; any other byte (a file
+// written elsewhere) means compulsory and is written back as it was read.
+TEST(SlotFile, OptionalOnlyWhenTheByteIsOne) {
+  for (const int storedByte : {0, 1, 2, 0x80, 0xFF}) {
+    const auto stored = static_cast<std::uint8_t>(storedByte);
+    const Bytes file = Cat({Header("odd"), ClassBytesOf("C1", "N", 3, stored, false)});
+    auto contents = DecodeSlotFile(file);
+    ASSERT_TRUE(contents) << contents.Reason();
+    ClassTable table;
+    table.Classes = contents->Classes;
+    EXPECT_EQ(table.Class(1).Optional, stored == 1) << int{stored};
+    EXPECT_EQ(EncodeSlotFile("odd", table), file) << int{stored};
+    // Made optional, the byte is 1; made compulsory again, it is as read.
+    table.Class(1).Optional = true;
+    EXPECT_EQ(EncodeSlotFile("odd", table)[51 + 54], 1) << int{stored};
+    table.Class(1).Optional = false;
+    EXPECT_EQ(EncodeSlotFile("odd", table)[51 + 54], stored == 1 ? 0 : stored) << int{stored};
+  }
+}
