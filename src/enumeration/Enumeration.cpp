@@ -21,7 +21,7 @@ constexpr std::uint64_t ExistenceWork = 20'000'000;
 // Dead states remembered during the walk: at most so many domain words, and
 // only for subtrees that took at least so many steps to prove dead.
 constexpr std::size_t MemoWords = 4u << 20;
-constexpr std::uint64_t MemoMinSteps = 64;
+constexpr std::uint64_t MemoMinSteps = 256;
 
 using Word = DomainWord;
 constexpr int WordBits = DomainWordBits;
@@ -95,17 +95,15 @@ class Search {
     }
   }
 
-  // Level k holds, for every class, where its domain lies and its hash; the
+  // Level k holds, for every class, where its domain lies; the
   // classes narrowed at level k get their words from that level's arena.
   void PrepareLayers() {
     const int n = table_.ClassCount();
     const auto un = static_cast<std::size_t>(n);
     domain_.assign((un + 1) * un, nullptr);
-    hash_.assign((un + 1) * un, 0);
     arena_.assign(un, {});
     for (int k = 0; k < n; ++k) {
       domain_[static_cast<std::size_t>(k)] = space_.Domain(k);
-      hash_[static_cast<std::size_t>(k)] = HashWords(space_.Domain(k), space_.Words(k));
       std::size_t words = 0;
       for (int j : space_.LaterNeighbours(k)) words += space_.Words(j);
       arena_[static_cast<std::size_t>(k)].assign(words, 0);
@@ -117,10 +115,6 @@ class Search {
   const Word*& DomainAt(int level, int k) {
     return domain_[static_cast<std::size_t>(level) * static_cast<std::size_t>(table_.ClassCount()) +
                    static_cast<std::size_t>(k)];
-  }
-  std::uint64_t& HashAt(int level, int k) {
-    return hash_[static_cast<std::size_t>(level) * static_cast<std::size_t>(table_.ClassCount()) +
-                 static_cast<std::size_t>(k)];
   }
 
   // Returns false when the search must stop.
@@ -159,26 +153,23 @@ class Search {
   // clash with choice i of class k; false when one of them has none left.
   bool NarrowLaterClasses(int k, std::size_t i) {
     const int n = table_.ClassCount();
-    for (int j = k + 1; j < n; ++j) {
-      DomainAt(k + 1, j) = DomainAt(k, j);
-      HashAt(k + 1, j) = HashAt(k, j);
-    }
+    for (int j = k + 1; j < n; ++j) DomainAt(k + 1, j) = DomainAt(k, j);
     Word* out = arena_[static_cast<std::size_t>(k)].data();
     const auto& later = space_.LaterNeighbours(k);
     for (std::size_t m = 0; m < later.size(); ++m) {
       const int j = later[m];
-      const std::size_t words = space_.Words(j);
       if (space_.NarrowLater(k, i, m, DomainAt(k, j), out) == 0) return false;
       DomainAt(k + 1, j) = out;
-      HashAt(k + 1, j) = HashWords(out, words);
-      out += words;
+      out += space_.Words(j);
     }
     return true;
   }
 
+  // Worked out only where dead states are held or one is remembered.
   std::uint64_t StateHash(int level) {
     std::uint64_t h = static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull;
-    for (int j = level; j < table_.ClassCount(); ++j) h = (h ^ HashAt(level, j)) * 0xC2B2AE3D27D4EB4Full + 1;
+    for (int j = level; j < table_.ClassCount(); ++j)
+      h = (h ^ HashWords(DomainAt(level, j), space_.Words(j))) * 0xC2B2AE3D27D4EB4Full + 1;
     return h;
   }
 
@@ -275,7 +266,6 @@ class Search {
   std::vector<BigCount> suffix_;
   std::vector<std::uint64_t> suffix64_;  // 0 when the count does not fit
   std::vector<const Word*> domain_;      // per level and class
-  std::vector<std::uint64_t> hash_;      // per level and class
   std::vector<std::vector<Word>> arena_;  // per level: the words of the classes narrowed there
   std::vector<std::uint16_t> current_;
   std::unordered_map<std::uint64_t, MemoEntry> memo_;
