@@ -254,6 +254,10 @@ int Credits(const ClassTable& t, ScheduleRecord schedule) {
 // of the ranking with the alternatives of each entry.
 void WriteText(std::ostream& out, const Found& f, std::size_t shown) {
   StringOutput text;
+  if (f.Ranked) {
+    text.WriteLine("RANKING: " + RankingCountLine(*f.Ranked));
+    text.WriteLine();
+  }
   for (std::size_t i = 0; i < shown; ++i) {
     if (f.Ranked) {
       const RankedTimetable& e = f.Ranked->Best[i];
