@@ -21,7 +21,7 @@ constexpr std::uint64_t ExistenceWork = 20'000'000;
 // Dead states remembered during the walk: at most so many domain words, and
 // only for subtrees that took at least so many steps to prove dead.
 constexpr std::size_t MemoWords = 4u << 20;
-constexpr std::uint64_t MemoMinSteps = 8;
+constexpr std::uint64_t MemoMinSteps = 256;
 
 using Word = DomainWord;
 constexpr int WordBits = DomainWordBits;
@@ -95,31 +95,26 @@ class Search {
     }
   }
 
-  // Level k holds, for every class, where its domain lies and its hash; the
+  // Level k holds, for every class, where its domain lies; the
   // classes narrowed at level k get their words from that level's arena.
   void PrepareLayers() {
     const int n = table_.ClassCount();
     const auto un = static_cast<std::size_t>(n);
     domain_.assign((un + 1) * un, nullptr);
-    hash_.assign((un + 1) * un, 0);
     arena_.assign(un, {});
     for (int k = 0; k < n; ++k) {
       domain_[static_cast<std::size_t>(k)] = space_.Domain(k);
-      hash_[static_cast<std::size_t>(k)] = HashWords(space_.Domain(k), space_.Words(k));
       std::size_t words = 0;
       for (int j : space_.LaterNeighbours(k)) words += space_.Words(j);
       arena_[static_cast<std::size_t>(k)].assign(words, 0);
     }
     current_.assign(un, NoSection);
+    memoAtLevel_.assign(un + 1, 0);
   }
 
   const Word*& DomainAt(int level, int k) {
     return domain_[static_cast<std::size_t>(level) * static_cast<std::size_t>(table_.ClassCount()) +
                    static_cast<std::size_t>(k)];
-  }
-  std::uint64_t& HashAt(int level, int k) {
-    return hash_[static_cast<std::size_t>(level) * static_cast<std::size_t>(table_.ClassCount()) +
-                 static_cast<std::size_t>(k)];
   }
 
   // Returns false when the search must stop.
@@ -142,7 +137,7 @@ class Search {
         if (!Keep()) return false;
         continue;
       }
-      if (!NarrowLaterClasses(k, choices[i]) || KnownDead(k + 1)) {
+      if (!NarrowLaterClasses(k, i) || KnownDead(k + 1)) {
         Skip(k + 1);
         continue;
       }
@@ -155,27 +150,26 @@ class Search {
   }
 
   // Level k+1 takes level k's domains and narrows the later classes that can
-  // clash with c; false when one of them has no choice left.
-  bool NarrowLaterClasses(int k, const Choice& c) {
+  // clash with choice i of class k; false when one of them has none left.
+  bool NarrowLaterClasses(int k, std::size_t i) {
     const int n = table_.ClassCount();
-    for (int j = k + 1; j < n; ++j) {
-      DomainAt(k + 1, j) = DomainAt(k, j);
-      HashAt(k + 1, j) = HashAt(k, j);
-    }
+    for (int j = k + 1; j < n; ++j) DomainAt(k + 1, j) = DomainAt(k, j);
     Word* out = arena_[static_cast<std::size_t>(k)].data();
-    for (int j : space_.LaterNeighbours(k)) {
-      const std::size_t words = space_.Words(j);
-      if (space_.Narrow(j, DomainAt(k, j), c, out) == 0) return false;
+    const auto& later = space_.LaterNeighbours(k);
+    for (std::size_t m = 0; m < later.size(); ++m) {
+      const int j = later[m];
+      if (space_.NarrowLater(k, i, m, DomainAt(k, j), out) == 0) return false;
       DomainAt(k + 1, j) = out;
-      HashAt(k + 1, j) = HashWords(out, words);
-      out += words;
+      out += space_.Words(j);
     }
     return true;
   }
 
+  // Worked out only where dead states are held or one is remembered.
   std::uint64_t StateHash(int level) {
     std::uint64_t h = static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull;
-    for (int j = level; j < table_.ClassCount(); ++j) h = (h ^ HashAt(level, j)) * 0xC2B2AE3D27D4EB4Full + 1;
+    for (int j = level; j < table_.ClassCount(); ++j)
+      h = (h ^ HashWords(DomainAt(level, j), space_.Words(j))) * 0xC2B2AE3D27D4EB4Full + 1;
     return h;
   }
 
@@ -191,7 +185,7 @@ class Search {
   }
 
   bool KnownDead(int level) {
-    if (memo_.empty()) return false;
+    if (memoAtLevel_[static_cast<std::size_t>(level)] == 0) return false;
     const auto it = memo_.find(StateHash(level));
     return it != memo_.end() && it->second.Level == level && SameState(level, it->second.At);
   }
@@ -202,6 +196,7 @@ class Search {
     if (memoWords_.size() + words > MemoWords) return;
     const auto [it, inserted] = memo_.try_emplace(StateHash(level), MemoEntry{level, memoWords_.size()});
     if (!inserted) return;
+    ++memoAtLevel_[static_cast<std::size_t>(level)];
     for (int j = level; j < table_.ClassCount(); ++j)
       memoWords_.insert(memoWords_.end(), DomainAt(level, j), DomainAt(level, j) + space_.Words(j));
   }
@@ -271,11 +266,11 @@ class Search {
   std::vector<BigCount> suffix_;
   std::vector<std::uint64_t> suffix64_;  // 0 when the count does not fit
   std::vector<const Word*> domain_;      // per level and class
-  std::vector<std::uint64_t> hash_;      // per level and class
   std::vector<std::vector<Word>> arena_;  // per level: the words of the classes narrowed there
   std::vector<std::uint16_t> current_;
   std::unordered_map<std::uint64_t, MemoEntry> memo_;
   std::vector<Word> memoWords_;
+  std::vector<std::size_t> memoAtLevel_;  // dead states remembered per level
 
   std::uint64_t pending_ = 0;  // combinations counted whose dots are not written yet
   BigCount pendingBig_;

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <queue>
 #include <string>
 #include <unordered_map>
@@ -11,109 +13,85 @@
 #include "catalogue/ClockTime.h"
 #include "enumeration/OccupancyGrid.h"
 #include "enumeration/Rating.h"
+#include "enumeration/SearchSpace.h"
 
 namespace {
 
-using Word = std::uint64_t;
-constexpr int WordBits = 64;
+using Word = DomainWord;
+constexpr int WordBits = DomainWordBits;
 constexpr std::uint64_t StepsPerPoll = 4096;
 // Bounds and ratings are computed along different roads; a branch is left
 // out only when its bound falls short of the k-th rating by more than the
 // rounding either road can make.
 constexpr double BoundSlack = 1e-9;
-// The counting memo stops growing here (about 100 MB with long keys); later
-// states are counted without it.
-constexpr std::size_t MaxMemoEntries = 1'000'000;
+// The counting memo stops growing at about this many bytes; later states
+// are counted without it.
+constexpr std::size_t MaxMemoBytes = 64u << 20;
 // Steps of the first look at the most promising branches.
-constexpr std::int64_t ProbeBudget = 100'000;
+constexpr std::int64_t ProbeBudget = 10'000;
 
 constexpr int Days = GridDays;
 using DayArray = std::array<int, Days>;
 
-// One choice of a class, as the clash test sees it.
-struct Choice {
-  std::uint16_t Section = NoSection;
-  DaySet Days = 0;
-  int First = 0;
-  int Last = 0;
-};
-
-bool Clash(const Choice& a, const Choice& b) {
-  return (a.Days & b.Days) != 0 && a.First <= b.Last && b.First <= a.Last;
-}
-
-// The choices of every class in the order of the search of "[1]" (sections
-// in list order, then none for an optional class or one without sections),
-// and for each choice the bits of every class's choices that do not clash
-// with it.
-struct ChoiceModel {
-  int n = 0;
-  std::vector<std::vector<Choice>> choices;
-  std::vector<std::size_t> offset;  // first word of each class in a bit-set row
-  std::vector<std::size_t> base;    // number of the first choice of each class
-  std::size_t words = 0;
-  std::vector<Word> compatible;
-
-  ChoiceModel(const ClassTable& table, const Preferences& prefs) : n(table.ClassCount()) {
-    const DaySet considered = DaysUpTo(std::min<int>(prefs.LastDay, GridDays - 1));
-    choices.resize(static_cast<std::size_t>(n));
-    offset.assign(static_cast<std::size_t>(n) + 1, 0);
-    base.assign(static_cast<std::size_t>(n) + 1, 0);
+// The choices of every class as the search of "[1]" sees them (SearchSpace:
+// sections in list order, then none; choices that fit no schedule already
+// removed), and per level k the choices left to every class once classes
+// 0..k-1 are chosen. A choice narrows only the later classes it can clash
+// with; the others share the domains of the level above.
+class ChoiceModel {
+ public:
+  explicit ChoiceModel(SearchSpace& space) : n(space.ClassCount()), space_(space) {
+    const auto un = static_cast<std::size_t>(n);
+    domain_.assign((un + 1) * un, nullptr);
+    arena_.assign(un, {});
     for (int k = 0; k < n; ++k) {
-      const ClassRecord& cls = table.Class(k + 1);
-      auto& list = choices[static_cast<std::size_t>(k)];
-      for (std::size_t s = 0; s < cls.Sections.size(); ++s) {
-        const MinuteRange range = SectionMinutes(cls.Sections[s]);
-        list.push_back({static_cast<std::uint16_t>(s), static_cast<DaySet>(cls.Sections[s].Days & considered),
-                        range.First, std::max(range.First, range.Last)});
-      }
-      if (cls.Sections.empty() || cls.Optional == 1) list.push_back(Choice{});
-      offset[k + 1] = offset[k] + (list.size() + WordBits - 1) / WordBits;
-      base[k + 1] = base[k] + list.size();
-    }
-    words = offset[static_cast<std::size_t>(n)];
-    compatible.assign(base[static_cast<std::size_t>(n)] * words, 0);
-    for (int k = 0; k < n; ++k) {
-      const auto& mine = choices[static_cast<std::size_t>(k)];
-      for (std::size_t i = 0; i < mine.size(); ++i) {
-        Word* row = &compatible[(base[k] + i) * words];
-        for (int j = 0; j < n; ++j) {
-          const auto& theirs = choices[static_cast<std::size_t>(j)];
-          for (std::size_t b = 0; b < theirs.size(); ++b)
-            if (j == k || !Clash(mine[i], theirs[b])) row[offset[j] + b / WordBits] |= Word{1} << (b % WordBits);
-        }
-      }
+      At(0, k) = space.Domain(k);
+      std::size_t words = 0;
+      for (int j : space.LaterNeighbours(k)) words += space.Words(j);
+      arena_[static_cast<std::size_t>(k)].assign(words, 0);
     }
   }
 
-  std::vector<Word> AllAllowed() const {
-    std::vector<Word> allowed(words, 0);
-    for (int k = 0; k < n; ++k)
-      for (std::size_t i = 0; i < choices[static_cast<std::size_t>(k)].size(); ++i)
-        allowed[offset[k] + i / WordBits] |= Word{1} << (i % WordBits);
-    return allowed;
+  const int n;
+
+  std::span<const Choice> Choices(int k) const { return space_.Choices(k); }
+  bool Live(int level, int k, std::size_t i) const {
+    return ((At(level, k)[i / WordBits] >> (i % WordBits)) & 1) != 0;
   }
 
-  bool Allowed(const Word* allow, int k, std::size_t i) const {
-    return ((allow[offset[k] + i / WordBits] >> (i % WordBits)) & 1) != 0;
-  }
-
-  const Word* Row(int k, std::size_t i) const { return &compatible[(base[k] + i) * words]; }
-
-  // The choices of classes after k left once choice i of class k is taken;
-  // false when one of them has none left.
-  bool Narrow(int k, std::size_t i, const Word* allow, Word* next) const {
-    const Word* row = Row(k, i);
-    for (int j = k + 1; j < n; ++j) {
-      Word any = 0;
-      for (std::size_t w = offset[j]; w < offset[j + 1]; ++w) {
-        next[w] = allow[w] & row[w];
-        any |= next[w];
-      }
-      if (any == 0) return false;
+  // Level k+1 from level k once choice c of class k is taken; false when a
+  // later class is left without a choice.
+  bool Take(int k, const Choice& c) {
+    for (int j = k + 1; j < n; ++j) At(k + 1, j) = At(k, j);
+    Word* out = arena_[static_cast<std::size_t>(k)].data();
+    for (int j : space_.LaterNeighbours(k)) {
+      if (space_.Narrow(j, At(k, j), c, out) == 0) return false;
+      At(k + 1, j) = out;
+      out += space_.Words(j);
     }
     return true;
   }
+
+  // The domains of classes level..n-1 at a level, as one key.
+  std::string Key(int level) const {
+    std::string key;
+    for (int j = level; j < n; ++j)
+      key.append(reinterpret_cast<const char*>(At(level, j)), space_.Words(j) * sizeof(Word));
+    key.push_back(static_cast<char>(level));
+    return key;
+  }
+
+ private:
+  const Word*& At(int level, int k) {
+    return domain_[static_cast<std::size_t>(level) * static_cast<std::size_t>(n) + static_cast<std::size_t>(k)];
+  }
+  const Word* At(int level, int k) const {
+    return domain_[static_cast<std::size_t>(level) * static_cast<std::size_t>(n) + static_cast<std::size_t>(k)];
+  }
+
+  SearchSpace& space_;
+  std::vector<const Word*> domain_;       // per level and class
+  std::vector<std::vector<Word>> arena_;  // per level: the words of the classes narrowed there
 };
 
 // Polls keepGoing every so many steps.
@@ -164,54 +142,52 @@ struct CountBig {
 template <typename N>
 class Counter {
  public:
-  Counter(const ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll)
-      : m_(m), weight_(weight), poll_(poll), allowed_(static_cast<std::size_t>(m.n + 1) * m.words) {}
+  Counter(ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll)
+      : m_(m), weight_(weight), poll_(poll) {}
 
   N Run() {
     if (m_.n == 0) return N::Leaf(1, 1);
-    const std::vector<Word> all = m_.AllAllowed();
-    std::copy(all.begin(), all.end(), allowed_.begin());
     return Count(0);
   }
 
  private:
   N Count(int k) {
-    const Word* allow = &allowed_[static_cast<std::size_t>(k) * m_.words];
     const auto& weights = weight_[static_cast<std::size_t>(k)];
-    const std::size_t choices = m_.choices[static_cast<std::size_t>(k)].size();
+    const auto choices = m_.Choices(k);
     if (k == m_.n - 1) {
       std::uint64_t n = 0, weighted = 0;
-      for (std::size_t i = 0; i < choices; ++i)
-        if (m_.Allowed(allow, k, i)) {
+      for (std::size_t i = 0; i < choices.size(); ++i)
+        if (m_.Live(k, k, i)) {
           ++n;
           weighted += weights[i];
         }
       return N::Leaf(n, weighted);
     }
-    std::string key(reinterpret_cast<const char*>(allow + m_.offset[k]), (m_.words - m_.offset[k]) * sizeof(Word));
-    key.push_back(static_cast<char>(k));
+    std::string key = m_.Key(k);
     if (auto it = memo_.find(key); it != memo_.end()) return it->second;
     N total{};
-    Word* next = &allowed_[static_cast<std::size_t>(k + 1) * m_.words];
-    for (std::size_t i = 0; i < choices; ++i) {
+    for (std::size_t i = 0; i < choices.size(); ++i) {
       if (!poll_.Continue()) return total;
-      if (!m_.Allowed(allow, k, i) || !m_.Narrow(k, i, allow, next)) continue;
+      if (!m_.Live(k, k, i) || !m_.Take(k, choices[i])) continue;
       total.Add(Count(k + 1), weights[i]);
     }
-    if (!poll_.Stopped() && memo_.size() < MaxMemoEntries) memo_.emplace(std::move(key), total);
+    if (!poll_.Stopped() && memoBytes_ + key.size() <= MaxMemoBytes) {
+      memoBytes_ += key.size() + sizeof(N) + 32;
+      memo_.emplace(std::move(key), total);
+    }
     return total;
   }
 
-  const ChoiceModel& m_;
+  ChoiceModel& m_;
   const std::vector<std::vector<std::uint32_t>>& weight_;
   Poller& poll_;
-  std::vector<Word> allowed_;
   std::unordered_map<std::string, N> memo_;
+  std::size_t memoBytes_ = 0;
 };
 
 // Both counts of the table's compatible schedules, each choice weighed by
 // weight[class][choice].
-CountBig CountBoth(const ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll) {
+CountBig CountBoth(ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll) {
   try {
     const Count64 c = Counter<Count64>(m, weight, poll).Run();
     return {BigCount(c.first), BigCount(c.second)};
@@ -222,7 +198,7 @@ CountBig CountBoth(const ChoiceModel& m, const std::vector<std::vector<std::uint
 
 std::vector<std::vector<std::uint32_t>> UnitWeights(const ChoiceModel& m) {
   std::vector<std::vector<std::uint32_t>> w;
-  for (const auto& c : m.choices) w.emplace_back(c.size(), 1u);
+  for (int k = 0; k < m.n; ++k) w.emplace_back(m.Choices(k).size(), 1u);
   return w;
 }
 
@@ -254,11 +230,11 @@ Range OverInterval(Shape shape, const F& f, int peak, int a, int b) {
 // rating would rank behind.
 class TopSearch {
  public:
-  TopSearch(const ClassTable& table, const Preferences& prefs, std::size_t k, Poller& poll)
+  TopSearch(const ClassTable& table, const Preferences& prefs, SearchSpace& space, std::size_t k, Poller& poll)
       : table_(table),
         prefs_(prefs),
         rater_(table, prefs),
-        m_(table, prefs),
+        m_(space),
         k_(k),
         poll_(poll),
         preferredStart_(MinuteIndex(prefs.PreferredStart)),
@@ -271,9 +247,6 @@ class TopSearch {
     if (n == 0) return {RankedSchedule{{}, rater_.Rate(ScheduleRecord())}};
     BuildRest();
     current_.assign(static_cast<std::size_t>(n), NoSection);
-    allowed_.assign(static_cast<std::size_t>(n + 1) * m_.words, 0);
-    const std::vector<Word> all = m_.AllAllowed();
-    std::copy(all.begin(), all.end(), allowed_.begin());
     partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
     // A short look at the most promising branches first finds k good
     // schedules: the walk in the order found can then leave out from the
@@ -281,7 +254,6 @@ class TopSearch {
     probeBudget_ = ProbeBudget;
     Probe(0);
     if (probe_.size() >= k_) floor_ = probe_.top();
-    std::copy(all.begin(), all.end(), allowed_.begin());
     std::fill(current_.begin(), current_.end(), NoSection);
     Descend(0);
     std::sort(heap_.begin(), heap_.end(), Better);
@@ -342,7 +314,10 @@ class TopSearch {
       DayArray add{};
       int addTotal = 0, addMost = 0, addLeast = 0;
       int earliestEnd = std::numeric_limits<int>::max();
-      for (const Choice& c : m_.choices[static_cast<std::size_t>(k)]) {
+      const auto choices = m_.Choices(k);
+      for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (!m_.Live(0, k, i)) continue;
+        const Choice& c = choices[i];
         const int end = c.Section == NoSection ? -1 : rater_.Facts(static_cast<std::size_t>(k), c.Section).meeting.end;
         const bool meets = c.Section != NoSection && rater_.Facts(static_cast<std::size_t>(k), c.Section).days != 0;
         earliestEnd = std::min(earliestEnd, meets ? end : -1);
@@ -587,14 +562,12 @@ class TopSearch {
   // probe_ (the k best of them).
   void Probe(int k) {
     const int n = m_.n;
-    const auto& mine = m_.choices[static_cast<std::size_t>(k)];
-    const Word* allow = &allowed_[static_cast<std::size_t>(k) * m_.words];
-    Word* next = &allowed_[static_cast<std::size_t>(k + 1) * m_.words];
+    const auto mine = m_.Choices(k);
     const Partial& here = partial_[static_cast<std::size_t>(k)];
     Partial& there = partial_[static_cast<std::size_t>(k) + 1];
     std::vector<std::pair<double, std::size_t>> order;
     for (std::size_t i = 0; i < mine.size() && probeBudget_ > 0; ++i) {
-      if (!m_.Allowed(allow, k, i)) continue;
+      if (!m_.Live(k, k, i)) continue;
       --probeBudget_;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
@@ -607,7 +580,7 @@ class TopSearch {
         }
         continue;
       }
-      if (!m_.Narrow(k, i, allow, next)) continue;
+      if (!m_.Take(k, mine[i])) continue;
       Take(here, there, k, mine[i]);
       order.emplace_back(Bound(there, rest_[static_cast<std::size_t>(k) + 1]), i);
     }
@@ -615,7 +588,7 @@ class TopSearch {
     for (const auto& [bound, i] : order) {
       if (probeBudget_ <= 0) return;
       if (probe_.size() >= k_ && bound + BoundSlack < probe_.top()) return;
-      m_.Narrow(k, i, allow, next);
+      m_.Take(k, mine[i]);
       Take(here, there, k, mine[i]);
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       Probe(k + 1);
@@ -625,20 +598,18 @@ class TopSearch {
 
   bool Descend(int k) {
     const int n = m_.n;
-    const auto& mine = m_.choices[static_cast<std::size_t>(k)];
-    const Word* allow = &allowed_[static_cast<std::size_t>(k) * m_.words];
-    Word* next = &allowed_[static_cast<std::size_t>(k + 1) * m_.words];
+    const auto mine = m_.Choices(k);
     const Partial& here = partial_[static_cast<std::size_t>(k)];
     Partial& there = partial_[static_cast<std::size_t>(k) + 1];
     for (std::size_t i = 0; i < mine.size(); ++i) {
       if (!poll_.Continue()) return false;
-      if (!m_.Allowed(allow, k, i)) continue;
+      if (!m_.Live(k, k, i)) continue;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
         Offer(rater_.Rate(ScheduleRecord(current_.data(), current_.size())));
         continue;
       }
-      if (!m_.Narrow(k, i, allow, next)) continue;
+      if (!m_.Take(k, mine[i])) continue;
       Take(here, there, k, mine[i]);
       const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
       if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;
@@ -657,7 +628,6 @@ class TopSearch {
   int preferredStart_, preferredEnd_, leastCount_;
   std::vector<Rest> rest_;
   std::vector<Partial> partial_;
-  std::vector<Word> allowed_;
   std::vector<std::uint16_t> current_;
   std::vector<Entry> heap_;  // the worst kept schedule on top
   // The k best ratings of the first look, the least on top, and the least
@@ -684,23 +654,26 @@ FoldedTable Fold(const ClassTable& original) {
     const SectionList sections = std::move(c.Sections);
     c.Sections.clear();
     std::vector<std::vector<std::uint16_t>> groups;
+    std::map<std::tuple<DaySet, int, int>, std::size_t> groupOf;
     for (std::size_t s = 0; s < sections.size(); ++s) {
       const SectionRecord& sec = sections[s];
-      auto same = [&](const SectionRecord& o) {
-        return o.Days == sec.Days && MinuteIndex(o.StartTime) == MinuteIndex(sec.StartTime) &&
-               MinuteIndex(o.EndTime) == MinuteIndex(sec.EndTime);
-      };
-      const auto it = std::find_if(c.Sections.begin(), c.Sections.end(), same);
-      if (it == c.Sections.end()) {
+      const auto [it, fresh] = groupOf.try_emplace(
+          std::tuple(sec.Days, MinuteIndex(sec.StartTime), MinuteIndex(sec.EndTime)), groups.size());
+      if (fresh) {
         c.Sections.push_back(sec);
-        groups.push_back({static_cast<std::uint16_t>(s)});
-      } else {
-        groups[static_cast<std::size_t>(it - c.Sections.begin())].push_back(static_cast<std::uint16_t>(s));
+        groups.emplace_back();
       }
+      groups[it->second].push_back(static_cast<std::uint16_t>(s));
     }
     f.groups.push_back(std::move(groups));
   }
   return f;
+}
+
+SearchSpace::Status BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& prefs,
+                               const KeepGoing& keepGoing) {
+  return space.Build(table, std::min<int>(prefs.LastDay, GridDays - 1),
+                     [&keepGoing] { return keepGoing && !keepGoing(); });
 }
 
 }  // namespace
@@ -708,15 +681,22 @@ FoldedTable Fold(const ClassTable& original) {
 std::vector<RankedSchedule> RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
                                              const KeepGoing& keepGoing, bool* stopped) {
   Poller poll(keepGoing);
-  std::vector<RankedSchedule> best = TopSearch(table, prefs, k, poll).Run();
-  if (stopped) *stopped = poll.Stopped();
+  SearchSpace space;
+  std::vector<RankedSchedule> best;
+  const SearchSpace::Status status = BuildSpace(space, table, prefs, keepGoing);
+  if (status == SearchSpace::Status::Ready) best = TopSearch(table, prefs, space, k, poll).Run();
+  if (stopped) *stopped = poll.Stopped() || status == SearchSpace::Status::Stopped;
   return best;
 }
 
 BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const KeepGoing& keepGoing,
                                   bool* stopped) {
   Poller poll(keepGoing);
-  const ChoiceModel m(table, prefs);
+  SearchSpace space;
+  const SearchSpace::Status status = BuildSpace(space, table, prefs, keepGoing);
+  if (stopped) *stopped = status == SearchSpace::Status::Stopped;
+  if (status != SearchSpace::Status::Ready) return BigCount();
+  ChoiceModel m(space);
   const BigCount count = CountBoth(m, UnitWeights(m), poll).first;
   if (stopped) *stopped = poll.Stopped();
   return count;
@@ -725,22 +705,28 @@ BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& pr
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing) {
   const FoldedTable folded = Fold(table);
   Ranking ranking;
-  std::size_t sections = 0;
-  for (const ClassRecord& c : folded.table.Classes) sections += c.Sections.size();
-  if (sections > MaxRankedSections) {
-    ranking.TooLarge = true;
-    return ranking;
+  SearchSpace space;
+  switch (BuildSpace(space, folded.table, prefs, keepGoing)) {
+    case SearchSpace::Status::TooLarge:
+      ranking.TooLarge = true;
+      ranking.Refusal = space.Refusal();
+      return ranking;
+    case SearchSpace::Status::Stopped:
+      ranking.Stopped = true;
+      return ranking;
+    case SearchSpace::Status::Ready:
+      break;
   }
   Poller poll(keepGoing);
   // The best first: a search stopped early still offers the best it saw.
-  TopSearch search(folded.table, prefs, k, poll);
+  TopSearch search(folded.table, prefs, space, k, poll);
   std::vector<RankedSchedule> best = search.Run();
   ranking.Rated = search.Rated();
   if (!poll.Stopped()) {
-    const ChoiceModel m(folded.table, prefs);
+    ChoiceModel m(space);
     std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(m.n));
     for (int c = 0; c < m.n; ++c)
-      for (const Choice& ch : m.choices[static_cast<std::size_t>(c)])
+      for (const Choice& ch : m.Choices(c))
         weight[static_cast<std::size_t>(c)].push_back(
             ch.Section == NoSection
                 ? 1u

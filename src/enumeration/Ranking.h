@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "catalogue/ClassTable.h"
@@ -40,9 +41,9 @@ struct RankedTimetable {
   BigCount Schedules;  // how many compatible schedules this timetable stands for
 };
 
-// The most distinct sections (all classes together) a ranking takes on: its
-// clash table grows with their square.
-inline constexpr std::size_t MaxRankedSections = 20'000;
+// The most distinct sections (all classes together) a ranking takes on, as
+// many as the search of "[1]" takes.
+inline constexpr std::size_t MaxRankedSections = 1'000'000;
 
 struct Ranking {
   std::vector<RankedTimetable> Best;  // the first k timetables, best first, ties in the order found
@@ -50,6 +51,7 @@ struct Ranking {
   BigCount Schedules;                 // all compatible schedules
   bool Stopped = false;               // stopped early: Best covers only what was seen, the counts are 0
   bool TooLarge = false;              // more than MaxRankedSections distinct sections: not ranked
+  std::string Refusal;                // then the one-line reason
   std::uint64_t Rated = 0;            // timetables the search rated (those in branches left out are not)
 };
 

@@ -15,6 +15,8 @@ constexpr std::uint64_t WorkPerPoll = 1u << 16;
 // Pruning before the walk stops after this many clash tests; the walk then
 // starts from what is left (still correct, only less narrowed).
 constexpr std::uint64_t MaxPruneWork = 200'000'000;
+// Clash tests the clash rows may cost to build.
+constexpr std::uint64_t MaxRowTests = 20'000'000;
 
 DaySet ConsideredDays(int lastDay) { return DaysUpTo(std::clamp(lastDay, 0, GridDays - 1)); }
 
@@ -114,7 +116,52 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, int lastDay, con
     }
   for (auto& list : neighbours_) std::sort(list.begin(), list.end());
 
-  return Prune(stop) ? Status::Ready : Status::Stopped;
+  if (!Prune(stop) || !BuildRows(stop)) return Status::Stopped;
+  return Status::Ready;
+}
+
+bool SearchSpace::BuildRows(const StopCheck& stop) {
+  const int n = ClassCount();
+  std::size_t words = 0;
+  std::uint64_t tests = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j : LaterNeighbours(k)) {
+      words += Choices(k).size() * Words(j);
+      tests += static_cast<std::uint64_t>(Choices(k).size()) * Choices(j).size();
+    }
+  // The size is known before anything is allocated.
+  if (empty_ || words == 0 || words * sizeof(DomainWord) > MaxRowBytes || tests > MaxRowTests) return true;
+  rows_.assign(words, 0);
+  rowAt_.assign(static_cast<std::size_t>(n), {});
+  std::size_t at = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j : LaterNeighbours(k)) {
+      rowAt_[static_cast<std::size_t>(k)].push_back(at);
+      const auto mine = Choices(k);
+      const auto theirs = Choices(j);
+      for (const Choice& c : mine) {
+        for (std::size_t b = 0; b < theirs.size(); ++b)
+          if (!ChoicesClash(c, theirs[b])) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+        at += Words(j);
+        work_ += theirs.size();
+      }
+      if (!Poll(stop)) return false;
+    }
+  return true;
+}
+
+std::size_t SearchSpace::NarrowLater(int k, std::size_t i, std::size_t n, const DomainWord* src, DomainWord* dst) {
+  const int j = LaterNeighbours(k)[n];
+  if (rows_.empty()) return Narrow(j, src, Choices(k)[i], dst);
+  const std::size_t words = Words(j);
+  const DomainWord* row = &rows_[rowAt_[static_cast<std::size_t>(k)][n] + i * words];
+  std::size_t live = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    dst[w] = src[w] & row[w];
+    live += static_cast<std::size_t>(std::popcount(dst[w]));
+  }
+  work_ += words;
+  return live;
 }
 
 bool SearchSpace::Poll(const StopCheck& stop) {
@@ -183,11 +230,13 @@ std::size_t SearchSpace::Narrow(int j, const DomainWord* src, const Choice& c, D
     DomainWord out = src[w];
     for (DomainWord bits = src[w]; bits != 0; bits &= bits - 1) {
       const int b = std::countr_zero(bits);
-      if (ChoicesClash(c, choices[w * DomainWordBits + static_cast<std::size_t>(b)])) out &= ~(DomainWord{1} << b);
+      ++work_;
+      if (ChoicesClash(c, choices[w * DomainWordBits + static_cast<std::size_t>(b)]))
+        out &= ~(DomainWord{1} << b);
+      else
+        ++live;
     }
-    work_ += static_cast<std::uint64_t>(std::popcount(src[w]));
     dst[w] = out;
-    live += static_cast<std::size_t>(std::popcount(out));
   }
   return live;
 }

@@ -96,6 +96,15 @@ class SearchSpace {
   // Writes to dst the choices of class j in src that do not clash with c;
   // returns how many are left.
   std::size_t Narrow(int j, const DomainWord* src, const Choice& c, DomainWord* dst);
+  // The same for choice i of class k and its n-th later neighbour j =
+  // LaterNeighbours(k)[n], through the clash rows when they were built.
+  std::size_t NarrowLater(int k, std::size_t i, std::size_t n, const DomainWord* src, DomainWord* dst);
+  // Whether the clash rows were built: for each class and each later class
+  // it can clash with, per choice the bits of the other's choices that fit
+  // it. Built only when they take at most MaxRowBytes and their clash tests
+  // stay within a bound; otherwise NarrowLater tests the choices one by one.
+  bool HasRows() const { return !rows_.empty(); }
+  static constexpr std::size_t MaxRowBytes = 64u << 20;
 
   enum class Existence { Yes, No, Unknown };
   // Whether one choice of every class fits together, ignoring the odometer
@@ -106,12 +115,15 @@ class SearchSpace {
  private:
   bool Poll(const StopCheck& stop);
   bool Prune(const StopCheck& stop);
+  bool BuildRows(const StopCheck& stop);
 
   std::vector<std::vector<Choice>> choices_;
   std::vector<std::vector<DomainWord>> domain_;
   std::vector<std::size_t> live_;
   std::vector<std::vector<int>> neighbours_;
   std::vector<std::vector<int>> later_;
+  std::vector<DomainWord> rows_;
+  std::vector<std::vector<std::size_t>> rowAt_;  // per class and later neighbour: the first row word
   bool empty_ = false;
   std::uint64_t work_ = 0;
   std::uint64_t nextPoll_ = 0;

@@ -129,13 +129,15 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
     b.One(i + 1, list[i]);
   }
 
-  std::string error;
-  const bool finished = out.Finish(error) && !out.Failed();
+  FinishOutput(con, out);
+}
+
+void FinishOutput(Console& con, OutputDestination& out) {
+  Result<> finished = out.Finish();
+  if (finished && out.Failed()) finished = out.State();
   RestoreTextMode(con);
-  if (!finished) {
-    if (error.empty()) error = out.Error();
-    if (error.empty()) error = "The output could not be completed.";
-    con.WriteLine("** ERROR ** : " + error);
-    PressAnyKey(con);
-  }
+  if (finished) return;
+  const std::string& reason = finished.Reason();
+  con.WriteLine("** ERROR ** : " + (reason.empty() ? std::string("The output could not be completed.") : reason));
+  PressAnyKey(con);
 }

@@ -25,3 +25,6 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
 void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode);
 // Back to 80x25 colour with the cursor hidden, the state every browse ends in.
 void RestoreTextMode(Console& con);
+// Completes the output and goes back to 80x25; when the output failed, a
+// line saying why and a key pause.
+void FinishOutput(Console& con, OutputDestination& out);

@@ -123,13 +123,12 @@ std::uint8_t CupsPrinter::Status() {
   return ReadyStatus;
 }
 
-bool CupsPrinter::Print(std::string_view utf8Text, std::string& error) {
+Result<> CupsPrinter::Print(std::string_view utf8Text) {
   timedOut_ = stopped_ = false;
-  auto fail = [&](const std::string& reason) {
-    error = Line("Printing failed", stopped_     ? std::string("stopped")
-                                    : timedOut_ ? std::string("the print server does not answer")
-                                                : reason);
-    return false;
+  auto fail = [&](const std::string& reason) -> Result<> {
+    return Failure{Line("Printing failed", stopped_     ? std::string("stopped")
+                                           : timedOut_ ? std::string("the print server does not answer")
+                                                       : reason)};
   };
   StartWait();
   const HttpPtr http = Connect(*this, timeout_);
@@ -177,5 +176,5 @@ bool CupsPrinter::Print(std::string_view utf8Text, std::string& error) {
     timedOut_ = timedOut;
     return fail(reason);
   }
-  return true;
+  return {};
 }

@@ -30,7 +30,7 @@ class CupsPrinter : public Printer {
   std::uint8_t Status() override;
   std::string NotReadyReason() const override { return reason_; }
   // Sends the text as one plain-text job to the default destination.
-  bool Print(std::string_view utf8Text, std::string& error) override;
+  Result<> Print(std::string_view utf8Text) override;
 
   // Called by libcups while it waits for the scheduler: 1 to wait on, 0 to
   // give up.

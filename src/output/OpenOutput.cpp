@@ -30,7 +30,7 @@ class ScreenOutput : public OutputDestination {
     con_.Write(text.substr(start));
   }
   bool IsScreen() const override { return true; }
-  bool Finish(std::string&) override { return true; }
+  Result<> Finish() override { return {}; }
 
  private:
   Console& con_;
@@ -42,19 +42,18 @@ class PrinterOutput : public OutputDestination {
  public:
   explicit PrinterOutput(Printer& printer) : printer_(printer) {}
   void Write(std::string_view cp437) override { text_ += cp437; }
-  bool Failed() const override { return !error_.empty(); }
-  std::string Error() const override { return error_; }
-  bool Finish(std::string& error) override {
-    if (!printer_.Print(Cp437ToUtf8(text_), error_) && error_.empty()) error_ = "Printing failed.";
-    error = error_;
-    return error_.empty();
+  Result<> State() const override { return state_; }
+  Result<> Finish() override {
+    const Result<> printed = printer_.Print(Cp437ToUtf8(text_));
+    if (!printed) state_ = Failure{printed.Reason().empty() ? "Printing failed." : printed.Reason()};
+    return state_;
   }
   void Abandon() override { text_.clear(); }
 
  private:
   Printer& printer_;
   std::string text_;
-  std::string error_;
+  Result<> state_;
 };
 
 // Streams the text as UTF-8 into a hidden temporary file beside the target
@@ -72,15 +71,13 @@ class FileOutput : public OutputDestination {
     AppendCp437AsUtf8(buffer_, cp437);
     if (buffer_.size() >= FlushSize) Drain();
   }
-  bool Failed() const override { return !error_.empty(); }
-  std::string Error() const override { return error_; }
+  Result<> State() const override { return state_; }
 
-  bool Finish(std::string& error) override {
+  Result<> Finish() override {
     if (!finished_ && !Failed()) Commit();
     finished_ = true;
     if (Failed()) Discard();
-    error = error_;
-    return !Failed();
+    return state_;
   }
   void Abandon() override {
     finished_ = true;
@@ -110,11 +107,11 @@ class FileOutput : public OutputDestination {
 
   void Fail() {
     const AtomicWriteFailure& failure = *file_.Failure();
-    if (!error_.empty()) return;
+    if (Failed()) return;
     if (failure.Where == AtomicWriteFailure::Step::Busy || failure.Where == AtomicWriteFailure::Step::ReadOnly)
-      error_ = failure.Describe(name_) + ".";
+      state_ = Failure{failure.Describe(name_) + "."};
     else
-      error_ = "Cannot " + std::string(failure.What()) + " " + name_ + ": " + std::strerror(failure.Errno) + ".";
+      state_ = Failure{"Cannot " + std::string(failure.What()) + " " + name_ + ": " + std::strerror(failure.Errno) + "."};
   }
 
   void Discard() {
@@ -127,7 +124,7 @@ class FileOutput : public OutputDestination {
   AtomicFileWriter file_;
   bool finished_ = false;
   std::string buffer_;
-  std::string error_;
+  Result<> state_;
 };
 
 // Asks to retry until the printer is ready; false when the user cancels.

@@ -13,8 +13,9 @@
 class OutputDestination : public TextOutput {
  public:
   virtual bool IsScreen() const { return false; }
-  // Completes the output; false with a one-line reason when it failed.
-  virtual bool Finish(std::string& error) = 0;
+  // Completes the output; a one-line reason when it failed, now or in an
+  // earlier write.
+  virtual Result<> Finish() = 0;
   // Drops what was written instead: no file is created or replaced, no job
   // is sent, and no temporary file is left.
   virtual void Abandon() {}

@@ -145,15 +145,7 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
     if (i >= ranking.Best.size() && !(extend && extend(i + 1) && i < ranking.Best.size())) break;
     b.One(i);
   }
-  std::string error;
-  const bool finished = out.Finish(error) && !out.Failed();
-  RestoreTextMode(con);
-  if (!finished) {
-    if (error.empty()) error = out.Error();
-    if (error.empty()) error = "The output could not be completed.";
-    con.WriteLine("** ERROR ** : " + error);
-    PressAnyKey(con);
-  }
+  FinishOutput(con, out);
 }
 
 std::size_t AskHowManyToWrite(Console& con, const BigCount& available, std::size_t limit) {

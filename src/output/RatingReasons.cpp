@@ -214,7 +214,7 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
     }
     lines.push_back(line);
   }
-  lines.push_back("Rated: your rating, 0 worst to 10 best; fixed: counts without a rating of its own.");
+  lines.push_back("Rated: your rating, 0 worst to 10 best; fixed: no rating of its own.");
   return lines;
 }
 

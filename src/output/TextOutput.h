@@ -2,9 +2,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
+
 // Where the schedule formats write: the screen, a file or the printer. Text
-// is CP437; "\n" ends a line. A destination that fails stops taking text and
-// reports it through Failed() and Error().
+// is CP437; "\n" ends a line. A destination that fails stops taking text;
+// State() then gives the reason.
 class TextOutput {
  public:
   virtual ~TextOutput() = default;
@@ -13,8 +15,9 @@ class TextOutput {
     Write(cp437);
     Write("\n");
   }
-  virtual bool Failed() const { return false; }
-  virtual std::string Error() const { return {}; }
+  // Ok until the destination fails.
+  virtual Result<> State() const { return {}; }
+  bool Failed() const { return !State().Ok(); }
 };
 
 // Collects the text in memory, for the tests.

@@ -189,7 +189,7 @@ TEST(PrinterReady, OnlyTheErrorBitCounts) {
   struct FixedPrinter : Printer {
     std::uint8_t status = 0;
     std::uint8_t Status() override { return status; }
-    bool Print(std::string_view, std::string&) override { return true; }
+    Result<> Print(std::string_view) override { return {}; }
   } printer;
   ScriptedBackend keys;
   Console con{keys, &printer};

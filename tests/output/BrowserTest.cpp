@@ -52,14 +52,14 @@ class FakeDestination : public OutputDestination {
     text_ += text;
     if (text_.size() > failAfter) failed_ = true;
   }
-  bool Failed() const override { return failed_; }
-  std::string Error() const override { return failed_ ? "Disk full." : ""; }
-  bool Finish(std::string& error) override {
-    if (failed_ || !finishError.empty()) {
-      error = failed_ ? Error() : finishError;
-      return false;
-    }
-    return true;
+  Result<> State() const override {
+    if (failed_) return Failure{"Disk full."};
+    return {};
+  }
+  Result<> Finish() override {
+    if (failed_) return State();
+    if (!finishError.empty()) return Failure{finishError};
+    return {};
   }
   const std::string& Text() const { return text_; }
 

@@ -57,8 +57,8 @@ TEST_F(CupsPrinterTest, PrintsTheWholeOutputAsOneUtf8Job) {
     out->WriteLine("SCHEDULE # 1 OF  1 :");
     out->WriteLine("        \xDA\xC4\xC4\xC2\xC4\xC4\xBF");
     out->WriteLine("\xB3  TIME  \xB3 MATH 101\xB3");
-    std::string error;
-    ASSERT_TRUE(out->Finish(error)) << error;
+    const Result<> finished = out->Finish();
+    ASSERT_TRUE(finished) << finished.Reason();
   });
   const auto job = cupsd.WaitForJob();
   ASSERT_TRUE(job) << "the job never reached the queue's device";
@@ -90,8 +90,9 @@ TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_CUPS_REJECT_JOBS, error)) << error;
     EXPECT_EQ(printer.Status(), 0x08);
     EXPECT_EQ(printer.NotReadyReason(), "The printer is not accepting jobs.");
-    EXPECT_FALSE(printer.Print("x\n", error));
-    EXPECT_EQ(error, "Printing failed: the printer is not accepting jobs.");
+    const Result<> printed = printer.Print("x\n");
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(printed.Reason(), "Printing failed: the printer is not accepting jobs.");
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_CUPS_ACCEPT_JOBS, error)) << error;
     EXPECT_EQ(printer.Status(), 0x90);
   });
@@ -105,9 +106,9 @@ TEST_F(CupsPrinterTest, UnreachableSchedulerIsNotReady) {
     CupsPrinter printer;
     EXPECT_EQ(printer.Status(), 0x08);
     EXPECT_EQ(printer.NotReadyReason(), "The print server cannot be reached.");
-    std::string error;
-    EXPECT_FALSE(printer.Print("x\n", error));
-    EXPECT_EQ(error, "Printing failed: the print server cannot be reached.");
+    const Result<> printed = printer.Print("x\n");
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(printed.Reason(), "Printing failed: the print server cannot be reached.");
   });
 }
 
@@ -121,9 +122,9 @@ TEST_F(CupsPrinterTest, SchedulerThatNeverAnswersIsNotReady) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(printer.Status(), 0x08);
     EXPECT_EQ(printer.NotReadyReason(), "The print server does not answer.");
-    std::string error;
-    EXPECT_FALSE(printer.Print("x\n", error));
-    EXPECT_EQ(error, "Printing failed: the print server does not answer.");
+    const Result<> printed = printer.Print("x\n");
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(printed.Reason(), "Printing failed: the print server does not answer.");
     // A guard against a hang, not a speed target: the timeouts are 0.1 s.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 

@@ -44,8 +44,7 @@ TEST(OpenOutput, ScreenAsksNothing) {
   ASSERT_TRUE(out);
   EXPECT_TRUE(out->IsScreen());
   out->Write("ab\ncd");
-  std::string error;
-  EXPECT_TRUE(out->Finish(error));
+  EXPECT_TRUE(out->Finish());
   EXPECT_EQ(s.Row(1), "ab");
   EXPECT_EQ(s.Row(2), "cd");
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
@@ -62,8 +61,7 @@ TEST(OpenOutput, ReadyPrinterGetsOneUtf8JobOnFinish) {
   out->Write(BoxCp437);
   out->WriteLine("end");
   EXPECT_TRUE(printer.jobs.empty());  // nothing goes out before the end
-  std::string error;
-  EXPECT_TRUE(out->Finish(error));
+  EXPECT_TRUE(out->Finish());
   ASSERT_EQ(printer.jobs.size(), 1u);
   EXPECT_EQ(printer.jobs[0], BoxUtf8 + "end\n");
 }
@@ -130,11 +128,11 @@ TEST(OpenOutput, FailedPrintJobIsReported) {
   auto out = OpenOutput(s.con, s.st, PrinterOut);
   ASSERT_TRUE(out);
   out->WriteLine("x");
-  std::string error;
-  EXPECT_FALSE(out->Finish(error));
-  EXPECT_EQ(error, "Printing failed: the printer stopped.");
+  const Result<> finished = out->Finish();
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(finished.Reason(), "Printing failed: the printer stopped.");
   EXPECT_TRUE(out->Failed());
-  EXPECT_EQ(out->Error(), error);
+  EXPECT_EQ(out->State().Reason(), finished.Reason());
 }
 
 TEST(OpenOutput, NewFileTakesTheOfferedNameAndHoldsUtf8) {
@@ -146,8 +144,8 @@ TEST(OpenOutput, NewFileTakesTheOfferedNameAndHoldsUtf8) {
   EXPECT_EQ(s.Row(2), "");
   out->Write(BoxCp437);
   EXPECT_FALSE(fs::exists(s.dir.Path() / "SCHEDULE.TXT"));  // only complete output takes the name
-  std::string error;
-  ASSERT_TRUE(out->Finish(error)) << error;
+  const Result<> finished = out->Finish();
+  ASSERT_TRUE(finished) << finished.Reason();
   EXPECT_EQ(ReadAll(s.dir.Path() / "SCHEDULE.TXT"), BoxUtf8);
   EXPECT_EQ(Entries(s.dir.Path()), std::set<std::string>{"SCHEDULE.TXT"});
   struct stat sb {};
@@ -170,8 +168,8 @@ TEST(OpenOutput, ExistingFileAnsweredNoAsksAgainFromThatName) {
   EXPECT_EQ(s.con.CursorRow(), 7);
   out->WriteLine("new");
   EXPECT_EQ(ReadAll(s.dir.Path() / "SCHEDULE.DOC"), "old");
-  std::string error;
-  ASSERT_TRUE(out->Finish(error)) << error;
+  const Result<> finished = out->Finish();
+  ASSERT_TRUE(finished) << finished.Reason();
   EXPECT_EQ(ReadAll(s.dir.Path() / "SCHEDULE.DOC"), "new\n");
   EXPECT_EQ(Entries(s.dir.Path()), std::set<std::string>{"SCHEDULE.DOC"});
 }
@@ -184,8 +182,7 @@ TEST(OpenOutput, RefusedNameIsAskedAgainWithTheOfferedName) {
   EXPECT_EQ(s.Row(1), Prompt + "MY_LIST.TXT");
   EXPECT_EQ(s.Row(2), IncorrectFileName);
   EXPECT_EQ(s.Row(3), Prompt + "SCHEDULE.TXT");
-  std::string error;
-  EXPECT_TRUE(out->Finish(error));
+  EXPECT_TRUE(out->Finish());
   EXPECT_EQ(Entries(s.dir.Path()), std::set<std::string>{"SCHEDULE.TXT"});
 }
 
@@ -217,8 +214,8 @@ TEST(OpenOutput, DirectoriesAndSpecialFilesAreRefused) {
     ASSERT_TRUE(out);
     EXPECT_EQ(s.Row(2), std::string("OUT") + c.message);
     EXPECT_EQ(s.Row(3), Prompt + "OUT2");
-    std::string error;
-    ASSERT_TRUE(out->Finish(error)) << error;
+    const Result<> finished = out->Finish();
+    ASSERT_TRUE(finished) << finished.Reason();
     EXPECT_TRUE(fs::is_regular_file(s.dir.Path() / "OUT2"));
   }
 }
@@ -241,8 +238,8 @@ TEST(OpenOutput, HiddenNameIsRefusedAndDanglingLinkCountsAsExisting) {
   EXPECT_EQ(s.Row(2), IncorrectFileName);
   EXPECT_EQ(s.Row(4), "LINK.TXT already exists. Do you want to overwrite it (Y/N)? N");
   EXPECT_EQ(s.Row(6), Prompt + "SHOWN");
-  std::string error;
-  ASSERT_TRUE(out->Finish(error)) << error;
+  const Result<> finished = out->Finish();
+  ASSERT_TRUE(finished) << finished.Reason();
   EXPECT_EQ(ReadAll(s.dir.Path() / ".HIDDEN"), "secret");
   EXPECT_TRUE(fs::is_symlink(s.dir.Path() / "LINK.TXT"));
   EXPECT_TRUE(fs::exists(s.dir.Path() / "SHOWN"));
@@ -255,11 +252,11 @@ TEST(OpenOutput, FileThatCannotBeCreatedFailsAtOnce) {
   auto out = OpenOutput(s.con, s.st, FileOut);
   ASSERT_TRUE(out);
   EXPECT_TRUE(out->Failed());
-  EXPECT_EQ(out->Error(), "Cannot create SCHEDULE.TXT: No such file or directory.");
+  EXPECT_EQ(out->State().Reason(), "Cannot create SCHEDULE.TXT: No such file or directory.");
   out->WriteLine("ignored");
-  std::string error;
-  EXPECT_FALSE(out->Finish(error));
-  EXPECT_EQ(error, out->Error());
+  const Result<> finished = out->Finish();
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(finished.Reason(), out->State().Reason());
   EXPECT_TRUE(Entries(s.dir.Path()).empty());
 }
 
@@ -271,10 +268,10 @@ TEST(OpenOutput, ReadOnlyFileIsNotReplacedAfterYes) {
   s.keys.Type("\r").Type("Y");
   auto out = OpenOutput(s.con, s.st, FileOut);
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->Error(), "SCHEDULE.TXT is read-only and cannot be overwritten.");
+  EXPECT_EQ(out->State().Reason(), "SCHEDULE.TXT is read-only and cannot be overwritten.");
   out->WriteLine("new");
-  std::string error;
-  EXPECT_FALSE(out->Finish(error));
+  const Result<> finished = out->Finish();
+  EXPECT_FALSE(finished);
   EXPECT_EQ(ReadAll(p), "keep");
   EXPECT_EQ(Entries(s.dir.Path()), std::set<std::string>{"SCHEDULE.TXT"});
 }
@@ -287,7 +284,7 @@ TEST(OpenOutput, ReadOnlyDirectoryIsReported) {
   auto out = OpenOutput(s.con, s.st, FileOut);
   fs::permissions(s.dir.Path(), fs::perms::owner_all);
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->Error(), "Cannot create SCHEDULE.TXT: Permission denied.");
+  EXPECT_EQ(out->State().Reason(), "Cannot create SCHEDULE.TXT: Permission denied.");
   EXPECT_TRUE(Entries(s.dir.Path()).empty());
 }
 
@@ -310,13 +307,12 @@ TEST(OpenOutput, WriteFailureLeavesNoPartAndKeepsTheOldFile) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::string line(79, '\xC4');
   for (int i = 0; i < 2000 && !out->Failed(); ++i) out->WriteLine(line);
-  std::string error;
-  const bool finished = out->Finish(error);
+  const Result<> finished = out->Finish();
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(finished);
-  EXPECT_EQ(error, "Cannot write SCHEDULE.TXT: File too large.");
+  EXPECT_EQ(finished.Reason(), "Cannot write SCHEDULE.TXT: File too large.");
   EXPECT_TRUE(out->Failed());
   EXPECT_EQ(ReadAll(p), "old");
   EXPECT_EQ(Entries(s.dir.Path()), std::set<std::string>{"SCHEDULE.TXT"});

@@ -21,14 +21,11 @@ class FakePrinter : public Printer {
     if (statuses_.size() > 1) statuses_.pop_front();
     return s;
   }
-  bool Print(std::string_view utf8Text, std::string& error) override {
+  Result<> Print(std::string_view utf8Text) override {
     if (onPrint) onPrint();
-    if (!failWith.empty()) {
-      error = failWith;
-      return false;
-    }
+    if (!failWith.empty()) return Failure{failWith};
     jobs.emplace_back(utf8Text);
-    return true;
+    return {};
   }
 
   std::string NotReadyReason() const override { return notReadyReason; }
