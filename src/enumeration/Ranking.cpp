@@ -606,6 +606,11 @@ class TopSearch {
       if (!m_.Live(k, k, i)) continue;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
+        // The bound of a whole schedule is its rating by another road, and
+        // cheaper than the rating itself.
+        Take(here, there, k, mine[i]);
+        const double bound = Bound(there, rest_[static_cast<std::size_t>(n)]) + BoundSlack;
+        if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;
         Offer(rater_.Rate(ScheduleRecord(current_.data(), current_.size())));
         continue;
       }

@@ -138,8 +138,7 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     Rank(con, st, ranking, best, RankedOnScreen);
     if (ranking.Best.empty()) {
       if (ranking.TooLarge) {
-        con.WriteLine("Too many sections to rank: at most " + GroupedCount(BigCount(MaxRankedSections)) +
-                      " different ones.");
+        con.WriteLine(ranking.Refusal);
       } else if (ranking.Stopped) {
         con.WriteLine("The search was stopped before a schedule was rated.");
       } else {

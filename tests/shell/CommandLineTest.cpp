@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/ClassCsv.h"
+#include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
 #include "slots/SlotFile.h"
 #include "support/Files.h"
@@ -184,4 +185,22 @@ TEST(CommandLineTool, TheRankingInCsvAndJsonIsBestFirstWithRatings) {
                             "assert d['schedules'][0]['sections'][0]['code']=='CS101'\" " +
                             (t.dir.Path() / "out.json").string();
   EXPECT_EQ(std::system(check.c_str()), 0) << json.out;
+}
+
+TEST(CommandLineTool, TheRankingAsTextIsWhatBestWritesToAFile) {
+  Imported t;
+  Session s;
+  s.st.WorkDir = t.dir.Path();
+  s.st.Classes.Classes = ReadSlotFile(t.dir.Path() / "SCHED0.DAT")->Classes;
+  s.st.Display.Output = Destination::File;
+  ScheduleList best(s.st.Classes.ClassCount());
+  Ranking ranking;
+  // The count line's pause, the reasons' pause, "all", the offered name.
+  s.keys.Type("x").Type("x").Type("\b\bA\r").Type("\r");
+  BestScheduleOperation(s.con, s.st, best, ranking);
+  const std::string file = ReadAll(t.dir.Path() / "SCHEDULE.TXT");
+  ASSERT_FALSE(file.empty()) << s.Text();
+  const Outcome ranked = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best"});
+  EXPECT_EQ(ranked.code, 0) << ranked.err;
+  EXPECT_EQ(ranked.out, file);
 }
