@@ -10,7 +10,6 @@
 #include "output/Calendar.h"
 #include "shell/BestSchedule.h"
 #include "slots/ClassCsvFiles.h"
-#include "storage/AtomicFile.h"
 
 namespace ch = std::chrono;
 
@@ -109,13 +108,10 @@ void CalendarScreen(Console& con, ProgramState& st, ScheduleList& best, Ranking&
   const std::string zone = LocalZoneName();
   const RankedTimetable& chosen = ranking.Best[rank - 1];
   auto cal = MakeCalendar(st.Classes, ScheduleRecord(chosen.Sections.data(), chosen.Sections.size()), term, zone);
-  std::string why;
   if (!cal) {
     con.WriteLine("Calendar not written: " + cal.Reason() + ".");
-  } else if (!WriteFileAtomically(st.WorkDir / *name,
-                                  std::span(reinterpret_cast<const std::uint8_t*>(cal->Text.data()), cal->Text.size()),
-                                  why)) {
-    con.WriteLine("Calendar not written: cannot write " + *name + " (" + why + ").");
+  } else if (const Result<> written = WriteTextFile(st.WorkDir / *name, *name, cal->Text); !written) {
+    con.WriteLine("Calendar not written: " + written.Reason() + ".");
   } else {
     con.WriteLine("Calendar written to " + *name + ": " + std::to_string(cal->Events) +
                   (cal->Events == 1 ? " weekly event" : " weekly events") + ", times in " +

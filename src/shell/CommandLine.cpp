@@ -21,7 +21,6 @@
 #include "shell/Program.h"
 #include "slots/ClassCsvFiles.h"
 #include "slots/SlotFile.h"
-#include "storage/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -379,10 +378,8 @@ int Calendar(std::span<const std::string> args, std::ostream& out, const fs::pat
   auto cal = MakeCalendar(f.Classes, f.List[static_cast<std::size_t>(rank - 1)], *term, LocalZoneName());
   if (!cal) throw Refusal{command + ": " + cal.Reason()};
   if (const std::string* file = o.Value("output")) {
-    std::string why;
-    if (!WriteFileAtomically(*file, std::span(reinterpret_cast<const std::uint8_t*>(cal->Text.data()), cal->Text.size()),
-                             why))
-      throw Refusal{command + ": cannot write " + *file + " (" + why + ")"};
+    if (const Result<> written = WriteTextFile(*file, *file, cal->Text); !written)
+      throw Refusal{command + ": " + written.Reason()};
   } else {
     WriteOut(out, cal->Text);
   }

@@ -57,12 +57,15 @@ Result<ClassTable> ReadClassCsvFile(const fs::path& path, std::string_view shown
   return std::move(*table);
 }
 
+Result<> WriteTextFile(const fs::path& path, std::string_view shown, std::string_view text) {
+  const auto failure =
+      WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  if (!failure) return {};
+  return Failure{failure->Describe(shown)};
+}
+
 Result<> WriteClassCsvFile(const fs::path& path, const ClassTable& table) {
-  const std::string text = EncodeClassCsv(table);
-  std::string why;
-  if (WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why))
-    return {};
-  return Failure{"cannot write " + path.filename().string() + " (" + why + ")"};
+  return WriteTextFile(path, path.filename().string(), EncodeClassCsv(table));
 }
 
 void ImportClassesScreen(Console& con, ProgramState& st) {

@@ -14,6 +14,10 @@ inline constexpr const char* DefaultClassCsvName = "CLASSES.CSV";
 // Reads and checks a whole class CSV file; the reason names the file as
 // shown ("TERM.CSV, line 4, column start: ...", "TERM.CSV does not exist").
 Result<ClassTable> ReadClassCsvFile(const std::filesystem::path& path, std::string_view shown);
+// Writes text whole or not at all (a temporary file beside path renamed over
+// it); the reason names the file as shown ("cannot write X (...)", "X is
+// being saved by another ClassPlan; try again").
+Result<> WriteTextFile(const std::filesystem::path& path, std::string_view shown, std::string_view text);
 // Writes the classes as CSV beside path and renames the file over it, so the
 // target holds its old bytes or all of the new ones.
 Result<> WriteClassCsvFile(const std::filesystem::path& path, const ClassTable& table);

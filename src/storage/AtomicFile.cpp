@@ -10,7 +10,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -22,28 +21,31 @@ namespace fs = std::filesystem;
 namespace {
 
 // The temporary files of the saves under way, for the signal handlers: fixed
-// storage and a flag set only once the path is complete.
+// storage, a place claimed atomically (saves may run on several threads in
+// the tests) and marked ready only once its path is complete. Lock-free
+// atomics are safe to read in a signal handler.
 struct PendingTemporary {
   std::array<char, PATH_MAX> Path{};
-  volatile std::sig_atomic_t Used = 0;
+  std::atomic<int> State{0};  // 0 free, 1 being filled, 2 ready
 };
+static_assert(std::atomic<int>::is_always_lock_free);
 std::array<PendingTemporary, 8> gPending;
 
 int Register(const fs::path& p) {
   const std::string& s = p.native();
   if (s.size() >= PATH_MAX) return -1;
   for (std::size_t i = 0; i < gPending.size(); ++i) {
-    if (gPending[i].Used) continue;
+    int expected = 0;
+    if (!gPending[i].State.compare_exchange_strong(expected, 1)) continue;
     std::memcpy(gPending[i].Path.data(), s.c_str(), s.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    gPending[i].Used = 1;
+    gPending[i].State.store(2);
     return static_cast<int>(i);
   }
   return -1;
 }
 
 void Unregister(int& slot) {
-  if (slot >= 0) gPending[static_cast<std::size_t>(slot)].Used = 0;
+  if (slot >= 0) gPending[static_cast<std::size_t>(slot)].State.store(0);
   slot = -1;
 }
 
@@ -120,7 +122,7 @@ void RemoveTemporaries(const fs::path& dir, Match match) {
 }
 
 std::string HexName() {
-  static std::random_device rd;
+  thread_local std::random_device rd;
   char buf[9];
   std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(rd()));
   return buf;
@@ -282,5 +284,5 @@ void RemoveStaleTemporaryFiles(const fs::path& dir) {
 
 void RemoveTemporaryFilesNow() noexcept {
   for (PendingTemporary& p : gPending)
-    if (p.Used) ::unlink(p.Path.data());
+    if (p.State.load() == 2) ::unlink(p.Path.data());
 }

@@ -14,11 +14,12 @@ void PutShortString(std::uint8_t* field, std::size_t maxLen, std::string_view te
 std::optional<std::string> GetShortString(const std::uint8_t* field, std::size_t maxLen) {
   if (field[0] > maxLen) return std::nullopt;
   std::string text(reinterpret_cast<const char*>(field + 1), field[0]);
-  // No typed text holds a control character. One in a file would act on the
-  // screen (a bell, a backspace, a line end) and go raw into an output
+  // No typed text holds a control character below 31 (31, Ctrl+_, is the
+  // lowest a field takes and shows as a symbol). One in a file would act on
+  // the screen (a bell, a backspace, a line end) and go raw into an output
   // file, so it is read as a blank.
   for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (static_cast<unsigned char>(c) < 0x1F) c = ' ';
   return text;
 }
 

@@ -131,3 +131,15 @@ TEST(ClassCsvFiles, ExportAsksBeforeReplacingAFileAndWritesItWhole) {
   ExportClassesScreen(empty.con, empty.st);
   EXPECT_EQ(empty.Row(1), "No classes in memory to export.");
 }
+
+TEST(ClassCsvFiles, AReadOnlyFileIsReportedAndKept) {
+  Session s;
+  s.st.Classes = OldClasses();
+  const auto path = s.dir.Path() / "CLASSES.CSV";
+  WriteFile(path, "mine");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  s.keys.Type("\rYx");
+  ExportClassesScreen(s.con, s.st);
+  EXPECT_EQ(s.Row(3).rfind("Classes not exported: CLASSES.CSV", 0), 0u) << s.Row(3);
+  EXPECT_EQ(ReadAll(path), "mine");
+}

@@ -26,7 +26,7 @@ inline SectionRecord Section(ClockTime start, ClockTime end, DaySet days, std::s
 // What else a class holds, for the tests that look at it:
 // Class("MA 1", {...}, {.Credits = 3, .Optional = true}).
 struct ClassDetails {
-  std::string Name;
+  std::string Name = {};  // initialised, so that leaving it out of a designated initializer draws no warning
   std::int16_t Credits = 0;
   bool Optional = false;
 };
