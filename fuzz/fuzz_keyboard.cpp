@@ -66,8 +66,7 @@ void CheckFilesLeftBehind(const std::filesystem::path& dir) {
   if (!NoTemporaryFiles(dir) || !TrapsHeld(dir)) std::abort();
   ProgramState probe;
   probe.WorkDir = dir;
-  std::string error;
-  if (LoadPreferences(probe, &error) == LoadResult::Damaged) std::abort();
+  if (!LoadPreferences(probe)) std::abort();
   for (int k = 1; k <= SlotCount; ++k) {
     const auto path = SlotPath(dir, k);
     if (std::filesystem::exists(path) && !ReadSlotFile(path)) std::abort();

@@ -129,11 +129,10 @@ void UsePreferences(const Preferences& prefs) {
 void CheckPrefsRestore() {
   ProgramState st = SampleState();
   const ProgramState before = st;
-  std::string error;
-  const LoadResult r = LoadPreferences(st, &error);
+  const Result<LoadResult> r = LoadPreferences(st);
   if (r != LoadResult::Loaded) {
     Check(SameState(st, before));
-    Check(r == LoadResult::Missing || !error.empty());
+    Check(r == LoadResult::Missing || !r.Reason().empty());
   } else {
     Check(PrefsInRange(st.Prefs) && st.Classes.Classes == before.Classes.Classes);
     UsePreferences(st.Prefs);
@@ -145,7 +144,7 @@ void CheckPrefsRestore() {
   Console con(keys);
   RestorePreferences(con, viaScreen);
   Check(r == LoadResult::Loaded ? viaScreen.Prefs == st.Prefs : SameState(viaScreen, before));
-  if (r == LoadResult::Damaged) Check(Has(con.Screen().Text(), "SCHED.PRF is unreadable ("));
+  if (!r) Check(Has(con.Screen().Text(), "SCHED.PRF is unreadable ("));
 }
 
 // Slot 1 is restored first: the file under test, or with preferences under

@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <string>
 #include <utility>
 #include <variant>
@@ -30,6 +31,13 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &Value(); }
   // Only when not Ok().
   const std::string& Reason() const { return std::get<1>(state_).Reason; }
+
+  // A result equals a value when it holds that value.
+  friend bool operator==(const Result& r, const T& value)
+    requires std::equality_comparable<T>
+  {
+    return r.Ok() && r.Value() == value;
+  }
 
  private:
   std::variant<T, Failure> state_;

@@ -26,20 +26,14 @@ bool ReadImage(const std::filesystem::path& path, std::vector<std::uint8_t>& byt
   return true;
 }
 
-// Like LoadPreferences, with the short reason of a damaged file in reason.
-LoadResult ReadPreferencesFile(ProgramState& st, std::string& reason) {
+// Like LoadPreferences, with the short reason of a damaged file.
+Result<LoadResult> ReadPreferencesFile(ProgramState& st) {
   const auto path = PreferencesPath(st);
   if (FindFile(path) != 0) return LoadResult::Missing;
   std::vector<std::uint8_t> bytes;
-  if (!ReadImage(path, bytes)) {
-    reason = "cannot be opened";
-    return LoadResult::Damaged;
-  }
+  if (!ReadImage(path, bytes)) return Failure{"cannot be opened"};
   auto prefs = DecodePreferences(bytes);
-  if (!prefs) {
-    reason = prefs.Reason();
-    return LoadResult::Damaged;
-  }
+  if (!prefs) return Failure{prefs.Reason()};
   st.Prefs = std::move(*prefs);
   return LoadResult::Loaded;
 }
@@ -50,10 +44,9 @@ std::string Unreadable(const std::string& reason, const char* consequence) {
 
 }  // namespace
 
-LoadResult LoadPreferences(ProgramState& st, std::string* error) {
-  std::string reason;
-  const LoadResult r = ReadPreferencesFile(st, reason);
-  if (r == LoadResult::Damaged && error) *error = Unreadable(reason, "the built-in preferences are used.");
+Result<LoadResult> LoadPreferences(ProgramState& st) {
+  Result<LoadResult> r = ReadPreferencesFile(st);
+  if (!r) return Failure{Unreadable(r.Reason(), "the built-in preferences are used.")};
   return r;
 }
 
@@ -86,12 +79,13 @@ void RestorePreferences(Console& con, ProgramState& st) {
   con.WriteLine();
   con.Write("Are you sure you want to restore the saved schedule preferences (Y/N)? ");
   if (AskYesNo(con)) {
-    std::string reason;
-    switch (ReadPreferencesFile(st, reason)) {
-      case LoadResult::Loaded: con.WriteLine("Preferences restored."); break;
-      case LoadResult::Missing: con.WriteLine("File not found."); break;
-      case LoadResult::Damaged: con.WriteLine(Unreadable(reason, "the preferences were not changed.")); break;
-    }
+    const Result<LoadResult> r = ReadPreferencesFile(st);
+    if (!r)
+      con.WriteLine(Unreadable(r.Reason(), "the preferences were not changed."));
+    else if (*r == LoadResult::Loaded)
+      con.WriteLine("Preferences restored.");
+    else
+      con.WriteLine("File not found.");
   } else {
     con.WriteLine("Operation aborted.");
   }

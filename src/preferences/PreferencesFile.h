@@ -1,17 +1,18 @@
 #pragma once
 #include <string>
 
+#include "base/Result.h"
 #include "console/Console.h"
 #include "shell/ProgramState.h"
 
-enum class LoadResult { Loaded, Missing, Damaged };
+enum class LoadResult { Loaded, Missing };
 
 inline constexpr const char* PreferencesFileName = "SCHED.PRF";
 
-// Reads SCHED.PRF from the working directory into st.Prefs. On Missing or
-// Damaged the preferences in memory are left as they were; on Damaged, error
-// says in one line what is wrong.
-LoadResult LoadPreferences(ProgramState& st, std::string* error = nullptr);
+// Reads SCHED.PRF from the working directory into st.Prefs. When it is
+// missing or damaged the preferences in memory are left as they were; a
+// damaged file gives one line saying what is wrong.
+Result<LoadResult> LoadPreferences(ProgramState& st);
 
 // The save and restore screens, each with its confirmation.
 void SavePreferences(Console& con, ProgramState& st);

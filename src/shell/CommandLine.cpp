@@ -107,9 +107,8 @@ ClassTable ReadSlot(const std::string& command, const fs::path& workDir, int n) 
 Preferences ReadPreferences(const std::string& command, const fs::path& workDir) {
   ProgramState st;
   st.WorkDir = workDir;
-  std::string error;
-  if (LoadPreferences(st, &error) == LoadResult::Damaged)
-    throw Refusal{command + ": " + PreferencesFileName + ": " + error};
+  if (const Result<LoadResult> loaded = LoadPreferences(st); !loaded)
+    throw Refusal{command + ": " + PreferencesFileName + ": " + loaded.Reason()};
   return st.Prefs;
 }
 

@@ -29,18 +29,9 @@ void InitProgram(Console& con, ProgramState& st) {
   DeleteAllClasses(st.Classes);
   // Temporary files of saves that a SIGKILL or a power loss cut off.
   RemoveStaleTemporaryFiles(st.WorkDir);
-  std::string error;
-  switch (LoadPreferences(st, &error)) {
-    case LoadResult::Loaded:
-      break;
-    case LoadResult::Missing:
-      st.Prefs = Preferences{};
-      break;
-    case LoadResult::Damaged:
-      st.Prefs = Preferences{};
-      st.StartupNotice = error;
-      break;
-  }
+  const Result<LoadResult> loaded = LoadPreferences(st);
+  if (!loaded) st.StartupNotice = loaded.Reason();
+  if (loaded != LoadResult::Loaded) st.Prefs = Preferences{};
   st.Display = DisplaySettings{};
 }
 

@@ -168,10 +168,10 @@ TEST_F(PrefsFile, DamagedFilesChangeNothing) {
     s.st.Prefs = Preferences{};
     s.st.Prefs.OptimumCredits = 3;
     const Preferences before = s.st.Prefs;
-    std::string error;
-    EXPECT_EQ(LoadPreferences(s.st, &error), LoadResult::Damaged);
-    EXPECT_EQ(error, std::string("SCHED.PRF is unreadable (") + c.reason + "); the built-in preferences are used.");
-    EXPECT_LE(error.size(), 80u);
+    const Result<LoadResult> loaded = LoadPreferences(s.st);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.Reason(), std::string("SCHED.PRF is unreadable (") + c.reason + "); the built-in preferences are used.");
+    EXPECT_LE(loaded.Reason().size(), 80u);
     Restore();
     EXPECT_EQ(s.Row(4), std::string("SCHED.PRF is unreadable (") + c.reason + "); the preferences were not changed.");
     EXPECT_EQ(s.st.Prefs, before);
