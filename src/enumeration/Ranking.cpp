@@ -351,6 +351,11 @@ class TopSearch {
         addMost = std::max(addMost, most);
         addLeast = std::max(addLeast, least);
       }
+      // A class without a choice left has no schedule at all: nothing to add.
+      if (minC > maxC) {
+        minC = maxC = 0;
+        minB = 0;
+      }
       r.minCredits += minC;
       r.maxCredits += maxC;
       r.minBreak += minB;

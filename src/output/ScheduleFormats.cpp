@@ -102,18 +102,27 @@ std::string ScheduleHeading(std::uint64_t number, std::uint64_t count) {
 }
 
 void WriteScheduleList(TextOutput& out, ScheduleRecord schedule, const ClassTable& table) {
+  // The whole list in one piece, handed over once.
+  std::string text;
   long total = 0;
   for (int k = 1; k <= table.ClassCount(); ++k) {
     const SectionRecord* s = SectionOf(table, schedule, k);
     if (s == nullptr) continue;
     const ClassRecord& c = table.Class(k);
     total += c.Credits;
-    out.WriteLine("  " + PadLeft(c.CourseCode, 10) + "    " + c.ClassName);
-    out.WriteLine(std::string(11, ' ') + SectionColumns(*s));
+    text += "  ";
+    text += PadLeft(c.CourseCode, 10);
+    text += "    ";
+    text += c.ClassName;
+    text += '\n';
+    text.append(11, ' ');
+    text += SectionColumns(*s);
+    text += '\n';
   }
-  out.WriteLine();
-  out.WriteLine("Total credits: " + std::to_string(total));
-  out.WriteLine();
+  text += "\nTotal credits: ";
+  text += std::to_string(total);
+  text += "\n\n";
+  out.Write(text);
 }
 
 void WriteTimetable(TextOutput& out, ScheduleRecord schedule, const ClassTable& table, const Preferences& prefs,
