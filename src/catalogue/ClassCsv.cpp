@@ -150,27 +150,20 @@ std::string CodePointName(char32_t u) {
 
 }  // namespace
 
-std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::string& why) {
+Result<std::string> Utf8ToCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const std::size_t at = pos;
     const auto u = NextCodePoint(utf8, pos);
-    if (!u) {
-      why = "holds bytes that are not UTF-8 text (save the file as UTF-8)";
-      return std::nullopt;
-    }
-    if (*u < 0x20 || *u == 0x7F || (*u >= 0x80 && *u < 0xA0)) {
-      why = "holds a control character (" + CodePointName(*u) + ")";
-      return std::nullopt;
-    }
+    if (!u) return Failure{"holds bytes that are not UTF-8 text (save the file as UTF-8)"};
+    if (*u < 0x20 || *u == 0x7F || (*u >= 0x80 && *u < 0xA0))
+      return Failure{"holds a control character (" + CodePointName(*u) + ")"};
     const std::uint8_t c = UnicodeToCp437(*u);
-    if (c == 0) {
-      why = "holds the character \"" + std::string(utf8.substr(at, pos - at)) + "\" (" + CodePointName(*u) +
-            "), which ClassPlan's character set (code page 437) does not have";
-      return std::nullopt;
-    }
+    if (c == 0)
+      return Failure{"holds the character \"" + std::string(utf8.substr(at, pos - at)) + "\" (" + CodePointName(*u) +
+                     "), which ClassPlan's character set (code page 437) does not have"};
     out += static_cast<char>(c);
   }
   return out;
@@ -213,9 +206,8 @@ class TableReader {
     std::array<std::string, ColumnCount> text;
     for (std::size_t column = 0; column < ColumnCount; ++column) {
       const Field& f = row[order_[column]];
-      std::string why;
-      auto cp437 = Utf8ToCp437(f.Text, why);
-      if (!cp437) return Fail(f.Line, ClassCsvColumns[column], why);
+      auto cp437 = Utf8ToCp437(f.Text);
+      if (!cp437) return Fail(f.Line, ClassCsvColumns[column], cp437.Reason());
       text[column] = std::move(*cp437);
       fieldLine_[column] = f.Line;
     }

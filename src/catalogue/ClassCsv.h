@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "catalogue/ClassTable.h"
 
 // A class set as CSV (RFC 4180, UTF-8): a header row naming the columns, then
@@ -35,7 +36,7 @@ std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& e
 // clock ("13:30", "8:05"). 0 when the text is not a time.
 ClockTime ParseCsvTime(std::string_view text);
 
-// UTF-8 text in CP437, ClassPlan's character set; nothing and why ("holds a
-// control character (U+0009)", ...) when it is not UTF-8, holds a control
-// character or a character CP437 does not have.
-std::optional<std::string> Utf8ToCp437(std::string_view utf8, std::string& why);
+// UTF-8 text in CP437, ClassPlan's character set; why not ("holds a control
+// character (U+0009)", ...) when it is not UTF-8, holds a control character
+// or a character CP437 does not have.
+Result<std::string> Utf8ToCp437(std::string_view utf8);

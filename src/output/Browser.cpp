@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr std::uint8_t EscChar = 27;
-// Printed and filed timetables are spaced for the normal 25-row screen.
-constexpr int PaperRows = 25;
-
 struct Browsing {
   Console& con;
   ProgramState& st;
@@ -46,13 +42,13 @@ struct Browsing {
           AskOnStatusLine("Press any key to see graphical schedule. [ESC] to end.");
           con.ClearWindow();
         }
-        if (key != EscChar) {
+        if (key != Key::Esc.Char) {
           out.WriteLine(ScheduleHeading(n, count));
           Timetable(schedule);
         }
       }
     }
-    if (OnScreen() && key != EscChar) AskOnStatusLine("Press any key to continue list. [ESC] to end.");
+    if (OnScreen() && key != Key::Esc.Char) AskOnStatusLine("Press any key to continue list. [ESC] to end.");
   }
 };
 
@@ -65,7 +61,7 @@ class EscWatch {
     if (now - last_ < std::chrono::milliseconds(25)) return false;
     last_ = now;
     while (con_.KeyAvailable())
-      if (con_.ReadBiosKey().Char == EscChar) return true;
+      if (con_.ReadBiosKey().Char == Key::Esc.Char) return true;
     return false;
   }
 
@@ -113,7 +109,7 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
   EscWatch esc(con);
-  for (std::size_t i = 0; i < list.size() && b.key != EscChar && !out.Failed(); ++i) {
+  for (std::size_t i = 0; i < list.size() && b.key != Key::Esc.Char && !out.Failed(); ++i) {
     // A file or a print job takes no keys but Esc, looked for now and then
     // between schedules; a break or a termination request is seen there too
     // and ends the run, the unwinding removing the unfinished file.

@@ -23,6 +23,9 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
 // What the console shows once the destination is open: on the screen in
 // the graphic mode the chosen text mode, else "Printing..." or "Creating file...".
 void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode);
+// Printed and filed timetables are spaced for the normal 25-row screen.
+inline constexpr int PaperRows = 25;
+
 // Back to 80x25 colour with the cursor hidden, the state every browse ends in.
 void RestoreTextMode(Console& con);
 // Completes the output and goes back to 80x25; when the output failed, a

@@ -138,7 +138,6 @@ void OnStatusLine(Console& con, Draw draw) {
 
 // The status line says why, when the printer can tell; Esc cancels like C.
 bool WaitForPrinter(Console& con) {
-  constexpr char Esc = 27;
   bool reasonShown = false;
   auto clearReason = [&] {
     if (reasonShown) OnStatusLine(con, [&] { ClearStatusLine(con); });
@@ -150,6 +149,7 @@ bool WaitForPrinter(Console& con) {
     reasonShown = reasonShown || !why.empty();
     con.Write("** ERROR ** : Printer not ready. [R]etry or [C]ancel? ");
     con.Flush();
+    constexpr char Esc = static_cast<char>(Key::Esc.Char);
     char c = 0;
     do {
       c = static_cast<char>(ReadBiosKey(con).Char);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t EscChar = 27;
-constexpr int PaperRows = 25;
 constexpr std::size_t DefaultHowMany = 10;
 
 std::string Join(const std::vector<std::string>& items) {
@@ -66,13 +64,13 @@ struct RankedBrowsing {
             Ask("Press any key to see graphical schedule. [ESC] to end.");
             con.ClearWindow();
           }
-          if (key != EscChar) {
+          if (key != Key::Esc.Char) {
             Heading(i);
             WriteTimetable(out, schedule, st.Classes, st.Prefs, st.Display, rows);
           }
         }
       }
-      if (!OnScreen() || key == EscChar) return;
+      if (!OnScreen() || key == Key::Esc.Char) return;
       Ask("Any key: next. [W] why this rating. [ESC] to end.");
       if (UpperCaseChar(static_cast<char>(key)) != 'W') return;
       reasons(i);
@@ -138,7 +136,7 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
     out.WriteLine("RANKING: " + RankingCountLine(ranking));
     out.WriteLine();
   }
-  for (std::size_t i = 0; i < howMany && b.key != EscChar && !out.Failed(); ++i) {
+  for (std::size_t i = 0; i < howMany && b.key != Key::Esc.Char && !out.Failed(); ++i) {
     // A break or a termination request ends the run here, between schedules;
     // the unwinding removes the unfinished file.
     con.CheckInterrupt();

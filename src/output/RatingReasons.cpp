@@ -230,6 +230,6 @@ void ShowRatingReasons(Console& con, const std::string& title, const std::vector
     ShowStatusLine(con, more ? "Press any key for more reasons. [ESC] to end." : "PRESS A KEY TO CONTINUE");
     const BiosKey key = ReadBiosKey(con);
     ClearStatusLine(con);
-    if (!more || key.Char == 27) return;
+    if (!more || key.Char == Key::Esc.Char) return;
   }
 }

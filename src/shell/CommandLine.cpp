@@ -131,9 +131,8 @@ int Import(std::span<const std::string> args, std::ostream& out, const fs::path&
 
   std::string description = "Imported from " + fs::path(file).filename().string();
   if (const std::string* given = o.Value("description")) description = *given;
-  std::string why;
-  auto cp437 = Utf8ToCp437(description, why);
-  if (!cp437) throw Refusal{command + ": the description " + why};
+  auto cp437 = Utf8ToCp437(description);
+  if (!cp437) throw Refusal{command + ": the description " + cp437.Reason()};
   if (cp437->empty()) throw Refusal{command + ": the description must not be empty"};
   if (o.Value("description") == nullptr && cp437->size() > SlotDescriptionLength) cp437->resize(SlotDescriptionLength);
   if (cp437->size() > SlotDescriptionLength)

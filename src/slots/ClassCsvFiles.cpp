@@ -33,6 +33,32 @@ std::string AskName(Console& con) {
   return name;
 }
 
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The prompt gives the name in capitals, as the file names of the other
+// screens are; a class file saved by a browser or a spreadsheet is often in
+// lower case. The name typed is taken as it is when such an entry exists,
+// otherwise the one entry of the directory that differs from it only in case.
+std::filesystem::path FileToRead(const std::filesystem::path& dir, const std::string& typed) {
+  std::error_code ec;
+  const std::filesystem::path exact = dir / typed;
+  if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) return exact;
+  std::optional<std::filesystem::path> found;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!SameNameIgnoringCase(it->path().filename().string(), typed)) continue;
+    if (found) return exact;  // more than one spelling: none is meant more than another
+    found = it->path();
+  }
+  return found.value_or(exact);
+}
+
 void Done(Console& con, std::string_view line) {
   con.WriteLine(line);
   PressAnyKey(con);
@@ -70,7 +96,7 @@ Result<> WriteClassCsvFile(const fs::path& path, const ClassTable& table) {
 
 void ImportClassesScreen(Console& con, ProgramState& st) {
   const std::string name = AskName(con);
-  auto table = ReadClassCsvFile(st.WorkDir / name, name);
+  auto table = ReadClassCsvFile(FileToRead(st.WorkDir, name), name);
   if (!table) return Done(con, "Nothing changed: " + table.Reason() + ".");
   if (st.DataModified) {
     con.Write("The data has been modified. Do you still want to replace it (Y/N)? ");

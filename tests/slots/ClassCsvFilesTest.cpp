@@ -107,6 +107,24 @@ TEST(ClassCsvFiles, ABadFileIsNamedAndChangesNothing) {
   }
 }
 
+TEST(ClassCsvFiles, ImportFindsAFileWhoseNameDiffersOnlyInCase) {
+  // The prompt types capitals; a downloaded file is often in lower case.
+  Session s;
+  WriteFile(s.dir.Path() / "fall.csv", kGood);
+  s.keys.Type("\b\b\b\b\b\b\b\b\b\b\bfall.csv\rx");
+  ImportClassesScreen(s.con, s.st);
+  EXPECT_EQ(s.Row(2), "Classes imported: 2 classes, 2 sections.");
+
+  // Two spellings of one name: neither is taken.
+  Session two;
+  WriteFile(two.dir.Path() / "fall.csv", kGood);
+  WriteFile(two.dir.Path() / "Fall.csv", kGood);
+  two.keys.Type("\b\b\b\b\b\b\b\b\b\b\bfall.csv\rx");
+  ImportClassesScreen(two.con, two.st);
+  EXPECT_EQ(two.Row(2), "Nothing changed: FALL.CSV does not exist.");
+  EXPECT_EQ(two.st.Classes.ClassCount(), 0);
+}
+
 TEST(ClassCsvFiles, ExportAsksBeforeReplacingAFileAndWritesItWhole) {
   Session s;
   s.st.Classes = OldClasses();
