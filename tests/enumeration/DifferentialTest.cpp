@@ -92,6 +92,8 @@ TEST(PrunedSearch, AgreesWithTheReferenceOnAdversarialFamilies) {
       {"optional classes before a dead end", Pigeonhole(5, 3, 2, false, true)},
       {"hidden schedules", HiddenSchedules(4, 5, 4)},
       {"distinct states", DistinctStates(3, 4)},
+      {"pigeonhole behind distinct states", PigeonholeBehindDistinctStates(3, 3, 3)},
+      {"a wider pigeonhole behind distinct states", PigeonholeBehindDistinctStates(2, 3, 4)},
       {"wide class", WideClasses(rng, 3000, 2, false)},
       {"two wide classes that always clash", WideClasses(rng, 150, 0, true)},
   };
