@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "catalogue/ClockTime.h"
+#include "enumeration/OccupancyGrid.h"
 
 namespace {
 
@@ -35,9 +36,11 @@ double BreakShareTaken(const SectionRecord& section, const SectionRecord& wanted
   const DaySet considered = DaysUpTo(lastDay);
   const DaySet days = section.Days & considered;
   const DaySet breakDays = wantedBreak.Days & considered;
-  const int bStart = MinuteIndex(wantedBreak.StartTime), bEnd = MinuteIndex(wantedBreak.EndTime);
+  const MinuteRange breakRange = SectionMinutes(wantedBreak);
+  const int bStart = breakRange.First, bEnd = breakRange.Last;
   if (breakDays == 0 || bEnd <= bStart) return 0;
-  const int start = MinuteIndex(section.StartTime), end = std::max(start, MinuteIndex(section.EndTime));
+  const MinuteRange meeting = SectionMinutes(section);
+  const int start = meeting.First, end = std::max(start, meeting.Last);
   const int overlap = std::max(0, std::min(end, bEnd) - std::max(start, bStart));
   return static_cast<double>(overlap * DayCount(days & breakDays)) /
          (static_cast<double>(bEnd - bStart) * DayCount(breakDays));
@@ -77,8 +80,9 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
     for (const SectionRecord& s : c.Sections) {
       SectionFacts f;
       f.days = s.Days & considered;
-      const int start = MinuteIndex(s.StartTime);
-      f.meeting = {static_cast<std::int16_t>(start), static_cast<std::int16_t>(std::max(start, MinuteIndex(s.EndTime)))};
+      // The minutes the search places on its grid (clamped to the day).
+      const MinuteRange minutes = SectionMinutes(s);
+      f.meeting = {static_cast<std::int16_t>(minutes.First), static_cast<std::int16_t>(std::max(minutes.First, minutes.Last))};
       for (const SectionRecord& b : prefs.WantedBreaks)
         f.breakCost += BreakImportance(b) / 10.0 * BreakShareTaken(s, b, lastDay_);
       sections.push_back(f);

@@ -9,6 +9,7 @@
 #include "catalogue/ClockTime.h"
 #include "console/Helpers.h"
 #include "console/Keys.h"
+#include "enumeration/OccupancyGrid.h"
 #include "enumeration/Rating.h"
 #include "preferences/PreferencesForm.h"
 
@@ -56,7 +57,8 @@ Week WeekOf(const ClassTable& table, const Preferences& prefs, ScheduleRecord sc
     const SectionRecord* s = SectionOf(table, schedule, k);
     if (!s) continue;
     w.credits += table.Class(k).Credits;
-    const int start = MinuteIndex(s->StartTime), end = std::max(start, MinuteIndex(s->EndTime));
+    const MinuteRange minutes = SectionMinutes(*s);  // as the rater counts them
+    const int start = minutes.First, end = std::max(start, minutes.Last);
     for (int d = 0; d <= lastDay; ++d) {
       if (!(s->Days & (1u << d))) continue;
       const auto ud = static_cast<std::size_t>(d);

@@ -2,6 +2,7 @@
 
 #include "catalogue/ClockTime.h"
 #include "console/Helpers.h"
+#include "console/Keys.h"
 
 #include <algorithm>
 #include "preferences/PreferencesForm.h"
@@ -106,7 +107,7 @@ void ShowAllBreaks(Console& con, const Preferences& prefs) {
     ShowStatusLine(con, last ? "PRESS A KEY TO CONTINUE" : "Press any key for the next page. [ESC] to end.");
     const BiosKey key = ReadBiosKey(con);
     ClearStatusLine(con);
-    if (key.Char == 27) return;
+    if (key == Key::Esc) return;
   }
 }
 
