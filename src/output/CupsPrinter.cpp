@@ -66,8 +66,9 @@ std::string Refusal(const cups_dest_t& dest) {
 
 }  // namespace
 
-CupsPrinter::CupsPrinter(std::chrono::milliseconds timeout, std::function<bool()> stop)
-    : timeout_(timeout), stop_(std::move(stop)) {}
+CupsPrinter::CupsPrinter(std::chrono::milliseconds timeout, std::function<bool()> stop,
+                         std::optional<std::chrono::milliseconds> connectTimeout)
+    : timeout_(timeout), connectTimeout_(connectTimeout.value_or(timeout)), stop_(std::move(stop)) {}
 
 void CupsPrinter::StartWait() { deadline_ = std::chrono::steady_clock::now() + timeout_; }
 
@@ -100,7 +101,7 @@ std::uint8_t CupsPrinter::Status() {
   timedOut_ = stopped_ = false;
   reason_.clear();
   StartWait();
-  const HttpPtr http = Connect(*this, timeout_);
+  const HttpPtr http = Connect(*this, connectTimeout_);
   if (!http) {
     reason_ = "The print server cannot be reached.";
     return IoErrorStatus;
@@ -131,7 +132,7 @@ Result<> CupsPrinter::Print(std::string_view utf8Text) {
                                                        : reason)};
   };
   StartWait();
-  const HttpPtr http = Connect(*this, timeout_);
+  const HttpPtr http = Connect(*this, connectTimeout_);
   if (!http) return fail("the print server cannot be reached");
   StartWait();
   const DestPtr dest(cupsGetNamedDest(http.get(), nullptr, nullptr));

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,16 @@
 // a job) is given up after timeout without an answer, so a scheduler that
 // accepts the connection and never answers cannot hold the program; stop,
 // when given, is asked every tenth of a second while waiting and ends the
-// wait at once when it answers true (a termination request).
+// wait at once when it answers true (a termination request). connectTimeout,
+// when given, bounds the connection alone (tests give a scheduler that never
+// answers a short timeout, and the connection, which the kernel completes, a
+// long one).
 class CupsPrinter : public Printer {
  public:
   static constexpr std::chrono::milliseconds DefaultTimeout{5000};
 
-  explicit CupsPrinter(std::chrono::milliseconds timeout = DefaultTimeout, std::function<bool()> stop = {});
+  explicit CupsPrinter(std::chrono::milliseconds timeout = DefaultTimeout, std::function<bool()> stop = {},
+                       std::optional<std::chrono::milliseconds> connectTimeout = {});
 
   // 0x90 (selected, not busy) when the default destination exists and takes
   // jobs; 0x08 (I/O error) when there is none, the scheduler cannot be
@@ -40,6 +45,7 @@ class CupsPrinter : public Printer {
   void StartWait();
 
   std::chrono::milliseconds timeout_;
+  std::chrono::milliseconds connectTimeout_;
   std::function<bool()> stop_;
   std::chrono::steady_clock::time_point deadline_{};
   bool timedOut_ = false;

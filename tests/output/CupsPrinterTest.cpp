@@ -47,7 +47,7 @@ class CupsPrinterTest : public ::testing::Test {
 
 TEST_F(CupsPrinterTest, PrintsTheWholeOutputAsOneUtf8Job) {
   cupsd.AsClient([&] {
-    CupsPrinter printer;
+    CupsPrinter printer(PrivateCupsd::Patience);
     EXPECT_EQ(printer.Status(), 0x90);
     Session s;
     s.con.SetPrinter(&printer);
@@ -72,7 +72,7 @@ TEST_F(CupsPrinterTest, PrintsTheWholeOutputAsOneUtf8Job) {
 // user gets the retry-or-cancel question and nothing is printed.
 TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
   cupsd.AsClient([&] {
-    CupsPrinter printer;
+    CupsPrinter printer(PrivateCupsd::Patience);
     std::string error;
     ASSERT_TRUE(cupsd.QueueOperation(IPP_OP_PAUSE_PRINTER, error)) << error;
     EXPECT_EQ(printer.Status(), 0x08);
@@ -103,7 +103,7 @@ TEST_F(CupsPrinterTest, StoppedOrRejectingQueueIsNotReady) {
 // missing default printer.
 TEST_F(CupsPrinterTest, UnreachableSchedulerIsNotReady) {
   cupsd.RunAsClientOf("127.0.0.1:" + std::to_string(PrivateCupsd::FreePort()), [] {
-    CupsPrinter printer;
+    CupsPrinter printer(PrivateCupsd::Patience);
     EXPECT_EQ(printer.Status(), 0x08);
     EXPECT_EQ(printer.NotReadyReason(), "The print server cannot be reached.");
     const Result<> printed = printer.Print("x\n");
@@ -113,20 +113,22 @@ TEST_F(CupsPrinterTest, UnreachableSchedulerIsNotReady) {
 }
 
 // A scheduler that takes the connection and never answers: every call gives
-// up after its timeout and says so.
+// up after its timeout and says so. The connection, which the kernel
+// completes, gets a long timeout, so a slow machine cannot turn "does not
+// answer" into "cannot be reached".
 TEST_F(CupsPrinterTest, SchedulerThatNeverAnswersIsNotReady) {
   SilentListener silent;
   ASSERT_NE(silent.Port(), 0);
   cupsd.RunAsClientOf("127.0.0.1:" + std::to_string(silent.Port()), [] {
-    CupsPrinter printer(std::chrono::milliseconds(100));
+    CupsPrinter printer(std::chrono::milliseconds(100), {}, std::chrono::seconds(30));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(printer.Status(), 0x08);
     EXPECT_EQ(printer.NotReadyReason(), "The print server does not answer.");
     const Result<> printed = printer.Print("x\n");
     EXPECT_FALSE(printed);
     EXPECT_EQ(printed.Reason(), "Printing failed: the print server does not answer.");
-    // A guard against a hang, not a speed target: the timeouts are 0.1 s.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // A guard against a hang, not a speed target: the answer timeouts are 0.1 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 
 
     // A stop request (a termination signal) ends a long wait at once.

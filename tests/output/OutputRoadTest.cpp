@@ -161,7 +161,7 @@ TEST(OutputRoad, PrintsThroughCups) {
   if (!cupsd.Reason().empty()) GTEST_SKIP() << "no private CUPS scheduler: " << cupsd.Reason();
   cupsd.AsClient([&] {
     Request r;
-    CupsPrinter printer;
+    CupsPrinter printer(PrivateCupsd::Patience);
     r.con.SetPrinter(&printer);
     r.keys.Type("x");
     r.Show(PrinterOut);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <future>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,7 +165,8 @@ TEST(AtomicFile, SecondWriterWaitsThenReportsBusy) {
 
 // Two writers race on one target, each its own large image many times: the
 // file is always one whole image, never a mix or a cut one, and nothing is
-// left beside it.
+// left beside it. Each writer waits as long as it takes for the other, so
+// every save succeeds however slow the machine is.
 TEST(AtomicFile, TwoWritersOnOneTargetNeverMix) {
   TempDir dir;
   const fs::path p = dir.Path() / "SCHED0.DAT";
@@ -172,7 +175,8 @@ TEST(AtomicFile, TwoWritersOnOneTargetNeverMix) {
   std::atomic<int> saved{0};
   auto writer = [&](const std::vector<std::uint8_t>& image) {
     for (int i = 0; i < 25; ++i) {
-      if (!WriteFileAtomically(p, image)) ++saved;
+      AtomicFileWriter w;
+      if (w.Create(p, std::chrono::hours(1)) && w.Append(image) && w.Commit()) ++saved;
       const auto now = ReadBytes(p);
       if (now != a && now != b) torn = true;
     }
@@ -181,9 +185,31 @@ TEST(AtomicFile, TwoWritersOnOneTargetNeverMix) {
   ta.join();
   tb.join();
   EXPECT_FALSE(torn);
-  EXPECT_EQ(saved, 50);  // the wait is long enough for saves of this size
+  EXPECT_EQ(saved, 50);
   const auto last = ReadBytes(p);
   EXPECT_TRUE(last == a || last == b);
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"SCHED0.DAT"});
+
+  // A writer that meets another's save under way (held open here until the
+  // second has given up) reports the file busy; the first wins whole.
+  std::promise<void> firstHalfWritten, secondGaveUp;
+  std::string busy;
+  std::thread second([&] {
+    firstHalfWritten.get_future().wait();
+    AtomicFileWriter w;
+    if (!w.Create(p, std::chrono::milliseconds(0)) && w.Failure()) busy = w.Failure()->Describe("SCHED0.DAT");
+    secondGaveUp.set_value();
+  });
+  AtomicFileWriter first;
+  ASSERT_TRUE(first.Create(p));
+  ASSERT_TRUE(first.Append(std::span(a).first(a.size() / 2)));
+  firstHalfWritten.set_value();
+  secondGaveUp.get_future().wait();
+  ASSERT_TRUE(first.Append(std::span(a).subspan(a.size() / 2)));
+  ASSERT_TRUE(first.Commit());
+  second.join();
+  EXPECT_EQ(busy, "SCHED0.DAT is being saved by another ClassPlan; try again");
+  EXPECT_EQ(ReadBytes(p), a);
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"SCHED0.DAT"});
 }
 

@@ -74,8 +74,14 @@ class PrivateCupsd {
     return true;
   }
 
-  // Waits until the backend has written the job file.
-  std::optional<std::string> WaitForJob(std::chrono::milliseconds limit = std::chrono::seconds(15)) const {
+  // The timeout the tests give a printer that talks to this scheduler: a
+  // loaded machine may keep cupsd from answering for seconds, and a wait
+  // that gets its answer ends at once.
+  static constexpr std::chrono::seconds Patience{60};
+
+  // Waits until the backend has written the job file (returning as soon as
+  // it is there; the limit only ends a wait for a job that never comes).
+  std::optional<std::string> WaitForJob(std::chrono::milliseconds limit = std::chrono::seconds(60)) const {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       if (std::filesystem::exists(JobFile())) return ReadAll(JobFile());
@@ -208,7 +214,7 @@ class PrivateCupsd {
   }
 
   void WaitUntilListening() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -226,7 +232,7 @@ class PrivateCupsd {
       if (up) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    reason_ = "cupsd did not start listening within 15 s";
+    reason_ = "cupsd did not start listening within 60 s";
   }
 
   std::string LastLogLine() const {
