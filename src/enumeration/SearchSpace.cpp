@@ -250,12 +250,15 @@ namespace {
 // branch.
 class ExistenceSearch {
  public:
-  ExistenceSearch(SearchSpace& space, std::vector<int> hard, std::uint64_t maxWork, const StopCheck& stop)
+  // domains[k]: where class k starts (a subset of its pruned domain).
+  ExistenceSearch(SearchSpace& space, std::vector<int> hard, std::span<const DomainWord* const> domains,
+                  std::uint64_t maxWork, const StopCheck& stop)
       : space_(space),
         limit_(space.Work() + maxWork),
         stop_(stop),
         nextPoll_(space.Work() + WorkPerPoll),
-        hard_(std::move(hard)) {}
+        hard_(std::move(hard)),
+        domains_(domains) {}
 
   SearchSpace::Existence Run() {
     const std::size_t m = hard_.size();
@@ -275,8 +278,10 @@ class ExistenceSearch {
     layers_.assign((m + 1) * words, 0);
     live_.assign((m + 1) * m, 0);
     for (std::size_t h = 0; h < m; ++h) {
-      std::copy_n(space_.Domain(hard_[h]), space_.Words(hard_[h]), &layers_[offset_[h]]);
-      live_[h] = space_.Live(hard_[h]);
+      const DomainWord* from = domains_[static_cast<std::size_t>(hard_[h])];
+      std::copy_n(from, space_.Words(hard_[h]), &layers_[offset_[h]]);
+      for (std::size_t w = 0; w < space_.Words(hard_[h]); ++w)
+        live_[h] += static_cast<std::size_t>(std::popcount(from[w]));
     }
     assigned_.assign(m, 0);
     const bool found = Solve(0);
@@ -334,6 +339,7 @@ class ExistenceSearch {
   const StopCheck& stop_;
   std::uint64_t nextPoll_;
   std::vector<int> hard_;
+  std::span<const DomainWord* const> domains_;
   bool gaveUp_ = false;
   std::vector<std::size_t> offset_;
   std::vector<std::vector<std::size_t>> near_;
@@ -349,17 +355,26 @@ std::vector<std::vector<int>> SearchSpace::Groups() const {
 }
 
 std::vector<std::vector<int>> SearchSpace::HardGroups() const {
-  const int n = ClassCount();
+  std::vector<const DomainWord*> domains;
+  for (int k = 0; k < ClassCount(); ++k) domains.push_back(Domain(k));
+  std::vector<char> all(static_cast<std::size_t>(ClassCount()), 1);
+  return Components(HardAmong(all, domains));
+}
+
+std::vector<char> SearchSpace::HardAmong(std::vector<char> in, std::span<const DomainWord* const> domains) const {
   // A class that can take a choice clashing with nothing (no section, or
   // one on no considered day) never decides whether a schedule exists.
-  std::vector<char> hard(static_cast<std::size_t>(n), 0);
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < ClassCount(); ++k) {
+    if (!in[static_cast<std::size_t>(k)]) continue;
     const auto choices = Choices(k);
-    bool free = false;
-    for (std::size_t i = 0; i < choices.size() && !free; ++i) free = choices[i].Days == 0 && IsLive(k, i);
-    hard[static_cast<std::size_t>(k)] = free ? 0 : 1;
+    const DomainWord* live = domains[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < choices.size(); ++i)
+      if (choices[i].Days == 0 && ((live[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0) {
+        in[static_cast<std::size_t>(k)] = 0;
+        break;
+      }
   }
-  return Components(hard);
+  return in;
 }
 
 std::vector<std::vector<int>> SearchSpace::Components(std::vector<char> in) const {
@@ -388,25 +403,43 @@ std::vector<std::vector<int>> SearchSpace::Components(std::vector<char> in) cons
 
 SearchSpace::Existence SearchSpace::AnySchedule(std::uint64_t maxWork, const StopCheck& stop) {
   if (empty_) return Existence::No;
+  std::vector<int> all(static_cast<std::size_t>(ClassCount()));
+  std::vector<const DomainWord*> domains;
+  for (int k = 0; k < ClassCount(); ++k) {
+    all[static_cast<std::size_t>(k)] = k;
+    domains.push_back(Domain(k));
+  }
+  return AnyScheduleAmong(all, domains, maxWork, stop);
+}
+
+SearchSpace::Existence SearchSpace::AnyScheduleAmong(std::span<const int> classes,
+                                                     std::span<const DomainWord* const> domains,
+                                                     std::uint64_t maxWork, const StopCheck& stop) {
+  std::vector<char> in(static_cast<std::size_t>(ClassCount()), 0);
+  for (int k : classes) {
+    const DomainWord* d = domains[static_cast<std::size_t>(k)];
+    if (std::all_of(d, d + Words(k), [](DomainWord w) { return w == 0; })) return Existence::No;
+    in[static_cast<std::size_t>(k)] = 1;
+  }
   // Classes of different groups never clash, so a schedule exists exactly
   // when every group has one of its own. The smaller groups go first, and
   // each first gets its share of the work, so that one hard group that
   // cannot be decided does not use up the work a small dead group needs;
   // groups left undecided then share what is left, in the same order.
-  std::vector<std::vector<int>> groups = HardGroups();
+  std::vector<std::vector<int>> groups = Components(HardAmong(std::move(in), domains));
   std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
   const std::uint64_t limit = work_ + maxWork;
   std::vector<const std::vector<int>*> undecided;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     if (work_ >= limit) return Existence::Unknown;
     const std::uint64_t share = std::max<std::uint64_t>((limit - work_) / (groups.size() - g), 1);
-    const Existence answer = ExistenceSearch(*this, groups[g], share, stop).Run();
+    const Existence answer = ExistenceSearch(*this, groups[g], domains, share, stop).Run();
     if (answer == Existence::No) return Existence::No;
     if (answer == Existence::Unknown) undecided.push_back(&groups[g]);
   }
   for (const std::vector<int>* group : undecided) {
     if (work_ >= limit) return Existence::Unknown;
-    const Existence answer = ExistenceSearch(*this, *group, limit - work_, stop).Run();
+    const Existence answer = ExistenceSearch(*this, *group, domains, limit - work_, stop).Run();
     if (answer != Existence::Yes) return answer;
   }
   return Existence::Yes;

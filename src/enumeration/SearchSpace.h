@@ -121,10 +121,16 @@ class SearchSpace {
   // class with the fewest choices first. Gives Unknown after about maxWork
   // clash tests or when stop says so.
   Existence AnySchedule(std::uint64_t maxWork, const StopCheck& stop);
+  // The same for the listed classes alone, class k starting from
+  // domains[k] (a subset of Domain(k); domains has one entry per class):
+  // whether one live choice of each fits with those of the others.
+  Existence AnyScheduleAmong(std::span<const int> classes, std::span<const DomainWord* const> domains,
+                             std::uint64_t maxWork, const StopCheck& stop);
 
  private:
   bool Poll(const StopCheck& stop);
   std::vector<std::vector<int>> Components(std::vector<char> in) const;
+  std::vector<char> HardAmong(std::vector<char> in, std::span<const DomainWord* const> domains) const;
   bool Prune(const StopCheck& stop);
   bool BuildRows(const StopCheck& stop);
 

@@ -111,4 +111,19 @@ TEST(PrunedSearch, AgreesWithTheReferenceOnAdversarialFamilies) {
   }
 }
 
+// A dead end that the walk proves under one prefix and meets again under the
+// next, the other group's class narrowed differently each time: the dead
+// end is remembered for its own group alone. Larger than the families
+// above, so in one class order only.
+TEST(PrunedSearch, AgreesWithTheReferenceOnADeadEndUnderDistinctStates) {
+  const ClassTable table = DeadEndUnderDistinctStates(1, 2, 6);
+  ASSERT_LT(Combinations(table), BigCount(400'000));
+  for (const int lastDay : {4, 6}) {
+    Preferences prefs;
+    prefs.LastDay = static_cast<std::uint8_t>(lastDay);
+    SCOPED_TRACE("last day " + std::to_string(lastDay));
+    ExpectSameAsReference(table, prefs);
+  }
+}
+
 }  // namespace
