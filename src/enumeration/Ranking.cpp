@@ -430,8 +430,15 @@ class TopSearch {
       busy += p.busy[ud];
       maxBusy = std::max(maxBusy, p.busy[ud]);
       fillable = std::min(fillable, p.busy[ud] + r.addBusy[ud]);
-      gapFill += std::min(p.last[ud] - p.first[ud] - p.busy[ud], r.addBusy[ud]);
+      // Idle time of the day is filled only by what still meets between its
+      // first start and its last end.
+      if (r.reach & (1u << d)) {
+        const int within = std::min<int>(p.last[ud], r.maxEnd[ud]) - std::max<int>(p.first[ud], r.minStart[ud]);
+        gapFill += std::max(0, std::min({p.last[ud] - p.first[ud] - p.busy[ud], r.addBusy[ud], within}));
+      }
     }
+    // No class adds more than its largest choice, whatever the days.
+    add = std::min(add, r.addTotal);
     // Compact: idle time can only be filled by what is still to come, and
     // time added outside the spans of p adds at least as much span.
     {
