@@ -554,6 +554,21 @@ class TopSearch {
     return bound;
   }
 
+  // The rating of a whole schedule from its partial: the same facts in the
+  // same order as ScheduleRater::Rate gathers them, so the same number.
+  double RateWhole(const Partial& p) const {
+    ScheduleRater::DayStats st;
+    for (std::size_t d = 0; d < st.first.size() && d < Days; ++d) {
+      st.first[d] = p.first[d];
+      st.last[d] = p.last[d];
+      st.busy[d] = p.busy[d];
+    }
+    st.used = p.used;
+    st.credits = p.credits;
+    st.breakCost = p.breakCost;
+    return rater_.RateStats(st);
+  }
+
   bool Full() const { return heap_.size() >= k_; }
 
   void Offer(double rating) {
@@ -583,7 +598,8 @@ class TopSearch {
       --probeBudget_;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
-        const double rating = rater_.Rate(ScheduleRecord(current_.data(), current_.size()));
+        Take(here, there, k, mine[i]);
+        const double rating = RateWhole(there);
         if (probe_.size() < k_) {
           probe_.push(rating);
         } else if (rating > probe_.top()) {
@@ -619,11 +635,12 @@ class TopSearch {
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
         // The bound of a whole schedule is its rating by another road, and
-        // cheaper than the rating itself.
+        // cheaper than the rating itself; the rating comes from what the
+        // path gathered.
         Take(here, there, k, mine[i]);
         const double bound = Bound(there, rest_[static_cast<std::size_t>(n)]) + BoundSlack;
         if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;
-        Offer(rater_.Rate(ScheduleRecord(current_.data(), current_.size())));
+        Offer(RateWhole(there));
         continue;
       }
       if (!m_.Take(k, mine[i])) continue;
