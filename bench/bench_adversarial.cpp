@@ -177,6 +177,11 @@ int main() {
       {"two classes of 20,000 sections that always clash", WideClasses(rng, 20000, 0, true)},
       {"hidden schedules behind 8 free classes", HiddenSchedules(8, 10, 10)},
       {"distinct states: 9 classes of 10 one-minute sections and a class of 90", DistinctStates(9, 10)},
+      {"a pigeonhole (7 classes for 6 hours) behind distinct states: 12 classes of 4 one-minute sections and a class of 48",
+       PigeonholeBehindDistinctStates(12, 4, 6)},
+      {"a dead end under 65,536 distinct states: a key class, 8 classes of 4 one-minute sections, 7 classes for 7 "
+       "hours (6 under the key's first section) and a class of 32",
+       DeadEndUnderDistinctStates(8, 4, 7)},
       {"20 classes of 50,000 sections (a million in all)", ManyWide(20, 50000)},
       {"50 classes of 65,535 sections", ManyWide(50, 65535)},
   };

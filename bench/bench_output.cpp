@@ -62,13 +62,14 @@ int main() {
   std::vector<std::uint16_t> s(6, 0);
 
   BufferedUtf8 out;
+  ScheduleWriter writer(table);
   const auto t0 = std::chrono::steady_clock::now();
   for (std::size_t n = 1; n <= Count; ++n) {
     const ScheduleRecord schedule(s.data(), s.size());
-    out.WriteLine(ScheduleHeading(n, Count));
-    WriteScheduleList(out, schedule, table);
-    out.WriteLine(ScheduleHeading(n, Count));
-    WriteTimetable(out, schedule, table, prefs, display, 25);
+    writer.Heading(out, n, Count);
+    writer.List(out, schedule);
+    writer.Heading(out, n, Count);
+    writer.Timetable(out, schedule, prefs, display, 25);
     for (int k = 5; k >= 0 && ++s[static_cast<std::size_t>(k)] == 10; --k) s[static_cast<std::size_t>(k)] = 0;
   }
   out.Hand();

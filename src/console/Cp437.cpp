@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -57,6 +58,7 @@ struct Utf8Form {
   char Bytes[3];
   std::uint8_t Size;
 };
+static_assert(sizeof(Utf8Form) == 4);
 
 std::array<Utf8Form, 256> BuildUtf8Forms() {
   std::array<Utf8Form, 256> forms{};
@@ -78,21 +80,37 @@ const std::array<Utf8Form, 256> kUtf8 = BuildUtf8Forms();
 }  // namespace
 
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
-  // Converted a piece at a time into a buffer on the stack, appended whole.
-  constexpr std::size_t Piece = 1024;
-  char buffer[3 * Piece];
-  for (std::size_t at = 0; at < cp437.size(); at += Piece) {
-    const std::size_t n = std::min(Piece, cp437.size() - at);
-    char* p = buffer;
-    for (std::size_t i = 0; i < n; ++i) {
-      const Utf8Form& f = kUtf8[static_cast<std::uint8_t>(cp437[at + i])];
-      p[0] = f.Bytes[0];
-      p[1] = f.Bytes[1];
-      p[2] = f.Bytes[2];
-      p += f.Size;
+  // Written straight into out, which grows once by the most it can take and
+  // is then cut to what was written. Eight bytes of printable ASCII, the bulk
+  // of every format, are copied as they are; anything else goes through the
+  // table.
+  const std::size_t at = out.size();
+  // One spare byte: every form is stored as four bytes.
+  out.resize(at + 3 * cp437.size() + 1);
+  char* p = out.data() + at;
+  const char* in = cp437.data();
+  const char* const end = in + cp437.size();
+  constexpr std::uint64_t Ones = 0x0101010101010101ull;
+  constexpr std::uint64_t Highs = 0x8080808080808080ull;
+  while (in != end) {
+    if (end - in >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, in, 8);
+      // No byte with its high bit set, none below 0x20, none that is 0x7F.
+      const std::uint64_t below = (w - 0x20 * Ones) & ~w & Highs;
+      const std::uint64_t del = ((w ^ (0x7F * Ones)) - Ones) & ~(w ^ (0x7F * Ones)) & Highs;
+      if (((w & Highs) | below | del) == 0) {
+        std::memcpy(p, in, 8);
+        p += 8;
+        in += 8;
+        continue;
+      }
     }
-    out.append(buffer, static_cast<std::size_t>(p - buffer));
+    const Utf8Form& f = kUtf8[static_cast<std::uint8_t>(*in++)];
+    std::memcpy(p, &f, 4);
+    p += f.Size;
   }
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string Cp437ToUtf8(std::string_view cp437) {

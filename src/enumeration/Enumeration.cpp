@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,11 @@ constexpr std::uint64_t ExistenceWork = 20'000'000;
 // only for subtrees that took at least so many steps to prove dead.
 constexpr std::size_t MemoWords = 4u << 20;
 constexpr std::uint64_t MemoMinSteps = 256;
+// A dead subtree is blamed on one group of its later classes when an
+// existence check of that group alone says No within this much work per
+// step the subtree took (and at most MaxBlameWork).
+constexpr std::uint64_t BlameWorkPerStep = 16;
+constexpr std::uint64_t MaxBlameWork = 1u << 20;
 
 using Word = DomainWord;
 constexpr int WordBits = DomainWordBits;
@@ -41,7 +47,11 @@ std::uint64_t HashWords(const Word* w, std::size_t n) {
 // leaves some later class with nothing, or whose later classes are exactly
 // as they were in a subtree already proved to hold no schedule, is skipped
 // with every combination that extends it; those combinations are counted
-// and given their dots in bulk.
+// and given their dots in bulk. Classes of different groups (see
+// SearchSpace::Groups) never clash, so a subtree holds no schedule exactly
+// when the later classes of one group cannot be taken together: when that
+// group can be named, only its later classes are remembered, and the dead
+// end is known again whatever the other groups' classes hold.
 class Search {
  public:
   Search(const ClassTable& table, const Preferences& prefs, ScheduleList& list, SearchProgress& progress,
@@ -110,6 +120,9 @@ class Search {
     }
     current_.assign(un, NoSection);
     memoAtLevel_.assign(un + 1, 0);
+    groups_ = space_.Groups();
+    groupMemoAt_.assign(un + 1, {});
+    levelDomains_.assign(un, nullptr);
   }
 
   const Word*& DomainAt(int level, int k) {
@@ -144,7 +157,7 @@ class Search {
       const std::size_t found = list_.size();
       const std::uint64_t steps = steps_;
       if (!Descend(k + 1)) return false;
-      if (list_.size() == found && steps_ - steps >= MemoMinSteps) RememberDead(k + 1);
+      if (list_.size() == found && steps_ - steps >= MemoMinSteps) RememberDead(k + 1, steps_ - steps);
     }
     return true;
   }
@@ -184,21 +197,82 @@ class Search {
     return true;
   }
 
-  bool KnownDead(int level) {
-    if (memoAtLevel_[static_cast<std::size_t>(level)] == 0) return false;
-    const auto it = memo_.find(StateHash(level));
-    return it != memo_.end() && it->second.Level == level && SameState(level, it->second.At);
+  // The classes of group g from level on.
+  std::span<const int> LaterOf(std::size_t g, int level) const {
+    const auto& group = groups_[g];
+    const auto from = std::lower_bound(group.begin(), group.end(), level);
+    return {from, group.end()};
   }
 
-  void RememberDead(int level) {
+  std::uint64_t GroupHash(int level, std::size_t g) {
+    std::uint64_t h = (static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull) ^ ((g + 1) * 0xD6E8FEB86659FD93ull);
+    for (int j : LaterOf(g, level))
+      h = (h ^ HashWords(DomainAt(level, j), space_.Words(j))) * 0xC2B2AE3D27D4EB4Full + 1;
+    return h;
+  }
+
+  bool SameGroupState(int level, std::size_t g, std::size_t at) {
+    for (int j : LaterOf(g, level)) {
+      const std::size_t words = space_.Words(j);
+      if (!std::equal(DomainAt(level, j), DomainAt(level, j) + words, memoWords_.begin() + static_cast<std::ptrdiff_t>(at)))
+        return false;
+      at += words;
+    }
+    return true;
+  }
+
+  bool KnownDead(int level) {
+    for (const std::size_t g : groupMemoAt_[static_cast<std::size_t>(level)]) {
+      const auto it = memo_.find(GroupHash(level, g));
+      if (it != memo_.end() && it->second.Level == level && it->second.Group == static_cast<int>(g) &&
+          SameGroupState(level, g, it->second.At))
+        return true;
+    }
+    if (memoAtLevel_[static_cast<std::size_t>(level)] == 0) return false;
+    const auto it = memo_.find(StateHash(level));
+    return it != memo_.end() && it->second.Level == level && it->second.Group < 0 && SameState(level, it->second.At);
+  }
+
+  // With later classes in more than one group, looks for the one group that
+  // has no schedule by itself and remembers only its classes; otherwise
+  // (or when no group can be named in the work allowed) the whole state.
+  void RememberDead(int level, std::uint64_t steps) {
+    std::vector<std::size_t> live;
+    for (std::size_t g = 0; g < groups_.size(); ++g)
+      if (!LaterOf(g, level).empty()) live.push_back(g);
+    if (live.size() > 1 && RememberDeadGroup(level, live, steps)) return;
     std::size_t words = 0;
     for (int j = level; j < table_.ClassCount(); ++j) words += space_.Words(j);
     if (memoWords_.size() + words > MemoWords) return;
-    const auto [it, inserted] = memo_.try_emplace(StateHash(level), MemoEntry{level, memoWords_.size()});
+    const auto [it, inserted] = memo_.try_emplace(StateHash(level), MemoEntry{level, -1, memoWords_.size()});
     if (!inserted) return;
     ++memoAtLevel_[static_cast<std::size_t>(level)];
     for (int j = level; j < table_.ClassCount(); ++j)
       memoWords_.insert(memoWords_.end(), DomainAt(level, j), DomainAt(level, j) + space_.Words(j));
+  }
+
+  bool RememberDeadGroup(int level, const std::vector<std::size_t>& live, std::uint64_t steps) {
+    for (int j = level; j < table_.ClassCount(); ++j) levelDomains_[static_cast<std::size_t>(j)] = DomainAt(level, j);
+    const std::uint64_t work = std::min(steps * BlameWorkPerStep, MaxBlameWork);
+    const StopCheck stop = [this] { return !Poll(); };
+    for (const std::size_t g : live) {
+      const auto later = LaterOf(g, level);
+      if (space_.AnyScheduleAmong(later, levelDomains_, work, stop) != SearchSpace::Existence::No) {
+        if (outcome_.Stopped) return true;
+        continue;
+      }
+      std::size_t words = 0;
+      for (int j : later) words += space_.Words(j);
+      if (memoWords_.size() + words > MemoWords) return true;
+      const auto [it, inserted] =
+          memo_.try_emplace(GroupHash(level, g), MemoEntry{level, static_cast<int>(g), memoWords_.size()});
+      if (!inserted) return true;
+      auto& at = groupMemoAt_[static_cast<std::size_t>(level)];
+      if (std::find(at.begin(), at.end(), g) == at.end()) at.push_back(g);
+      for (int j : later) memoWords_.insert(memoWords_.end(), DomainAt(level, j), DomainAt(level, j) + space_.Words(j));
+      return true;
+    }
+    return false;
   }
 
   bool Keep() {
@@ -252,6 +326,7 @@ class Search {
 
   struct MemoEntry {
     int Level;
+    int Group;  // -1: every later class
     std::size_t At;
   };
 
@@ -271,6 +346,9 @@ class Search {
   std::unordered_map<std::uint64_t, MemoEntry> memo_;
   std::vector<Word> memoWords_;
   std::vector<std::size_t> memoAtLevel_;  // dead states remembered per level
+  std::vector<std::vector<int>> groups_;  // SearchSpace::Groups
+  std::vector<std::vector<std::size_t>> groupMemoAt_;  // per level: the groups with dead states remembered
+  std::vector<const Word*> levelDomains_;  // per class: its domain at the level being blamed
 
   std::uint64_t pending_ = 0;  // combinations counted whose dots are not written yet
   BigCount pendingBig_;

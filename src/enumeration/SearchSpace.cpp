@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <deque>
+#include <unordered_map>
 
 #include "enumeration/OccupancyGrid.h"
 
@@ -243,41 +244,44 @@ std::size_t SearchSpace::Narrow(int j, const DomainWord* src, const Choice& c, D
 
 namespace {
 
-// A depth-first search over the classes that must take a section, the one
-// with the fewest choices left first; every choice narrows the classes it can
-// clash with, and an emptied class ends that branch.
+// A depth-first search over one group of classes that must take a section,
+// the one with the fewest choices left first; every choice narrows the
+// classes of the group it can clash with, and an emptied class ends that
+// branch.
 class ExistenceSearch {
  public:
-  ExistenceSearch(SearchSpace& space, std::uint64_t maxWork, const StopCheck& stop)
-      : space_(space), limit_(space.Work() + maxWork), stop_(stop), nextPoll_(space.Work() + WorkPerPoll) {}
+  // domains[k]: where class k starts (a subset of its pruned domain).
+  ExistenceSearch(SearchSpace& space, std::vector<int> hard, std::span<const DomainWord* const> domains,
+                  std::uint64_t maxWork, const StopCheck& stop)
+      : space_(space),
+        limit_(space.Work() + maxWork),
+        stop_(stop),
+        nextPoll_(space.Work() + WorkPerPoll),
+        hard_(std::move(hard)),
+        domains_(domains) {}
 
   SearchSpace::Existence Run() {
-    const int n = space_.ClassCount();
-    // A class that can take a choice clashing with nothing (no section, or
-    // one on no considered day) never decides whether a schedule exists.
-    for (int k = 0; k < n; ++k) {
-      const auto choices = space_.Choices(k);
-      bool free = false;
-      for (std::size_t i = 0; i < choices.size() && !free; ++i) free = choices[i].Days == 0 && space_.IsLive(k, i);
-      if (!free) hard_.push_back(k);
-    }
     const std::size_t m = hard_.size();
+    // One class with a choice left has a schedule of its own.
+    if (m == 1) return SearchSpace::Existence::Yes;
     offset_.assign(m + 1, 0);
-    std::vector<int> index(static_cast<std::size_t>(n), -1);
+    std::unordered_map<int, std::size_t> index;
     for (std::size_t h = 0; h < m; ++h) {
       offset_[h + 1] = offset_[h] + space_.Words(hard_[h]);
-      index[static_cast<std::size_t>(hard_[h])] = static_cast<int>(h);
+      index.emplace(hard_[h], h);
     }
     near_.assign(m, {});
     for (std::size_t h = 0; h < m; ++h)
       for (int j : space_.Neighbours(hard_[h]))
-        if (index[static_cast<std::size_t>(j)] >= 0) near_[h].push_back(static_cast<std::size_t>(index[static_cast<std::size_t>(j)]));
+        if (const auto it = index.find(j); it != index.end()) near_[h].push_back(it->second);
     const std::size_t words = offset_[m];
     layers_.assign((m + 1) * words, 0);
     live_.assign((m + 1) * m, 0);
     for (std::size_t h = 0; h < m; ++h) {
-      std::copy_n(space_.Domain(hard_[h]), space_.Words(hard_[h]), &layers_[offset_[h]]);
-      live_[h] = space_.Live(hard_[h]);
+      const DomainWord* from = domains_[static_cast<std::size_t>(hard_[h])];
+      std::copy_n(from, space_.Words(hard_[h]), &layers_[offset_[h]]);
+      for (std::size_t w = 0; w < space_.Words(hard_[h]); ++w)
+        live_[h] += static_cast<std::size_t>(std::popcount(from[w]));
     }
     assigned_.assign(m, 0);
     const bool found = Solve(0);
@@ -334,8 +338,9 @@ class ExistenceSearch {
   std::uint64_t limit_;
   const StopCheck& stop_;
   std::uint64_t nextPoll_;
-  bool gaveUp_ = false;
   std::vector<int> hard_;
+  std::span<const DomainWord* const> domains_;
+  bool gaveUp_ = false;
   std::vector<std::size_t> offset_;
   std::vector<std::vector<std::size_t>> near_;
   std::vector<DomainWord> layers_;
@@ -345,7 +350,97 @@ class ExistenceSearch {
 
 }  // namespace
 
+std::vector<std::vector<int>> SearchSpace::Groups() const {
+  return Components(std::vector<char>(static_cast<std::size_t>(ClassCount()), 1));
+}
+
+std::vector<std::vector<int>> SearchSpace::HardGroups() const {
+  std::vector<const DomainWord*> domains;
+  for (int k = 0; k < ClassCount(); ++k) domains.push_back(Domain(k));
+  std::vector<char> all(static_cast<std::size_t>(ClassCount()), 1);
+  return Components(HardAmong(all, domains));
+}
+
+std::vector<char> SearchSpace::HardAmong(std::vector<char> in, std::span<const DomainWord* const> domains) const {
+  // A class that can take a choice clashing with nothing (no section, or
+  // one on no considered day) never decides whether a schedule exists.
+  for (int k = 0; k < ClassCount(); ++k) {
+    if (!in[static_cast<std::size_t>(k)]) continue;
+    const auto choices = Choices(k);
+    const DomainWord* live = domains[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < choices.size(); ++i)
+      if (choices[i].Days == 0 && ((live[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0) {
+        in[static_cast<std::size_t>(k)] = 0;
+        break;
+      }
+  }
+  return in;
+}
+
+std::vector<std::vector<int>> SearchSpace::Components(std::vector<char> in) const {
+  std::vector<std::vector<int>> groups;
+  std::vector<int> stack;
+  for (int k = 0; k < ClassCount(); ++k) {
+    if (!in[static_cast<std::size_t>(k)]) continue;
+    in[static_cast<std::size_t>(k)] = 0;
+    std::vector<int> group;
+    stack.push_back(k);
+    while (!stack.empty()) {
+      const int j = stack.back();
+      stack.pop_back();
+      group.push_back(j);
+      for (int i : Neighbours(j))
+        if (in[static_cast<std::size_t>(i)]) {
+          in[static_cast<std::size_t>(i)] = 0;
+          stack.push_back(i);
+        }
+    }
+    std::sort(group.begin(), group.end());
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
 SearchSpace::Existence SearchSpace::AnySchedule(std::uint64_t maxWork, const StopCheck& stop) {
   if (empty_) return Existence::No;
-  return ExistenceSearch(*this, maxWork, stop).Run();
+  std::vector<int> all(static_cast<std::size_t>(ClassCount()));
+  std::vector<const DomainWord*> domains;
+  for (int k = 0; k < ClassCount(); ++k) {
+    all[static_cast<std::size_t>(k)] = k;
+    domains.push_back(Domain(k));
+  }
+  return AnyScheduleAmong(all, domains, maxWork, stop);
+}
+
+SearchSpace::Existence SearchSpace::AnyScheduleAmong(std::span<const int> classes,
+                                                     std::span<const DomainWord* const> domains,
+                                                     std::uint64_t maxWork, const StopCheck& stop) {
+  std::vector<char> in(static_cast<std::size_t>(ClassCount()), 0);
+  for (int k : classes) {
+    const DomainWord* d = domains[static_cast<std::size_t>(k)];
+    if (std::all_of(d, d + Words(k), [](DomainWord w) { return w == 0; })) return Existence::No;
+    in[static_cast<std::size_t>(k)] = 1;
+  }
+  // Classes of different groups never clash, so a schedule exists exactly
+  // when every group has one of its own. The smaller groups go first, and
+  // each first gets its share of the work, so that one hard group that
+  // cannot be decided does not use up the work a small dead group needs;
+  // groups left undecided then share what is left, in the same order.
+  std::vector<std::vector<int>> groups = Components(HardAmong(std::move(in), domains));
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  const std::uint64_t limit = work_ + maxWork;
+  std::vector<const std::vector<int>*> undecided;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (work_ >= limit) return Existence::Unknown;
+    const std::uint64_t share = std::max<std::uint64_t>((limit - work_) / (groups.size() - g), 1);
+    const Existence answer = ExistenceSearch(*this, groups[g], domains, share, stop).Run();
+    if (answer == Existence::No) return Existence::No;
+    if (answer == Existence::Unknown) undecided.push_back(&groups[g]);
+  }
+  for (const std::vector<int>* group : undecided) {
+    if (work_ >= limit) return Existence::Unknown;
+    const Existence answer = ExistenceSearch(*this, *group, domains, limit - work_, stop).Run();
+    if (answer != Existence::Yes) return answer;
+  }
+  return Existence::Yes;
 }

@@ -88,6 +88,15 @@ class SearchSpace {
   // those of them after k.
   const std::vector<int>& Neighbours(int k) const { return neighbours_[static_cast<std::size_t>(k)]; }
   const std::vector<int>& LaterNeighbours(int k) const { return later_[static_cast<std::size_t>(k)]; }
+  // The classes split into groups that can clash with each other: the
+  // connected parts of the Neighbours graph, each in class order, groups by
+  // their first class. No choice of one group clashes with a choice of
+  // another, so a schedule exists exactly when every group has one.
+  std::vector<std::vector<int>> Groups() const;
+  // The same over the classes that must take a choice clashing with
+  // something (no live "no section" or dayless choice): the only ones that
+  // decide whether a schedule exists.
+  std::vector<std::vector<int>> HardGroups() const;
   // True when some class has no choice left: no schedule exists.
   bool Empty() const { return empty_; }
   // Clash tests spent so far (building, pruning, narrowing through this).
@@ -108,12 +117,20 @@ class SearchSpace {
 
   enum class Existence { Yes, No, Unknown };
   // Whether one choice of every class fits together, ignoring the odometer
-  // order (the class with the fewest choices first). Gives Unknown after
-  // about maxWork clash tests or when stop says so.
+  // order: each of HardGroups() on its own, the smallest first, in each the
+  // class with the fewest choices first. Gives Unknown after about maxWork
+  // clash tests or when stop says so.
   Existence AnySchedule(std::uint64_t maxWork, const StopCheck& stop);
+  // The same for the listed classes alone, class k starting from
+  // domains[k] (a subset of Domain(k); domains has one entry per class):
+  // whether one live choice of each fits with those of the others.
+  Existence AnyScheduleAmong(std::span<const int> classes, std::span<const DomainWord* const> domains,
+                             std::uint64_t maxWork, const StopCheck& stop);
 
  private:
   bool Poll(const StopCheck& stop);
+  std::vector<std::vector<int>> Components(std::vector<char> in) const;
+  std::vector<char> HardAmong(std::vector<char> in, std::span<const DomainWord* const> domains) const;
   bool Prune(const StopCheck& stop);
   bool BuildRows(const StopCheck& stop);
 

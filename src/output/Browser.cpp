@@ -17,6 +17,7 @@ struct Browsing {
   OutputMode mode;
   int rows;
   std::uint8_t key = ' ';
+  ScheduleWriter writer{st.Classes};
 
   bool OnScreen() const { return out.IsScreen(); }
 
@@ -27,23 +28,23 @@ struct Browsing {
   }
 
   void Timetable(ScheduleRecord schedule) {
-    WriteTimetable(out, schedule, st.Classes, st.Prefs, st.Display, rows);
+    writer.Timetable(out, schedule, st.Prefs, st.Display, rows);
   }
 
   void One(std::uint64_t n, ScheduleRecord schedule) {
     if (OnScreen()) con.ClearWindow();
-    out.WriteLine(ScheduleHeading(n, count));
+    writer.Heading(out, n, count);
     if (mode == OutputMode::Graphic) {
       Timetable(schedule);
     } else {
-      WriteScheduleList(out, schedule, st.Classes);
+      writer.List(out, schedule);
       if (mode == OutputMode::Both) {
         if (OnScreen()) {
           AskOnStatusLine("Press any key to see graphical schedule. [ESC] to end.");
           con.ClearWindow();
         }
         if (key != Key::Esc.Char) {
-          out.WriteLine(ScheduleHeading(n, count));
+          writer.Heading(out, n, count);
           Timetable(schedule);
         }
       }

@@ -30,6 +30,19 @@ std::string Row(const std::string& name, const std::string& rated, const std::st
          PadLeft(SignedRating(share), kShareWidth);
 }
 
+// A row of the table; a name wider than its column (a break on many days)
+// stands on a line of its own above the rest, so that no line outgrows the
+// screen and the columns stay aligned.
+void AddRow(std::vector<std::string>& lines, const std::string& name, const std::string& rated,
+            const std::string& achieved, double share) {
+  if (name.size() < kNameWidth) {
+    lines.push_back(Row(name, rated, achieved, share));
+    return;
+  }
+  lines.push_back(name);
+  lines.push_back(Row("", rated, achieved, share));
+}
+
 std::string Duration(int minutes) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%d:%02d", minutes / 60, minutes % 60);
@@ -186,7 +199,7 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
       neutral.push_back(t.name);
       continue;
     }
-    lines.push_back(Row(t.name, t.weight ? RatingText(*t.weight) : "fixed", t.achieved, contribution));
+    AddRow(lines, t.name, t.weight ? RatingText(*t.weight) : "fixed", t.achieved, contribution);
   }
   // Each wanted break on its own line; together they make the break term.
   for (const SectionRecord& b : prefs.WantedBreaks) {
@@ -198,7 +211,7 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
                                  : taken <= 0             ? "free"
                                                           : Percent(static_cast<int>(std::lround(taken * 1000)), 1000) +
                                                    " of it taken by classes";
-    lines.push_back(Row(name, std::to_string(BreakImportance(b)), achieved, -BreakImportance(b) / 10.0 * taken));
+    AddRow(lines, name, std::to_string(BreakImportance(b)), achieved, -BreakImportance(b) / 10.0 * taken);
   }
   lines.push_back(std::string(kNameWidth + kRatedWidth + 2 + kAchievedWidth, ' ') + PadLeft("-----", kShareWidth));
   lines.push_back(PadRight("Rating", kNameWidth + kRatedWidth + 2 + kAchievedWidth) +

@@ -1,6 +1,7 @@
 #include "output/ScheduleFormats.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@ std::string RuledLine(std::string lead, int days, char between, char last) {
   return lead;
 }
 
+// The time column of a row: the hour on the hour, blank otherwise.
 void AppendTimeLabel(std::string& row, int minute) {
   row += Vertical;
   if (minute % 60 != 0) {
@@ -56,42 +58,6 @@ void AppendTimeLabel(std::string& row, int minute) {
   row += Vertical;
 }
 
-// A section of the schedule as the grid draws it: the minutes in which its
-// code is shown, its days and its code (cut to a cell).
-struct Placed {
-  int From;
-  int To;
-  DaySet Days;
-  std::string_view Code;
-};
-
-// The sections of one schedule, their minutes worked out once.
-std::vector<Placed> PlaceSchedule(ScheduleRecord schedule, const ClassTable& table) {
-  std::vector<Placed> placed;
-  for (int k = 1; k <= table.ClassCount(); ++k) {
-    const SectionRecord* s = SectionOf(table, schedule, k);
-    if (s == nullptr) continue;
-    const MinuteRange r = SectionMinutes(*s);
-    const std::string_view code(table.Class(k).CourseCode);
-    placed.push_back({r.First - Tolerance, r.Last + Tolerance, s->Days, code.substr(0, CellWidth)});
-  }
-  return placed;
-}
-
-// One time row into row: the label, the empty cells, then the code of
-// every section shown at that minute in each of its days' cells.
-void BuildTimeRow(std::string& row, int minute, int days, const std::string& emptyCells,
-                  const std::vector<Placed>& placed) {
-  row.clear();
-  AppendTimeLabel(row, minute);
-  row += emptyCells;
-  for (const Placed& p : placed) {
-    if (minute < p.From || minute > p.To) continue;
-    for (int d = 0; d < days; ++d)
-      if (p.Days & (1 << d)) row.replace(static_cast<std::size_t>(10 * d + 9), p.Code.size(), p.Code);
-  }
-}
-
 // GraphStart moved on by the given whole hours, keeping its minutes.
 ClockTime HoursLater(ClockTime start, int hours) { return TimeAtMinute(MinuteIndex(start) + 60 * hours); }
 
@@ -102,39 +68,100 @@ std::string ScheduleHeading(std::uint64_t number, std::uint64_t count) {
 }
 
 void WriteScheduleList(TextOutput& out, ScheduleRecord schedule, const ClassTable& table) {
-  // The whole list in one piece, handed over once.
-  std::string text;
-  long total = 0;
-  for (int k = 1; k <= table.ClassCount(); ++k) {
-    const SectionRecord* s = SectionOf(table, schedule, k);
-    if (s == nullptr) continue;
-    const ClassRecord& c = table.Class(k);
-    total += c.Credits;
-    text += "  ";
-    text += PadLeft(c.CourseCode, 10);
-    text += "    ";
-    text += c.ClassName;
-    text += '\n';
-    text.append(11, ' ');
-    text += SectionColumns(*s);
-    text += '\n';
-  }
-  text += "\nTotal credits: ";
-  text += std::to_string(total);
-  text += "\n\n";
-  out.Write(text);
+  ScheduleWriter(table).List(out, schedule);
 }
 
 void WriteTimetable(TextOutput& out, ScheduleRecord schedule, const ClassTable& table, const Preferences& prefs,
                     DisplaySettings& display, int screenRows) {
+  ScheduleWriter(table).Timetable(out, schedule, prefs, display, screenRows);
+}
+
+ScheduleWriter::ScheduleWriter(const ClassTable& table) : table_(table) {
+  sections_.resize(static_cast<std::size_t>(table.ClassCount()));
+}
+
+const ScheduleWriter::SectionText& ScheduleWriter::Text(int k, std::size_t section) {
+  auto& list = sections_[static_cast<std::size_t>(k - 1)];
+  const ClassRecord& c = table_.Class(k);
+  if (list.empty()) list.resize(c.Sections.size());
+  SectionText& t = list[section];
+  if (t.Ready) return t;
+  const SectionRecord& s = c.Sections[section];
+  t.ListLines = "  " + PadLeft(c.CourseCode, 10) + "    " + c.ClassName + '\n' + std::string(11, ' ') +
+                SectionColumns(s) + '\n';
+  const MinuteRange r = SectionMinutes(s);
+  t.From = r.First - Tolerance;
+  t.To = r.Last + Tolerance;
+  t.Days = s.Days;
+  t.Ready = true;
+  return t;
+}
+
+// Part 0: the top rule; 1: the captions; 2: the rule under them; 3: the
+// bottom rule. Each with its line end.
+const std::string& ScheduleWriter::Frame(int days, int part) {
+  std::string& f = frames_[days == 7 ? 1 : 0][part];
+  if (!f.empty()) return f;
+  switch (part) {
+    case 0:
+      f = RuledLine(std::string(8, ' ') + TopLeft, days, TopTee, TopRight);
+      break;
+    case 1:
+      f = std::string("  TIME  ") + Vertical;
+      for (int d = 0; d < days; ++d) f += std::string(DayCaptions[d]) + Vertical;
+      break;
+    case 2:
+      f = RuledLine(std::string(1, TopLeft) + std::string(7, Horizontal) + Cross, days, Cross, RightTee);
+      break;
+    default:
+      f = RuledLine(std::string(1, BottomLeft) + std::string(7, Horizontal) + BottomTee, days, BottomTee,
+                    BottomRight);
+      break;
+  }
+  f += '\n';
+  return f;
+}
+
+void ScheduleWriter::Heading(TextOutput& out, std::uint64_t number, std::uint64_t count) {
+  buffer_.clear();
+  auto number2 = [&](std::uint64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    if (end - digits < 2) buffer_ += ' ';
+    buffer_.append(digits, end);
+  };
+  buffer_ += "SCHEDULE #";
+  number2(number);
+  buffer_ += " OF ";
+  number2(count);
+  buffer_ += " :\n";
+  out.Write(buffer_);
+}
+
+void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule) {
+  buffer_.clear();
+  long total = 0;
+  for (int k = 1; k <= table_.ClassCount(); ++k) {
+    const SectionRecord* s = SectionOf(table_, schedule, k);
+    if (s == nullptr) continue;
+    total += table_.Class(k).Credits;
+    buffer_ += Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data())).ListLines;
+  }
+  buffer_ += "\nTotal credits: ";
+  char digits[24];
+  buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, total).ptr);
+  buffer_ += "\n\n";
+  out.Write(buffer_);
+}
+
+void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const Preferences& prefs,
+                               DisplaySettings& display, int screenRows) {
   // Only the two forms exist; any LastDay other than 6 draws the five days.
   const int days = prefs.LastDay == 6 ? 7 : 5;
-
-  out.WriteLine(RuledLine(std::string(8, ' ') + TopLeft, days, TopTee, TopRight));
-  std::string captions = std::string("  TIME  ") + Vertical;
-  for (int d = 0; d < days; ++d) captions += std::string(DayCaptions[d]) + Vertical;
-  out.WriteLine(captions);
-  out.WriteLine(RuledLine(std::string(1, TopLeft) + std::string(7, Horizontal) + Cross, days, Cross, RightTee));
+  buffer_.clear();
+  buffer_ += Frame(days, 0);
+  buffer_ += Frame(days, 1);
+  buffer_ += Frame(days, 2);
 
   const int usable = std::max(screenRows - ReservedRows, 1);
   int span = (MinuteIndex(display.GraphEnd) - MinuteIndex(display.GraphStart)) / 60;
@@ -148,18 +175,32 @@ void WriteTimetable(TextOutput& out, ScheduleRecord schedule, const ClassTable& 
   // before it starts has no rows, whatever the step.
   const int rowsPerHour = usable / std::max(span, 1);
   const int step = std::max(60 / rowsPerHour, MinimumStep);
-  std::string emptyCells;
-  for (int d = 0; d < days; ++d) {
-    emptyCells.append(CellWidth, ' ');
-    emptyCells += Vertical;
-  }
-  const std::vector<Placed> placed = PlaceSchedule(schedule, table);
-  std::string row;
-  for (int i = (first + step - 1) / step * step; i <= last; i += step) {
-    BuildTimeRow(row, i, days, emptyCells, placed);
-    out.WriteLine(row);
-  }
 
-  out.WriteLine(RuledLine(std::string(1, BottomLeft) + std::string(7, Horizontal) + BottomTee, days, BottomTee,
-                          BottomRight));
+  // The sections of this schedule with their codes cut to a cell.
+  placed_.clear();
+  for (int k = 1; k <= table_.ClassCount(); ++k) {
+    const SectionRecord* s = SectionOf(table_, schedule, k);
+    if (s == nullptr) continue;
+    placed_.push_back({&Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data())),
+                       std::string_view(table_.Class(k).CourseCode).substr(0, CellWidth)});
+  }
+  // One time row: the label, the empty cells, then the code of every section
+  // shown at that minute laid over each of its days' cells.
+  for (int i = (first + step - 1) / step * step; i <= last; i += step) {
+    const std::size_t row = buffer_.size();
+    AppendTimeLabel(buffer_, i);
+    for (int d = 0; d < days; ++d) {
+      buffer_.append(CellWidth, ' ');
+      buffer_ += Vertical;
+    }
+    for (const Placed& p : placed_) {
+      if (i < p.Text->From || i > p.Text->To) continue;
+      for (int d = 0; d < days; ++d)
+        if (p.Text->Days & (1 << d))
+          buffer_.replace(row + static_cast<std::size_t>(10 * d + 9), p.Code.size(), p.Code);
+    }
+    buffer_ += '\n';
+  }
+  buffer_ += Frame(days, 3);
+  out.Write(buffer_);
 }

@@ -178,6 +178,54 @@ inline ClassTable DistinctStates(int first, int sections) {
   return t;
 }
 
+// A dead end behind easy classes whose states never repeat: `first`
+// classes of `sections` one-minute Tuesday sections, each section meeting one
+// section of a last class of first * sections (always room: every prefix
+// narrows that class differently); between them `holes` + 1 classes that
+// must each take one of `holes` Monday hours, no pair of which always clashes
+// (a pigeonhole: no schedule). The pigeonhole's classes have at least as many
+// choices as the easy ones, so a search that takes the class with the fewest
+// choices first meets the pigeonhole again under every easy prefix.
+inline ClassTable PigeonholeBehindDistinctStates(int first, int sections, int holes) {
+  ClassTable t;
+  auto minute = [](int m, int s) { return Section(TimeAtMinute(m), TimeAtMinute(m), Tue, std::to_string(s + 1)); };
+  for (int k = 0; k < first; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) list.push_back(minute(480 + sections * k + s, s));
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
+  }
+  for (auto& c : Pigeonhole(0, 0, holes).Classes) t.Classes.push_back(c);
+  std::vector<SectionRecord> sink;
+  for (int s = 0; s < first * sections; ++s) sink.push_back(minute(480 + s, s));
+  t.Classes.push_back(Class("SINK", std::move(sink)));
+  return t;
+}
+
+// A dead end that only some prefixes make, among classes whose states never
+// repeat: a key class whose first section takes one of `holes` Monday hours
+// and whose second lies on Friday; `first` classes of `sections` one-minute
+// Tuesday sections; `holes` classes that must each take one of those hours
+// (room for all only when the key is on Friday); and a last class of first *
+// sections, each meeting one section of the Tuesday classes. Under the key's
+// first section every Tuesday prefix meets the same dead hours, each time
+// with the last class narrowed differently.
+inline ClassTable DeadEndUnderDistinctStates(int first, int sections, int holes) {
+  ClassTable t;
+  t.Classes.push_back(Class("KEY", {Section(TimeAtMinute(60 * (8 + holes - 1)), TimeAtMinute(60 * (8 + holes - 1) + 50), Mon, "1"),
+                                    Section(TimeAtMinute(7 * 60), TimeAtMinute(7 * 60 + 50), Fri, "2")}));
+  auto minute = [](int m, int s) { return Section(TimeAtMinute(m), TimeAtMinute(m), Tue, std::to_string(s + 1)); };
+  for (int k = 0; k < first; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) list.push_back(minute(480 + sections * k + s, s));
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
+  }
+  for (auto& c : Pigeonhole(0, 0, holes, true).Classes) t.Classes.push_back(c);
+  std::vector<SectionRecord> sink;
+  for (int s = 0; s < first * sections; ++s) sink.push_back(minute(480 + s, s));
+  t.Classes.push_back(Class("SINK", std::move(sink)));
+  return t;
+}
+
 // One class of `wide` random sections, then `others` small random classes;
 // or, with clash set, two wide classes whose sections always clash.
 inline ClassTable WideClasses(std::mt19937& rng, int wide, int others, bool clash) {

@@ -92,6 +92,8 @@ TEST(PrunedSearch, AgreesWithTheReferenceOnAdversarialFamilies) {
       {"optional classes before a dead end", Pigeonhole(5, 3, 2, false, true)},
       {"hidden schedules", HiddenSchedules(4, 5, 4)},
       {"distinct states", DistinctStates(3, 4)},
+      {"pigeonhole behind distinct states", PigeonholeBehindDistinctStates(3, 3, 3)},
+      {"a wider pigeonhole behind distinct states", PigeonholeBehindDistinctStates(2, 3, 4)},
       {"wide class", WideClasses(rng, 3000, 2, false)},
       {"two wide classes that always clash", WideClasses(rng, 150, 0, true)},
   };
@@ -106,6 +108,21 @@ TEST(PrunedSearch, AgreesWithTheReferenceOnAdversarialFamilies) {
         SCOPED_TRACE(std::string(name) + (reversed ? ", reversed" : "") + ", last day " + std::to_string(lastDay));
         ExpectSameAsReference(t, prefs);
       }
+  }
+}
+
+// A dead end that the walk proves under one prefix and meets again under the
+// next, the other group's class narrowed differently each time: the dead
+// end is remembered for its own group alone. Larger than the families
+// above, so in one class order only.
+TEST(PrunedSearch, AgreesWithTheReferenceOnADeadEndUnderDistinctStates) {
+  const ClassTable table = DeadEndUnderDistinctStates(1, 2, 6);
+  ASSERT_LT(Combinations(table), BigCount(400'000));
+  for (const int lastDay : {4, 6}) {
+    Preferences prefs;
+    prefs.LastDay = static_cast<std::uint8_t>(lastDay);
+    SCOPED_TRACE("last day " + std::to_string(lastDay));
+    ExpectSameAsReference(table, prefs);
   }
 }
 

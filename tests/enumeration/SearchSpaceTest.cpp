@@ -87,3 +87,26 @@ TEST(SearchSpace, ExistenceCheckFindsAPigeonholeOrGivesUp) {
 }
 
 }  // namespace
+
+// The pigeonhole is a group of its own, so it is decided alone, whatever the
+// easy classes before it (their 4^12 prefixes each met it again before).
+TEST(SearchSpace, ExistenceCheckDecidesEachGroupOnItsOwn) {
+  const ClassTable t = PigeonholeBehindDistinctStates(12, 4, 6);
+  SearchSpace space;
+  ASSERT_EQ(space.Build(t, 4, {}), SearchSpace::Status::Ready);
+  const auto groups = space.Groups();
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].size(), 13u);  // the easy classes and the last class
+  EXPECT_EQ(groups[1], (std::vector<int>{12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(space.HardGroups(), groups);
+  EXPECT_EQ(space.AnySchedule(1'000'000, {}), SearchSpace::Existence::No);
+
+  // Free classes (their "no section" is live) decide nothing and join no
+  // group; the pigeonhole alone still says No.
+  ClassTable withFree = Pigeonhole(3, 2, 3, false, true);
+  SearchSpace free;
+  ASSERT_EQ(free.Build(withFree, 4, {}), SearchSpace::Status::Ready);
+  EXPECT_EQ(free.Groups().size(), 4u);
+  EXPECT_EQ(free.HardGroups(), (std::vector<std::vector<int>>{{3, 4, 5, 6}}));
+  EXPECT_EQ(free.AnySchedule(1'000'000, {}), SearchSpace::Existence::No);
+}

@@ -196,6 +196,21 @@ TEST(BestSchedule, ReasonsSpeakInTheStudentsRatings) {
   EXPECT_NE(total.find(SignedRating(rater.Rate(first))), std::string::npos);
 }
 
+// A preference whose name is wider than its column (a break on every
+// weekday) gets a line of its own, so no line is wider than the screen
+// (one of 80 would wrap and scroll the title away) and the columns stay.
+TEST(BestSchedule, ReasonLinesFitTheScreenWhateverTheBreak) {
+  Session s;
+  s.st.Classes = FoldingSet();
+  s.st.Prefs.WantedBreaks = {{"7", "1", 17.0, 18.0, 0x1F}};
+  const auto lines = RatingReasonLines(s.st.Classes, s.st.Prefs, std::vector<std::uint16_t>{0, 0});
+  for (const std::string& l : lines) EXPECT_LE(l.size(), 79u) << l;
+  const auto at = std::find(lines.begin(), lines.end(), "Break MTUWTHF 05:00 PM-06:00 PM");
+  ASSERT_NE(at, lines.end());
+  ASSERT_NE(at + 1, lines.end());
+  EXPECT_EQ(at[1], "                                 7  free                                  +0.00");
+}
+
 // To a file: how many of the best first (default 10), then the file name;
 // the file has the count line and the ranked headings.
 TEST(BestSchedule, TheChosenNumberOfTheBestGoesToTheFile) {
