@@ -59,13 +59,16 @@ class ChoiceModel {
     return ((At(level, k)[i / WordBits] >> (i % WordBits)) & 1) != 0;
   }
 
-  // Level k+1 from level k once choice c of class k is taken; false when a
-  // later class is left without a choice.
-  bool Take(int k, const Choice& c) {
+  // Level k+1 from level k once choice i of class k is taken (through the
+  // search's clash rows when it built them); false when a later class is
+  // left without a choice.
+  bool Take(int k, std::size_t i) {
     for (int j = k + 1; j < n; ++j) At(k + 1, j) = At(k, j);
     Word* out = arena_[static_cast<std::size_t>(k)].data();
-    for (int j : space_.LaterNeighbours(k)) {
-      if (space_.Narrow(j, At(k, j), c, out) == 0) return false;
+    const auto& later = space_.LaterNeighbours(k);
+    for (std::size_t nb = 0; nb < later.size(); ++nb) {
+      const int j = later[nb];
+      if (space_.NarrowLater(k, i, nb, At(k, j), out) == 0) return false;
       At(k + 1, j) = out;
       out += space_.Words(j);
     }
@@ -168,7 +171,7 @@ class Counter {
     N total{};
     for (std::size_t i = 0; i < choices.size(); ++i) {
       if (!poll_.Continue()) return total;
-      if (!m_.Live(k, k, i) || !m_.Take(k, choices[i])) continue;
+      if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
       total.Add(Count(k + 1), weights[i]);
     }
     if (!poll_.Stopped() && memoBytes_ + key.size() <= MaxMemoBytes) {
@@ -554,6 +557,21 @@ class TopSearch {
     return bound;
   }
 
+  // The rating of a whole schedule from its partial: the same facts in the
+  // same order as ScheduleRater::Rate gathers them, so the same number.
+  double RateWhole(const Partial& p) const {
+    ScheduleRater::DayStats st;
+    for (std::size_t d = 0; d < st.first.size() && d < Days; ++d) {
+      st.first[d] = p.first[d];
+      st.last[d] = p.last[d];
+      st.busy[d] = p.busy[d];
+    }
+    st.used = p.used;
+    st.credits = p.credits;
+    st.breakCost = p.breakCost;
+    return rater_.RateStats(st);
+  }
+
   bool Full() const { return heap_.size() >= k_; }
 
   void Offer(double rating) {
@@ -583,7 +601,8 @@ class TopSearch {
       --probeBudget_;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
-        const double rating = rater_.Rate(ScheduleRecord(current_.data(), current_.size()));
+        Take(here, there, k, mine[i]);
+        const double rating = RateWhole(there);
         if (probe_.size() < k_) {
           probe_.push(rating);
         } else if (rating > probe_.top()) {
@@ -592,7 +611,7 @@ class TopSearch {
         }
         continue;
       }
-      if (!m_.Take(k, mine[i])) continue;
+      if (!m_.Take(k, i)) continue;
       Take(here, there, k, mine[i]);
       order.emplace_back(Bound(there, rest_[static_cast<std::size_t>(k) + 1]), i);
     }
@@ -600,7 +619,7 @@ class TopSearch {
     for (const auto& [bound, i] : order) {
       if (probeBudget_ <= 0) return;
       if (probe_.size() >= k_ && bound + BoundSlack < probe_.top()) return;
-      m_.Take(k, mine[i]);
+      m_.Take(k, i);
       Take(here, there, k, mine[i]);
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       Probe(k + 1);
@@ -619,14 +638,15 @@ class TopSearch {
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
         // The bound of a whole schedule is its rating by another road, and
-        // cheaper than the rating itself.
+        // cheaper than the rating itself; the rating comes from what the
+        // path gathered.
         Take(here, there, k, mine[i]);
         const double bound = Bound(there, rest_[static_cast<std::size_t>(n)]) + BoundSlack;
         if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;
-        Offer(rater_.Rate(ScheduleRecord(current_.data(), current_.size())));
+        Offer(RateWhole(there));
         continue;
       }
-      if (!m_.Take(k, mine[i])) continue;
+      if (!m_.Take(k, i)) continue;
       Take(here, there, k, mine[i]);
       const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
       if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;

@@ -138,8 +138,9 @@ ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {
   return st;
 }
 
-RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const {
-  const DayStats st = Gather(schedule);
+RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const { return ExplainStats(Gather(schedule)); }
+
+RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
   int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
   int maxBusy = 0, minBusy = 24 * 60;
   double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;

@@ -81,13 +81,20 @@ class ScheduleRater {
   const std::array<double, RatingTermCount>& Weights() const { return weights_; }
   int LastDay() const { return lastDay_; }
 
- private:
+  // What a schedule's rating depends on: per considered day the first start,
+  // the last end and the class minutes, the days used, the credits and the
+  // break cost (summed in class order). A search that builds these along its
+  // path rates a whole schedule from them, exactly as Rate does.
   struct DayStats {
     std::array<int, 7> first{}, last{}, busy{};
     DaySet used = 0;
     int credits = 0;
     double breakCost = 0;
   };
+  RatingBreakdown ExplainStats(const DayStats& stats) const;
+  double RateStats(const DayStats& stats) const { return ExplainStats(stats).Total; }
+
+ private:
   DayStats Gather(ScheduleRecord schedule) const;
 
   const Preferences& prefs_;

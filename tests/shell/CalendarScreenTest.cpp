@@ -46,6 +46,11 @@ TEST(CalendarScreen, TheCenterWritesARankedScheduleAfterCheckingEveryAnswer) {
   const std::string screen = s.Text();
   EXPECT_NE(screen.find("Enter a number from 1 to 2."), std::string::npos) << screen;
   EXPECT_NE(screen.find("The day \"2026-02-30\" is not a date"), std::string::npos) << screen;
+  // The refusal is broken between words, not at the screen's edge.
+  int refusal = 1;
+  while (refusal < 25 && !s.Row(refusal).starts_with("The day ")) ++refusal;
+  EXPECT_EQ(s.Row(refusal), "The day \"2026-02-30\" is not a date (write it as YYYY-MM-DD, for example");
+  EXPECT_EQ(s.Row(refusal + 1), "2026-09-07).");
   EXPECT_NE(screen.find("Not a term: the last day, 2026-08-01, is before the first, 2026-09-07."), std::string::npos);
   EXPECT_NE(screen.find("Calendar written to SCHEDULE.ICS: 2 weekly events, times in "), std::string::npos) << screen;
 
