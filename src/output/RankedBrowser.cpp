@@ -40,7 +40,7 @@ struct RankedBrowsing {
 
   void Heading(std::size_t i) {
     const RankedTimetable& e = ranking.Best[i];
-    out.WriteLine(RankedHeading(i + 1, ranking.Timetables, e.Rating, TiedWith(ranking, i)));
+    out.WriteLine(RankedHeading(i + 1, RankedOutOf(ranking), e.Rating, TiedWith(ranking, i)));
   }
 
   void Also(std::size_t i) {
@@ -94,6 +94,10 @@ std::string GroupedCount(const BigCount& n) {
   return out;
 }
 
+BigCount RankedOutOf(const Ranking& ranking) {
+  return ranking.Stopped ? BigCount(ranking.Rated) : ranking.Timetables;
+}
+
 std::string RankedHeading(std::size_t number, const BigCount& of, double rating, std::size_t tiedWith) {
   std::string h = "BEST #" + PadLeft(std::to_string(number), 2) + " OF " + PadLeft(GroupedCount(of), 2) +
                   " : rating " + SignedRating(rating);
@@ -105,6 +109,7 @@ std::string RankingCountLine(const Ranking& ranking) {
   const auto plural = [](const BigCount& n, const char* one, const char* many) {
     return GroupedCount(n) + " " + (n == BigCount(1) ? one : many);
   };
+  if (ranking.Stopped) return plural(BigCount(ranking.Rated), "schedule", "schedules") + " rated before the search was stopped";
   return plural(ranking.Timetables, "distinct timetable", "distinct timetables") + " of " +
          plural(ranking.Schedules, "compatible schedule", "compatible schedules");
 }

@@ -19,7 +19,13 @@ std::string GroupedCount(const BigCount& n);
 // that rating; 0 when none).
 std::string RankedHeading(std::size_t number, const BigCount& of, double rating, std::size_t tiedWith);
 
-// "41,070 distinct timetables of 123,456 compatible schedules".
+// What the headings count the entries out of: all distinct timetables, or,
+// for a ranking stopped before its end (whose counts are 0), the schedules it
+// rated.
+BigCount RankedOutOf(const Ranking& ranking);
+
+// "41,070 distinct timetables of 123,456 compatible schedules"; for a
+// stopped ranking "1,444 schedules rated before the search was stopped".
 std::string RankingCountLine(const Ranking& ranking);
 
 // Under an entry that stands for several schedules, one line per class with

@@ -45,7 +45,7 @@ void ShowWhyBest(Console& con, const ProgramState& st, const Ranking& ranking) {
 void ShowWhyEntry(Console& con, const ProgramState& st, const Ranking& ranking, std::size_t i) {
   const RankedTimetable& e = ranking.Best[i];
   RestoreTextMode(con);
-  ShowRatingReasons(con, "*** WHY " + RankedHeading(i + 1, ranking.Timetables, e.Rating, TiedWith(ranking, i)) + " ***",
+  ShowRatingReasons(con, "*** WHY " + RankedHeading(i + 1, RankedOutOf(ranking), e.Rating, TiedWith(ranking, i)) + " ***",
                     RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(e.Sections.data(), e.Sections.size())));
 }
 

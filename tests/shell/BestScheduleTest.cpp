@@ -135,6 +135,30 @@ TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
   EXPECT_TRUE(ScreenHas(s, "(only those found before the search stopped)")) << s.Text();
 }
 
+// The headings and the count line of a stopped ranking count the schedules
+// it rated, as its reasons screen does, not the counts (0) of a search that
+// never finished.
+TEST(BestSchedule, AStoppedRankingCountsWhatItRated) {
+  Session s;
+  for (int k = 0; k < 8; ++k) {
+    std::vector<SectionRecord> sections;
+    for (int j = 0; j < 10; ++j) sections.push_back(Section(8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1), "1"));
+    s.st.Classes.Classes.push_back(Class("C", sections, {.Name = "C", .Credits = 3}));
+  }
+  ScheduleList best(8);
+  Ranking ranking;
+  s.keys.PressAhead(Key::Esc).Type("x").Type("\x1b");  // the stop note, then Esc ends the reasons
+  try {
+    BestScheduleOperation(s.con, s.st, best, ranking);
+  } catch (const ScriptExhausted&) {
+  }
+  ASSERT_TRUE(ranking.Stopped);
+  ASSERT_GT(ranking.Rated, 0u);
+  const std::string rated = GroupedCount(BigCount(ranking.Rated));
+  EXPECT_EQ(s.Row(1).substr(0, 15 + rated.size()), "BEST # 1 OF " + rated + " : ") << s.Text();
+  EXPECT_EQ(RankingCountLine(ranking), rated + " schedules rated before the search was stopped");
+}
+
 }  // namespace
 
 namespace {
