@@ -229,3 +229,51 @@ TEST(Timetable, StepOfEightLabelsOnlyHoursOnTheStep) {
     if (line[0] == '\xB3' && line.substr(1, 7) != "       ") labels.push_back(line.substr(1, 7));
   EXPECT_EQ(labels, (std::vector<std::string>{"  8 AM ", " 10 AM ", " 12 PM ", "  2 PM "}));
 }
+
+// One writer for many schedules, as a file gets them: its kept section
+// texts, ruled lines and buffer give the bytes of a fresh write every time,
+// across schedules that take other sections or leave classes out, both day
+// counts and a heading between each.
+TEST(ScheduleWriter, ManySchedulesGiveTheBytesOfSingleWrites) {
+  Fixture f;
+  const std::vector<std::vector<std::uint16_t>> schedules = {
+      {0, 1, NoSection, 0}, {0, 0, 0, NoSection}, {NoSection, 1, 0, 0}, {0, 1, NoSection, 0}};
+  ScheduleWriter writer(f.table);
+  StringOutput kept, fresh;
+  DisplaySettings keptDisplay, freshDisplay;
+  std::uint64_t n = 0;
+  for (const int lastDay : {4, 6, 4})
+    for (const auto& picks : schedules) {
+      ++n;
+      Preferences prefs;
+      prefs.LastDay = static_cast<std::uint8_t>(lastDay);
+      const ScheduleRecord schedule(picks);
+      writer.Heading(kept, n, 12345);
+      writer.List(kept, schedule);
+      writer.Timetable(kept, schedule, prefs, keptDisplay, 25);
+      fresh.WriteLine(ScheduleHeading(n, 12345));
+      WriteScheduleList(fresh, schedule, f.table);
+      WriteTimetable(fresh, schedule, f.table, prefs, freshDisplay, 25);
+    }
+  EXPECT_EQ(kept.Text(), fresh.Text());
+  EXPECT_NE(kept.Text().find("SCHEDULE # 9 OF 12345 :\n"), std::string::npos);
+}
+
+// The conversion copies printable ASCII eight bytes at a time: every byte
+// value, at every place in and around such a run, gets its own form.
+TEST(Cp437ToUtf8, EveryByteAtEveryPlaceOfAnAsciiRun) {
+  auto one = [](unsigned char c) { return Cp437ToUtf8(std::string(1, static_cast<char>(c))); };
+  EXPECT_EQ(one('\n'), "\n");
+  EXPECT_EQ(one('\t'), "\t");
+  EXPECT_EQ(one(0xB3), "│");
+  EXPECT_EQ(one(0x7F), "⌂");
+  EXPECT_EQ(one(0x00), " ");
+  EXPECT_EQ(one(0x01), "☺");
+  for (int c = 0; c < 256; ++c)
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text(20, 'a');
+      text[at] = static_cast<char>(c);
+      const std::string expected = std::string(at, 'a') + one(static_cast<unsigned char>(c)) + std::string(19 - at, 'a');
+      ASSERT_EQ(Cp437ToUtf8(text), expected) << c << " at " << at;
+    }
+}
