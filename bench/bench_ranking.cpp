@@ -68,7 +68,40 @@ void TopOfHuge() {
   std::printf("9 classes x 10 sections, %s compatible schedules, default preferences\n", r.Schedules.ToString().c_str());
   std::printf("  top 10 by the bounded search: %10.1f ms (rated %llu timetables)\n", top,
               static_cast<unsigned long long>(r.Rated));
+  Ranking screen;
+  const double top1000 = Ms([&] { screen = RankTimetables(t, p, 1000); }, 1);
+  std::printf("  top 1000 (what the screen ranks at once): %10.1f ms (rated %llu timetables)\n", top1000,
+              static_cast<unsigned long long>(screen.Rated));
   std::printf("  rating them all (extrapolated from 10^6): %10.0f ms\n\n", full);
+}
+
+// Sets built to defeat the bounds: every class in its own short slot, so that
+// every combination fits. Ranked with a time limit; a stopped ranking says so.
+ClassTable AllFit(int classes, int sections, int step, int length) {
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s)
+      list.push_back(Section(TimeAtMinute(8 * 60 + k * step), TimeAtMinute(8 * 60 + k * step + length),
+                             static_cast<DaySet>(1 + (s * 7 + k) % 31), std::to_string(s + 1)));
+    ClassRecord c = Class(Code(k + 1), std::move(list));
+    c.Credits = 3;
+    t.Classes.push_back(std::move(c));
+  }
+  return t;
+}
+
+void Adversarial(const char* title, const ClassTable& t) {
+  constexpr auto limit = std::chrono::seconds(10);
+  const auto t0 = std::chrono::steady_clock::now();
+  const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return std::chrono::steady_clock::now() - t0 < limit; });
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  if (r.Stopped)
+    std::printf("%s, top 10: stopped at the limit after %.0f ms (rated %llu)\n\n", title, ms,
+                static_cast<unsigned long long>(r.Rated));
+  else
+    std::printf("%s, top 10: %.1f ms, %s schedules (rated %llu)\n\n", title, ms, r.Schedules.ToString().c_str(),
+                static_cast<unsigned long long>(r.Rated));
 }
 
 void AgainstSearch(const char* title, const ClassTable& t) {
@@ -113,4 +146,6 @@ int main() {
   AgainstSearch("7 classes x 10 sections, 10^7 combinations", RandomWeek(b, 7, 10, 8, 11, 110, 3));
   AgainstSearch("12 classes x 10 sections, 10^12 combinations", RandomWeek(c, 12, 10, 8, 13, 110, 3));
   FoldingCost();
+  Adversarial("50 classes x 2 sections, every combination fits", AllFit(50, 2, 15, 10));
+  Adversarial("20 classes x 4 sections, every combination fits", AllFit(20, 4, 30, 20));
 }
