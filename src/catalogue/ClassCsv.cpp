@@ -169,6 +169,21 @@ Result<std::string> Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
+std::string Utf8ToCp437Shown(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::size_t at = pos;
+    const auto u = NextCodePoint(utf8, pos);
+    if (!u) pos = at + 1;
+    const bool control = u && (*u < 0x20 || *u == 0x7F || (*u >= 0x80 && *u < 0xA0));
+    const std::uint8_t c = u && !control ? UnicodeToCp437(*u) : 0;
+    out += c == 0 ? '?' : static_cast<char>(c);
+  }
+  return out;
+}
+
 namespace {
 
 // Reads the rows into classes; the first fault ends the reading.

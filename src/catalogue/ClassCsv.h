@@ -40,3 +40,6 @@ ClockTime ParseCsvTime(std::string_view text);
 // character (U+0009)", ...) when it is not UTF-8, holds a control character
 // or a character CP437 does not have.
 Result<std::string> Utf8ToCp437(std::string_view utf8);
+// The same for a message shown on the screen: each character CP437 does not
+// have, each control character and each byte that is not UTF-8 becomes "?".
+std::string Utf8ToCp437Shown(std::string_view utf8);

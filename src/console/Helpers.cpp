@@ -78,6 +78,17 @@ void ClearStatusLine(Console& con) {
   con.SetWindow(w.left, w.top, w.right, w.bottom);
 }
 
+void WriteLineWrapped(Console& con, std::string_view text) {
+  constexpr std::size_t width = 79;
+  while (text.size() > width) {
+    std::size_t cut = text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    con.WriteLine(text.substr(0, cut));
+    text.remove_prefix(text[cut] == ' ' ? cut + 1 : cut);
+  }
+  con.WriteLine(text);
+}
+
 void PressAnyKey(Console& con) {
   ShowStatusLine(con, "PRESS A KEY TO CONTINUE");
   FlushKeyboard(con);

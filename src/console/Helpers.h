@@ -28,6 +28,11 @@ inline BiosKey ReadBiosKey(Console& con) { return con.ReadBiosKey(); }
 // White-on-red text centred on the bottom row of the current window.
 void ShowStatusLine(Console& con, std::string_view text);
 void ClearStatusLine(Console& con);
+// Writes text as lines of at most 79 characters, broken at blanks (a word
+// longer than a line is cut), so that a long message never wraps in the
+// middle of a word at the screen's edge.
+void WriteLineWrapped(Console& con, std::string_view text);
+
 // "PRESS A KEY TO CONTINUE" and a wait for a key typed after the call.
 void PressAnyKey(Console& con);
 

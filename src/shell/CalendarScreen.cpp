@@ -51,26 +51,12 @@ std::size_t AskPlace(Console& con, const ProgramState& st, Ranking& ranking, Sch
   }
 }
 
-// Writes text as lines of at most 79 characters, broken between words, so
-// that a long message never wraps in the middle of a word.
-void WriteWrapped(Console& con, const std::string& text) {
-  constexpr std::size_t width = 79;
-  std::size_t from = 0;
-  while (text.size() - from > width) {
-    std::size_t cut = text.rfind(' ', from + width);
-    if (cut == std::string::npos || cut <= from) cut = from + width;
-    con.WriteLine(text.substr(from, cut - from));
-    from = text[cut] == ' ' ? cut + 1 : cut;
-  }
-  con.WriteLine(text.substr(from));
-}
-
 ch::year_month_day AskDate(Console& con, std::string_view prompt, std::string& text) {
   for (;;) {
     text = Ask(con, prompt, text, 10, FieldKind::AnyText);
     auto date = ParseIsoDate(text);
     if (date) return *date;
-    WriteWrapped(con, "The day " + date.Reason() + ".");
+    WriteLineWrapped(con, "The day " + date.Reason() + ".");
   }
 }
 
@@ -81,7 +67,7 @@ Term AskTerm(Console& con) {
     const auto last = AskDate(con, "Last day of the term  (YYYY-MM-DD): ", lastText);
     auto term = MakeTerm(first, last);
     if (term) return *term;
-    WriteWrapped(con, "Not a term: " + term.Reason() + ".");
+    WriteLineWrapped(con, "Not a term: " + term.Reason() + ".");
   }
 }
 

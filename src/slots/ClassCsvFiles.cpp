@@ -59,8 +59,10 @@ std::filesystem::path FileToRead(const std::filesystem::path& dir, const std::st
   return found.value_or(exact);
 }
 
+// The last line of an import or export: its reasons are UTF-8 (they quote
+// the file's own characters), the screen shows CP437.
 void Done(Console& con, std::string_view line) {
-  con.WriteLine(line);
+  con.WriteLine(Utf8ToCp437Shown(line));
   PressAnyKey(con);
 }
 

@@ -107,6 +107,29 @@ TEST(ClassCsvFiles, ABadFileIsNamedAndChangesNothing) {
   }
 }
 
+// The reasons quote the file's characters in UTF-8; the screen shows them in
+// its own character set, and one it does not have as "?", never as the
+// glyphs of its UTF-8 bytes.
+TEST(ClassCsvFiles, AReasonQuotingTheFilesCharactersIsShownInTheScreensCharacters) {
+  const struct {
+    std::string name;  // the name column of the one row
+    std::string shown;
+  } cases[] = {
+      {"Espa\u00F1ol avanzado para todos los d\u00EDas del a\u00F1o",
+       "Nothing changed: CLASSES.CSV, line 2, column name: \"Espa\xA4ol avanzado para"},
+      {"\u65E5\u672C", "Nothing changed: CLASSES.CSV, line 2, column name: holds the character \"?\" (U+65"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    WriteFile(s.dir.Path() / DefaultClassCsvName, std::string(kHeader) + "JP100," + c.name + ",3,Y,1,9:00AM,9:50AM,MWF,\n");
+    s.keys.Type("\rx");
+    ImportClassesScreen(s.con, s.st);
+    EXPECT_EQ(s.Row(2).substr(0, c.shown.size()), c.shown) << s.Row(2);
+    EXPECT_EQ(s.st.Classes.ClassCount(), 0);
+  }
+  EXPECT_EQ(Utf8ToCp437Shown("caf\u00E9 \xFF\t\u20AC"), "caf\x82 ???");
+}
+
 TEST(ClassCsvFiles, ImportFindsAFileWhoseNameDiffersOnlyInCase) {
   // The prompt types capitals; a downloaded file is often in lower case.
   Session s;
