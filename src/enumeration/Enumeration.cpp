@@ -236,7 +236,9 @@ class Search {
   // With later classes in more than one group, looks for the one group that
   // has no schedule by itself and remembers only its classes; otherwise
   // (or when no group can be named in the work allowed) the whole state.
-  void RememberDead(int level, std::uint64_t steps) {
+  // Seldom called: kept out of Descend, whose loop is measurably slower
+  // (a fifth, on the hidden-schedules benchmark) with these inlined into it.
+  [[gnu::noinline]] void RememberDead(int level, std::uint64_t steps) {
     std::vector<std::size_t> live;
     for (std::size_t g = 0; g < groups_.size(); ++g)
       if (!LaterOf(g, level).empty()) live.push_back(g);
@@ -251,7 +253,7 @@ class Search {
       memoWords_.insert(memoWords_.end(), DomainAt(level, j), DomainAt(level, j) + space_.Words(j));
   }
 
-  bool RememberDeadGroup(int level, const std::vector<std::size_t>& live, std::uint64_t steps) {
+  [[gnu::noinline]] bool RememberDeadGroup(int level, const std::vector<std::size_t>& live, std::uint64_t steps) {
     for (int j = level; j < table_.ClassCount(); ++j) levelDomains_[static_cast<std::size_t>(j)] = DomainAt(level, j);
     const std::uint64_t work = std::min(steps * BlameWorkPerStep, MaxBlameWork);
     const StopCheck stop = [this] { return !Poll(); };
