@@ -419,7 +419,9 @@ std::string UsageText() {
          "  SCHEDULE.TXT               default name of the schedules written to a file\n";
 }
 
-int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
+namespace {
+
+int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
   const std::string& first = args.front();
   try {
     if (first == "--help" || first == "--version") {
@@ -445,4 +447,19 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
     err << "classplan: " << r.Why << "\n";
     return 2;
   }
+}
+
+}  // namespace
+
+int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
+  const int code = RunCommand(args, out, err, workDir);
+  // A full disk or a closed pipe behind standard output is an error, not a
+  // success with a cut output.
+  if (!out.flush()) {
+    const std::string& first = args.front();
+    err << "classplan: " << (first.starts_with("-") ? std::string() : first + ": ")
+        << "cannot write to standard output\n";
+    return 2;
+  }
+  return code;
 }

@@ -131,6 +131,24 @@ TEST(CommandLineTool, ExportThenImportGivesTheSameSlotFileByteForByte) {
   EXPECT_EQ(Cli(t.dir.Path(), {"export", "--slot", "2"}).out, exported.out);
 }
 
+// Standard output that takes nothing (a full disk, a closed pipe): an error
+// with exit code 2, never a success with a cut output.
+TEST(CommandLineTool, AnOutputThatCannotBeWrittenIsAnError) {
+  struct Full : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+  };
+  Imported t;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--slot", "1"},
+                                               {"schedules", "--slot", "1", "--best"},
+                                               {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18"}}) {
+    Full full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLine(args, out, err, t.dir.Path()), 2) << args[0];
+    EXPECT_EQ(err.str(), "classplan: " + args[0] + ": cannot write to standard output\n");
+  }
+}
+
 TEST(CommandLineTool, SchedulesAsTextAreTheListOfScheduleTxt) {
   Imported t;
   // The program's own file of every schedule, in list mode.
