@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -97,22 +96,14 @@ void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
     if (end - in >= 8) {
       std::uint64_t w;
       std::memcpy(&w, in, 8);
-      // Flags the bytes that are not printable ASCII: the high bit set, below
-      // 0x20, or 0x7F. The lowest flag is always a true one (a false one only
-      // follows a true one), so the bytes before it are copied as they are.
+      // No byte with its high bit set, none below 0x20, none that is 0x7F.
       const std::uint64_t below = (w - 0x20 * Ones) & ~w & Highs;
       const std::uint64_t del = ((w ^ (0x7F * Ones)) - Ones) & ~(w ^ (0x7F * Ones)) & Highs;
-      const std::uint64_t flags = (w & Highs) | below | del;
-      std::memcpy(p, in, 8);  // out has room for three bytes per byte left
-      if (flags == 0) {
+      if (((w & Highs) | below | del) == 0) {
+        std::memcpy(p, in, 8);
         p += 8;
         in += 8;
         continue;
-      }
-      if constexpr (std::endian::native == std::endian::little) {
-        const int plain = std::countr_zero(flags) / 8;
-        p += plain;
-        in += plain;
       }
     }
     const Utf8Form& f = kUtf8[static_cast<std::uint8_t>(*in++)];
