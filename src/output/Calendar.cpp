@@ -214,6 +214,10 @@ Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedu
     icalcomponent_add_component(cal.get(), Event(k, table.Class(k), *s, term, day, zone, zoneName));
     ++file.Events;
   }
+  // An empty calendar would be written and imported without a word while the
+  // student's classes are nowhere in it.
+  if (file.Events == 0)
+    return Failure{"no class of this timetable meets between " + IsoText(term.First) + " and " + IsoText(term.Last)};
   char* text = icalcomponent_as_ical_string_r(cal.get());
   if (text == nullptr) return Failure{"the calendar cannot be written out"};
   file.Text = text;

@@ -169,3 +169,12 @@ TEST(Calendar, ASectionThatNeverMeetsInTheTermGetsNoEvent) {
   EXPECT_EQ(cal->Events, 2);  // CS101 on Monday, MA201 on Tuesday; ART1 meets on Saturdays
   EXPECT_EQ(cal->Text.find("ART1"), std::string::npos);
 }
+
+TEST(Calendar, ATermInWhichNoClassMeetsIsRefused) {
+  const Term weekend = *ParseTerm("2026-09-12..2026-09-13");  // ART1 meets on Saturdays
+  EXPECT_TRUE(MakeCalendar(Classes(), ScheduleRecord(kChosen), weekend, "America/New_York"));
+  const Term sunday = *ParseTerm("2026-09-13..2026-09-13");
+  const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), sunday, "America/New_York");
+  ASSERT_FALSE(cal);
+  EXPECT_EQ(cal.Reason(), "no class of this timetable meets between 2026-09-13 and 2026-09-13");
+}
