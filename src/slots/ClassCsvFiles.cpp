@@ -62,7 +62,7 @@ std::filesystem::path FileToRead(const std::filesystem::path& dir, const std::st
 // The last line of an import or export: its reasons are UTF-8 (they quote
 // the file's own characters), the screen shows CP437.
 void Done(Console& con, std::string_view line) {
-  con.WriteLine(Utf8ToCp437Shown(line));
+  WriteLineWrapped(con, Utf8ToCp437Shown(line));
   PressAnyKey(con);
 }
 

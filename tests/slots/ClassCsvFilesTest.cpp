@@ -100,7 +100,9 @@ TEST(ClassCsvFiles, ABadFileIsNamedAndChangesNothing) {
     s.st.Classes = OldClasses();
     s.keys.Type("\rx");
     ImportClassesScreen(s.con, s.st);
-    EXPECT_EQ(s.Row(2) + s.Row(3), c.message);  // a long message wraps
+    // A long message is broken between words.
+    const std::string shown = s.Row(3).empty() ? s.Row(2) : s.Row(2) + " " + s.Row(3);
+    EXPECT_EQ(shown, c.message);
     EXPECT_EQ(s.st.Classes.Classes, OldClasses().Classes);
     EXPECT_FALSE(s.st.DataModified);
     EXPECT_EQ(ReadBytes(s.dir.Path() / "SCHED0.DAT"), EncodeSlotFile("kept", OldClasses()));
@@ -124,7 +126,8 @@ TEST(ClassCsvFiles, AReasonQuotingTheFilesCharactersIsShownInTheScreensCharacter
     WriteFile(s.dir.Path() / DefaultClassCsvName, std::string(kHeader) + "JP100," + c.name + ",3,Y,1,9:00AM,9:50AM,MWF,\n");
     s.keys.Type("\rx");
     ImportClassesScreen(s.con, s.st);
-    EXPECT_EQ(s.Row(2).substr(0, c.shown.size()), c.shown) << s.Row(2);
+    const std::string shown = s.Row(2) + " " + s.Row(3);  // broken between words
+    EXPECT_EQ(shown.substr(0, c.shown.size()), c.shown) << shown;
     EXPECT_EQ(s.st.Classes.ClassCount(), 0);
   }
   EXPECT_EQ(Utf8ToCp437Shown("caf\u00E9 \xFF\t\u20AC"), "caf\x82 ???");
