@@ -109,9 +109,9 @@ void CalendarScreen(Console& con, ProgramState& st, ScheduleList& best, Ranking&
   const RankedTimetable& chosen = ranking.Best[rank - 1];
   auto cal = MakeCalendar(st.Classes, ScheduleRecord(chosen.Sections.data(), chosen.Sections.size()), term, zone);
   if (!cal) {
-    con.WriteLine("Calendar not written: " + cal.Reason() + ".");
+    WriteLineWrapped(con, "Calendar not written: " + cal.Reason() + ".");
   } else if (const Result<> written = WriteTextFile(st.WorkDir / *name, *name, cal->Text); !written) {
-    con.WriteLine("Calendar not written: " + written.Reason() + ".");
+    WriteLineWrapped(con, "Calendar not written: " + written.Reason() + ".");
   } else {
     con.WriteLine("Calendar written to " + *name + ": " + std::to_string(cal->Events) +
                   (cal->Events == 1 ? " weekly event" : " weekly events") + ", times in " +

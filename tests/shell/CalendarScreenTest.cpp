@@ -71,3 +71,15 @@ TEST(CalendarScreen, AnExistingFileIsKeptWhenTheAnswerIsNo) {
   EXPECT_NE(s.Text().find("Operation aborted."), std::string::npos);
   EXPECT_EQ(ReadAll(s.dir.Path() / "SCHEDULE.ICS"), "mine");
 }
+
+TEST(CalendarScreen, ATermInWhichNoClassMeetsWritesNothingAndSaysSo) {
+  Session s;
+  TwoClasses(s.st);
+  s.keys.Type("C\r2026-09-12\r2026-09-13\r\r");  // a weekend; the classes meet on weekdays
+  EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);
+  const std::string screen = s.Text();
+  EXPECT_NE(screen.find("Calendar not written: no class of this timetable meets between 2026-09-12 and"),
+            std::string::npos)
+      << screen;
+  EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "SCHEDULE.ICS"));
+}
