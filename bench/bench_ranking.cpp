@@ -139,13 +139,22 @@ void FoldingCost() {
 
 }  // namespace
 
-int main() {
-  TopOfHuge();
+// With an argument, only the sets whose title holds it (for a profiler):
+// bench_ranking "10^6".
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const auto wanted = [&](const char* title) { return only.empty() || std::string(title).find(only) != std::string::npos; };
+  if (wanted("9 classes x 10 sections, 10^9")) TopOfHuge();
   std::mt19937 a(1), b(2), c(1);
-  AgainstSearch("6 classes x 10 sections, 10^6 combinations", RandomWeek(a, 6, 10, 8, 12, 80, 2));
-  AgainstSearch("7 classes x 10 sections, 10^7 combinations", RandomWeek(b, 7, 10, 8, 11, 110, 3));
-  AgainstSearch("12 classes x 10 sections, 10^12 combinations", RandomWeek(c, 12, 10, 8, 13, 110, 3));
-  FoldingCost();
-  Adversarial("50 classes x 2 sections, every combination fits", AllFit(50, 2, 15, 10));
-  Adversarial("20 classes x 4 sections, every combination fits", AllFit(20, 4, 30, 20));
+  const char* const small = "6 classes x 10 sections, 10^6 combinations";
+  const char* const middle = "7 classes x 10 sections, 10^7 combinations";
+  const char* const large = "12 classes x 10 sections, 10^12 combinations";
+  if (wanted(small)) AgainstSearch(small, RandomWeek(a, 6, 10, 8, 12, 80, 2));
+  if (wanted(middle)) AgainstSearch(middle, RandomWeek(b, 7, 10, 8, 11, 110, 3));
+  if (wanted(large)) AgainstSearch(large, RandomWeek(c, 12, 10, 8, 13, 110, 3));
+  if (wanted("6 classes x 10 sections, class 1's sections in equal pairs")) FoldingCost();
+  const char* const fifty = "50 classes x 2 sections, every combination fits";
+  const char* const twenty = "20 classes x 4 sections, every combination fits";
+  if (wanted(fifty)) Adversarial(fifty, AllFit(50, 2, 15, 10));
+  if (wanted(twenty)) Adversarial(twenty, AllFit(20, 4, 30, 20));
 }

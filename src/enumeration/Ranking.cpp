@@ -256,10 +256,25 @@ class TopSearch {
     // start whatever must rate below the k-th of them.
     probeBudget_ = ProbeBudget;
     Probe(0);
-    if (probe_.size() >= k_) floor_ = probe_.top();
-    std::fill(current_.begin(), current_.end(), NoSection);
-    Descend(0);
-    std::sort(heap_.begin(), heap_.end(), Better);
+    if (probeBudget_ > 0) {
+      // The look ended before its budget: it saw every schedule that can be
+      // among the first k (what it left out rates below k it rated), so the
+      // walk would find nothing more. Its ratings in the order the walk
+      // finds them: the sections of a class in list order, "none" last, are
+      // the order of their numbers (NoSection is the largest).
+      std::stable_sort(seen_.begin(), seen_.end(), [](const Entry& a, const Entry& b) {
+        return a.rating > b.rating || (a.rating == b.rating && a.sections < b.sections);
+      });
+      if (seen_.size() > k_) seen_.resize(k_);
+      heap_ = std::move(seen_);
+      seq_ = probeRated_;
+    } else {
+      seen_.clear();
+      if (probe_.size() >= k_) floor_ = probe_.top();
+      std::fill(current_.begin(), current_.end(), NoSection);
+      Descend(0);
+      std::sort(heap_.begin(), heap_.end(), Better);
+    }
     std::vector<RankedSchedule> out;
     out.reserve(heap_.size());
     for (auto& e : heap_) out.push_back({std::move(e.sections), e.rating});
@@ -603,6 +618,7 @@ class TopSearch {
       if (k == n - 1) {
         Take(here, there, k, mine[i]);
         const double rating = RateWhole(there);
+        seen_.push_back({rating, probeRated_++, current_});
         if (probe_.size() < k_) {
           probe_.push(rating);
         } else if (rating > probe_.top()) {
@@ -672,6 +688,9 @@ class TopSearch {
   // first k.
   std::priority_queue<double, std::vector<double>, std::greater<>> probe_;
   std::int64_t probeBudget_ = 0;
+  // Every schedule the first look rated, for when the look saw them all.
+  std::vector<Entry> seen_;
+  std::uint64_t probeRated_ = 0;
   double floor_ = -std::numeric_limits<double>::infinity();
   std::uint64_t seq_ = 0;
 };
