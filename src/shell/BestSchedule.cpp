@@ -49,9 +49,9 @@ void ShowWhyEntry(Console& con, const ProgramState& st, const Ranking& ranking, 
                     RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(e.Sections.data(), e.Sections.size())));
 }
 
-// Ranks the classes anew, keeping at least k timetables; false when the
-// user stopped it.
-bool Rank(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k) {
+}  // namespace
+
+bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k) {
   Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, StopOnEsc(con));
   if (fresh.Stopped && !ranking.Best.empty()) return false;
   ranking = std::move(fresh);
@@ -59,8 +59,6 @@ bool Rank(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& 
   for (const RankedTimetable& e : ranking.Best) best.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
   return !ranking.Stopped;
 }
-
-}  // namespace
 
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
   // Esc stops the look for the cause, as it stops the search.
@@ -135,7 +133,7 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     ranking = Ranking{};
     con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
     con.Flush();
-    Rank(con, st, ranking, best, RankedOnScreen);
+    RankInto(con, st, ranking, best, RankedOnScreen);
     if (ranking.Best.empty()) {
       if (ranking.TooLarge) {
         con.WriteLine(ranking.Refusal);
@@ -168,12 +166,12 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
   }
   const ExtendRanking extend = [&](std::size_t needed) {
     if (ranking.Stopped) return false;
-    return Rank(con, st, ranking, best, std::max(needed, 2 * ranking.Best.size()));
+    return RankInto(con, st, ranking, best, std::max(needed, 2 * ranking.Best.size()));
   };
   if (!onScreen && howMany > ranking.Best.size()) {
     con.WriteLine("Ranking the best " + GroupedCount(BigCount(howMany)) + "...");
     con.Flush();
-    if (!Rank(con, st, ranking, best, howMany)) howMany = std::min(howMany, ranking.Best.size());
+    if (!RankInto(con, st, ranking, best, howMany)) howMany = std::min(howMany, ranking.Best.size());
   }
   con.ClearWindow();
   const auto out = OpenOutput(con, st, output);

@@ -20,6 +20,11 @@ inline constexpr std::size_t MostRankedWritten = 1'000'000;
 // explains why the first one leads, and browses the ranking best first.
 void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, Ranking& ranking);
 
+// Ranks the classes anew into ranking (and its entries into best), keeping
+// at least k timetables; Esc stops it. False when stopped; a stop that comes
+// before anything was rated keeps an earlier ranking.
+bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k);
+
 // Polls the keyboard at most every 25 ms and says stop at Esc.
 KeepGoing StopOnEsc(Console& con);
 

@@ -22,16 +22,6 @@ std::string Ask(Console& con, std::string_view prompt, const std::string& value,
   return text;
 }
 
-// Ranks the first k timetables into ranking and best, as "[2]" keeps them.
-bool Rank(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k) {
-  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, StopOnEsc(con));
-  if (fresh.Stopped && !ranking.Best.empty()) return false;
-  ranking = std::move(fresh);
-  best.Reset(st.Classes.ClassCount());
-  for (const RankedTimetable& e : ranking.Best) best.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
-  return !ranking.Stopped;
-}
-
 // A place from 1 to the number of timetables (or of those ranked, when the
 // ranking was stopped); the ranking grows to reach it.
 std::size_t AskPlace(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best) {
@@ -44,7 +34,7 @@ std::size_t AskPlace(Console& con, const ProgramState& st, Ranking& ranking, Sch
     const auto n = ReadWholeInteger(text);
     if (n && *n >= 1 && static_cast<std::size_t>(*n) <= most) {
       const auto place = static_cast<std::size_t>(*n);
-      if (place <= ranking.Best.size() || (Rank(con, st, ranking, best, place) && place <= ranking.Best.size()))
+      if (place <= ranking.Best.size() || (RankInto(con, st, ranking, best, place) && place <= ranking.Best.size()))
         return place;
     }
     con.WriteLine("Enter a number from 1 to " + std::to_string(most) + ".");
@@ -79,11 +69,10 @@ void CalendarScreen(Console& con, ProgramState& st, ScheduleList& best, Ranking&
     ranking = Ranking{};
     con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
     con.Flush();
-    Rank(con, st, ranking, best, RankedOnScreen);
+    RankInto(con, st, ranking, best, RankedOnScreen);
     if (ranking.Best.empty()) {
       if (ranking.TooLarge)
-        con.WriteLine("Too many sections to rank: at most " + GroupedCount(BigCount(MaxRankedSections)) +
-                      " different ones.");
+        con.WriteLine(ranking.Refusal);
       else if (ranking.Stopped)
         con.WriteLine("The search was stopped before a schedule was rated.");
       else
