@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr double kStartEndScale = RatingStartEndScale;
-constexpr double kCreditScale = RatingCreditScale;
-constexpr int kEarliestEnd = RatingEarliestEnd;
-constexpr int kLatestEnd = RatingLatestEnd;
-
 double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
 std::size_t Index(RatingTerm t) { return static_cast<std::size_t>(t); }
@@ -157,13 +152,13 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
     if (prefs_.MostHoursDays & (1 << d)) most += busy;
     if (prefs_.LeastHoursDays & (1 << d)) least += busy;
     if (timesWeighed_) {
-      startAt += Clamp01(1 - std::abs(first - preferredStart) / kStartEndScale);
-      startBefore += Clamp01((preferredStart - first) / kStartEndScale);
-      startAfter += Clamp01((first - preferredStart) / kStartEndScale);
-      endAt += Clamp01(1 - std::abs(last - preferredEnd) / kStartEndScale);
-      endBefore += Clamp01((preferredEnd - last) / kStartEndScale);
-      endAfter += Clamp01((last - preferredEnd) / kStartEndScale);
-      asap += Clamp01(static_cast<double>(kLatestEnd - last) / (kLatestEnd - kEarliestEnd));
+      startAt += Clamp01(1 - std::abs(first - preferredStart) / RatingStartEndScale);
+      startBefore += Clamp01((preferredStart - first) / RatingStartEndScale);
+      startAfter += Clamp01((first - preferredStart) / RatingStartEndScale);
+      endAt += Clamp01(1 - std::abs(last - preferredEnd) / RatingStartEndScale);
+      endBefore += Clamp01((preferredEnd - last) / RatingStartEndScale);
+      endAfter += Clamp01((last - preferredEnd) / RatingStartEndScale);
+      asap += Clamp01(static_cast<double>(RatingLatestEnd - last) / (RatingLatestEnd - RatingEarliestEnd));
     }
   }
 
@@ -171,8 +166,8 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
   auto m = [&](RatingTerm t) -> double& { return r.Measure[Index(t)]; };
   const int optimum = prefs_.OptimumCredits;
   m(RatingTerm::ExactCredits) = st.credits == optimum ? 1 : 0;
-  m(RatingTerm::FewerCredits) = Clamp01((optimum - st.credits) / kCreditScale);
-  m(RatingTerm::MoreCredits) = Clamp01((st.credits - optimum) / kCreditScale);
+  m(RatingTerm::FewerCredits) = Clamp01((optimum - st.credits) / RatingCreditScale);
+  m(RatingTerm::MoreCredits) = Clamp01((st.credits - optimum) / RatingCreditScale);
   // A week without classes is neither compact nor evenly spread: like the
   // start and end terms, these reward the shape of the classes taken, so
   // leaving every optional class out earns nothing from them.
