@@ -62,16 +62,8 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
 
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
   // Esc stops the look for the cause, as it stops the search.
-  std::chrono::steady_clock::time_point last{};
-  const StopCheck stop = [&] {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last < std::chrono::milliseconds(25)) return false;
-    last = now;
-    con.Flush();
-    while (con.KeyAvailable())
-      if (con.ReadBiosKey() == Key::Esc) return true;
-    return false;
-  };
+  const KeepGoing keepGoing = StopOnEsc(con);
+  const StopCheck stop = [&] { return !keepGoing(); };
   const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6), stop);
   if (why.Stopped) {
     con.WriteLine("(the look for the clashing classes was stopped by the user)");
