@@ -127,25 +127,28 @@ KeepGoing StopOnEsc(Console& con) {
   };
 }
 
+bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, Ranking& ranking, bool explain) {
+  ranking = Ranking{};
+  con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
+  con.Flush();
+  RankInto(con, st, ranking, best, RankedOnScreen);
+  if (!ranking.Best.empty()) return true;
+  if (ranking.TooLarge) {
+    con.WriteLine(ranking.Refusal);
+  } else if (ranking.Stopped) {
+    con.WriteLine("The search was stopped before a schedule was rated.");
+  } else {
+    con.WriteLine("No compatible schedules found! :(");
+    if (explain) ExplainNoSchedules(con, st);
+  }
+  PressAnyKey(con);
+  return false;
+}
+
 void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, Ranking& ranking) {
   con.ClearWindow();
   if (best.empty() || ranking.Best.empty()) {
-    ranking = Ranking{};
-    con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
-    con.Flush();
-    RankInto(con, st, ranking, best, RankedOnScreen);
-    if (ranking.Best.empty()) {
-      if (ranking.TooLarge) {
-        con.WriteLine(ranking.Refusal);
-      } else if (ranking.Stopped) {
-        con.WriteLine("The search was stopped before a schedule was rated.");
-      } else {
-        con.WriteLine("No compatible schedules found! :(");
-        ExplainNoSchedules(con, st);
-      }
-      PressAnyKey(con);
-      return;
-    }
+    if (!RankOrSayWhyNot(con, st, best, ranking, true)) return;
     con.WriteLine(ranking.Stopped ? "Search stopped by the user: the ranking holds the best of the schedules seen."
                                   : "Compatible schedules found: " + GroupedCount(ranking.Schedules) + " (" +
                                         GroupedCount(ranking.Timetables) + " distinct timetables)");

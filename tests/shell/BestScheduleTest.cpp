@@ -235,6 +235,18 @@ TEST(BestSchedule, ReasonLinesFitTheScreenWhateverTheBreak) {
   EXPECT_EQ(at[1], "                                 7  free                                  +0.00");
 }
 
+// A name that fills its column still shares its line with a rating of two
+// digits; beside "fixed" it would touch, so it stands alone.
+TEST(BestSchedule, ANameThatFillsItsColumnKeepsItsRowBesideANumber) {
+  Session s;
+  s.st.Classes = FoldingSet();
+  const auto lines = RatingReasonLines(s.st.Classes, s.st.Prefs, std::vector<std::uint16_t>{0, 0});
+  const auto even = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.starts_with("Same number of hours everyday"); });
+  ASSERT_NE(even, lines.end());
+  EXPECT_EQ(even->substr(29, 7), "   10  ") << *even;
+}
+
 // To a file: how many of the best first (default 10), then the file name;
 // the file has the count line and the ranked headings.
 TEST(BestSchedule, TheChosenNumberOfTheBestGoesToTheFile) {
