@@ -113,16 +113,20 @@ TEST(BestSchedule, NamesAClashOfThreeThatNoPairExplains) {
 
 namespace {
 
-TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
-  Session s;
-  // Eight classes of ten sections that never clash, each section on other
-  // days: 10^8 compatible schedules, every one its own timetable; Esc typed
-  // ahead stops the search early.
+// Eight classes of ten sections that never clash, each section on other
+// days: 10^8 compatible schedules, every one its own timetable.
+void AddEightNeverClashingClasses(Session& s) {
   for (int k = 0; k < 8; ++k) {
     std::vector<SectionRecord> sections;
     for (int j = 0; j < 10; ++j) sections.push_back(Section(8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1), "1"));
     s.st.Classes.Classes.push_back(Class("C", sections, {.Name = "C", .Credits = 3}));
   }
+}
+
+TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
+  Session s;
+  // Esc typed ahead stops the search early.
+  AddEightNeverClashingClasses(s);
   ScheduleList best(8);
   Ranking ranking;
   s.keys.PressAhead(Key::Esc).Type("x");
@@ -140,11 +144,7 @@ TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
 // never finished.
 TEST(BestSchedule, AStoppedRankingCountsWhatItRated) {
   Session s;
-  for (int k = 0; k < 8; ++k) {
-    std::vector<SectionRecord> sections;
-    for (int j = 0; j < 10; ++j) sections.push_back(Section(8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1), "1"));
-    s.st.Classes.Classes.push_back(Class("C", sections, {.Name = "C", .Credits = 3}));
-  }
+  AddEightNeverClashingClasses(s);
   ScheduleList best(8);
   Ranking ranking;
   s.keys.PressAhead(Key::Esc).Type("x").Type("\x1b");  // the stop note, then Esc ends the reasons
