@@ -55,8 +55,7 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
   Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, StopOnEsc(con));
   if (fresh.Stopped && !ranking.Best.empty()) return false;
   ranking = std::move(fresh);
-  best.Reset(st.Classes.ClassCount());
-  for (const RankedTimetable& e : ranking.Best) best.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
+  ListRanked(ranking, st.Classes.ClassCount(), best);
   return !ranking.Stopped;
 }
 
