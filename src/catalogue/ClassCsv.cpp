@@ -142,6 +142,9 @@ std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos) {
   return u;
 }
 
+// Control characters of ASCII, DEL and the C1 range: never taken into a text.
+bool IsControlCharacter(char32_t u) { return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0); }
+
 std::string CodePointName(char32_t u) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u));
@@ -158,7 +161,7 @@ Result<std::string> Utf8ToCp437(std::string_view utf8) {
     const std::size_t at = pos;
     const auto u = NextCodePoint(utf8, pos);
     if (!u) return Failure{"holds bytes that are not UTF-8 text (save the file as UTF-8)"};
-    if (*u < 0x20 || *u == 0x7F || (*u >= 0x80 && *u < 0xA0))
+    if (IsControlCharacter(*u))
       return Failure{"holds a control character (" + CodePointName(*u) + ")"};
     const std::uint8_t c = UnicodeToCp437(*u);
     if (c == 0)
@@ -177,8 +180,7 @@ std::string Utf8ToCp437Shown(std::string_view utf8) {
     const std::size_t at = pos;
     const auto u = NextCodePoint(utf8, pos);
     if (!u) pos = at + 1;
-    const bool control = u && (*u < 0x20 || *u == 0x7F || (*u >= 0x80 && *u < 0xA0));
-    const std::uint8_t c = u && !control ? UnicodeToCp437(*u) : 0;
+    const std::uint8_t c = u && !IsControlCharacter(*u) ? UnicodeToCp437(*u) : 0;
     out += c == 0 ? '?' : static_cast<char>(c);
   }
   return out;

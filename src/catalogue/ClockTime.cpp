@@ -17,13 +17,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Three or four digits right before AM or PM, without a separator: 830AM,
 // 1030AM. They are hours and minutes (H:MM or HH:MM); the steps below would
-// read 1030AM as 01:30.
-bool DigitsBeforeSuffix(std::string_view t) {
+// read 1030AM as 01:30. Gives how many digits, 0 when t is not of that form.
+std::size_t DigitsBeforeSuffix(std::string_view t) {
   std::size_t n = 0;
   while (n < t.size() && IsDigit(t[n])) ++n;
-  if (n < 3 || n > 4 || t.size() < n + 2) return false;
+  if (n < 3 || n > 4 || t.size() < n + 2) return 0;
   const std::string suffix = UpperCase(t.substr(n, 2));
-  return suffix == "AM" || suffix == "PM";
+  return suffix == "AM" || suffix == "PM" ? n : 0;
 }
 
 constexpr const char* kDayTexts[7] = {"M", "TU", "W", "TH", "F", "SA", "SU"};
@@ -39,10 +39,7 @@ std::string RemoveBlanks(std::string_view text) {
 
 ClockTime ParseTime(std::string_view text) {
   std::string t = RemoveBlanks(text);
-  if (DigitsBeforeSuffix(t)) {
-    const std::size_t digits = t.find_first_not_of("0123456789");
-    t.insert(digits - 2, ":");
-  }
+  if (const std::size_t digits = DigitsBeforeSuffix(t)) t.insert(digits - 2, ":");
   // 8:30PM becomes 08:30PM, then 08:5PM becomes 08:05PM.
   if (t.size() < 3 || t[2] != ':') t.insert(0, "0");
   if (t.size() < 5 || !IsDigit(t[4])) t.insert(std::min<std::size_t>(3, t.size()), "0");

@@ -133,6 +133,11 @@ std::size_t TiedWith(const Ranking& ranking, std::size_t i) {
   return first + 1;
 }
 
+void ListRanked(const Ranking& ranking, int classCount, ScheduleList& list) {
+  list.Reset(classCount);
+  for (const RankedTimetable& e : ranking.Best) list.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
+}
+
 void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Ranking& ranking, std::size_t howMany,
                   OutputMode mode, Destination output, const ExtendRanking& extend, const ShowReasons& reasons) {
   AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);

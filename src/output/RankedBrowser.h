@@ -8,6 +8,7 @@
 #include "catalogue/ClassTable.h"
 #include "console/Console.h"
 #include "enumeration/Ranking.h"
+#include "enumeration/Schedule.h"
 #include "output/OpenOutput.h"
 #include "shell/ProgramState.h"
 
@@ -35,6 +36,10 @@ std::vector<std::string> AlsoLines(const ClassTable& table, const RankedTimetabl
 // The place of entry i (0-based) of the ranking, for its heading: the entry
 // before it of the same rating, counted from 1, or 0.
 std::size_t TiedWith(const Ranking& ranking, std::size_t i);
+
+// The entries of the ranking, best first, as a list of schedules of
+// classCount classes (what was in the list before is dropped).
+void ListRanked(const Ranking& ranking, int classCount, ScheduleList& list);
 
 // How a browse of the ranking may fetch more of it: asked for at least
 // `needed` entries, grows ranking.Best (false when it cannot).

@@ -30,12 +30,13 @@ std::string Row(const std::string& name, const std::string& rated, const std::st
          PadLeft(SignedRating(share), kShareWidth);
 }
 
-// A row of the table; a name wider than its column (a break on many days)
-// stands on a line of its own above the rest, so that no line outgrows the
-// screen and the columns stay aligned.
+// A row of the table; a name that leaves no blank before its rating (a break
+// on many days) stands on a line of its own above the rest, so that no line
+// outgrows the screen and the columns stay aligned. A rating is right-aligned,
+// so a short one leaves room for a name that fills its column.
 void AddRow(std::vector<std::string>& lines, const std::string& name, const std::string& rated,
             const std::string& achieved, double share) {
-  if (name.size() < kNameWidth) {
+  if (name.size() <= kNameWidth && name.size() + 1 + rated.size() <= kNameWidth + kRatedWidth) {
     lines.push_back(Row(name, rated, achieved, share));
     return;
   }

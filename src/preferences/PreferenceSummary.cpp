@@ -1,10 +1,10 @@
 #include "preferences/PreferenceSummary.h"
 
+#include <algorithm>
+
 #include "catalogue/ClockTime.h"
 #include "console/Helpers.h"
 #include "console/Keys.h"
-
-#include <algorithm>
 #include "preferences/PreferencesForm.h"
 
 namespace {

@@ -55,23 +55,14 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
   Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, StopOnEsc(con));
   if (fresh.Stopped && !ranking.Best.empty()) return false;
   ranking = std::move(fresh);
-  best.Reset(st.Classes.ClassCount());
-  for (const RankedTimetable& e : ranking.Best) best.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
+  ListRanked(ranking, st.Classes.ClassCount(), best);
   return !ranking.Stopped;
 }
 
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
   // Esc stops the look for the cause, as it stops the search.
-  std::chrono::steady_clock::time_point last{};
-  const StopCheck stop = [&] {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last < std::chrono::milliseconds(25)) return false;
-    last = now;
-    con.Flush();
-    while (con.KeyAvailable())
-      if (con.ReadBiosKey() == Key::Esc) return true;
-    return false;
-  };
+  const KeepGoing keepGoing = StopOnEsc(con);
+  const StopCheck stop = [&] { return !keepGoing(); };
   const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6), stop);
   if (why.Stopped) {
     con.WriteLine("(the look for the clashing classes was stopped by the user)");
@@ -127,25 +118,28 @@ KeepGoing StopOnEsc(Console& con) {
   };
 }
 
+bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, Ranking& ranking, bool explain) {
+  ranking = Ranking{};
+  con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
+  con.Flush();
+  RankInto(con, st, ranking, best, RankedOnScreen);
+  if (!ranking.Best.empty()) return true;
+  if (ranking.TooLarge) {
+    con.WriteLine(ranking.Refusal);
+  } else if (ranking.Stopped) {
+    con.WriteLine("The search was stopped before a schedule was rated.");
+  } else {
+    con.WriteLine("No compatible schedules found! :(");
+    if (explain) ExplainNoSchedules(con, st);
+  }
+  PressAnyKey(con);
+  return false;
+}
+
 void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, Ranking& ranking) {
   con.ClearWindow();
   if (best.empty() || ranking.Best.empty()) {
-    ranking = Ranking{};
-    con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
-    con.Flush();
-    RankInto(con, st, ranking, best, RankedOnScreen);
-    if (ranking.Best.empty()) {
-      if (ranking.TooLarge) {
-        con.WriteLine(ranking.Refusal);
-      } else if (ranking.Stopped) {
-        con.WriteLine("The search was stopped before a schedule was rated.");
-      } else {
-        con.WriteLine("No compatible schedules found! :(");
-        ExplainNoSchedules(con, st);
-      }
-      PressAnyKey(con);
-      return;
-    }
+    if (!RankOrSayWhyNot(con, st, best, ranking, true)) return;
     con.WriteLine(ranking.Stopped ? "Search stopped by the user: the ranking holds the best of the schedules seen."
                                   : "Compatible schedules found: " + GroupedCount(ranking.Schedules) + " (" +
                                         GroupedCount(ranking.Timetables) + " distinct timetables)");

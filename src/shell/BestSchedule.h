@@ -25,6 +25,11 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
 // before anything was rated keeps an earlier ranking.
 bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k);
 
+// Ranks anew for the center ("Ranking every compatible schedule ..."); when
+// nothing was ranked, says why (with the no-fit explanation when explain is
+// set) and waits for a key, then gives false.
+bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, Ranking& ranking, bool explain);
+
 // Polls the keyboard at most every 25 ms and says stop at Esc.
 KeepGoing StopOnEsc(Console& con);
 

@@ -65,22 +65,7 @@ Term AskTerm(Console& con) {
 
 void CalendarScreen(Console& con, ProgramState& st, ScheduleList& best, Ranking& ranking) {
   con.ClearWindow();
-  if (best.empty() || ranking.Best.empty()) {
-    ranking = Ranking{};
-    con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
-    con.Flush();
-    RankInto(con, st, ranking, best, RankedOnScreen);
-    if (ranking.Best.empty()) {
-      if (ranking.TooLarge)
-        con.WriteLine(ranking.Refusal);
-      else if (ranking.Stopped)
-        con.WriteLine("The search was stopped before a schedule was rated.");
-      else
-        con.WriteLine("No compatible schedules found! :(");
-      PressAnyKey(con);
-      return;
-    }
-  }
+  if ((best.empty() || ranking.Best.empty()) && !RankOrSayWhyNot(con, st, best, ranking, false)) return;
 
   con.ClearWindow();
   con.WriteLine("*** SCHEDULE TO CALENDAR ***");

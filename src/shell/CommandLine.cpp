@@ -204,8 +204,7 @@ Found RankSchedulesOf(const std::string& command, const fs::path& workDir, int s
   if (f.Ranked->TooLarge)
     throw Refusal{command + ": " + SlotName(slot) + " has too many sections to rank: at most " +
                   std::to_string(MaxRankedSections) + " different ones"};
-  f.List = ScheduleList(f.Classes.ClassCount());
-  for (const RankedTimetable& e : f.Ranked->Best) f.List.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
+  ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
   return f;
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/Text.h"
 #include "catalogue/ClassCsv.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
@@ -35,10 +36,8 @@ std::string AskName(Console& con) {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
   return true;
 }
 

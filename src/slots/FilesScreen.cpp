@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/Helpers.h"
-#include "slots/ClassCsvFiles.h"
 #include "console/LineEditor.h"
+#include "slots/ClassCsvFiles.h"
 
 namespace {
 

@@ -169,10 +169,8 @@ bool AtomicFileWriter::Create(const fs::path& target, std::chrono::milliseconds 
 
   struct stat sb {};
   if (::stat(target.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) &&
-      ((sb.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-    Unlock();
+      ((sb.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
     return Fail(AtomicWriteFailure::Step::ReadOnly, EACCES);
-  }
 
   if (lockFd_ >= 0) RemoveTemporaries(dir, [&](std::string_view f) { return IsTemporaryFileOf(f, name); });
 
@@ -186,12 +184,8 @@ bool AtomicFileWriter::Create(const fs::path& target, std::chrono::milliseconds 
     }
     const int err = errno;
     Unregister(registered_);
-    if (err != EEXIST) {
-      Unlock();
-      return Fail(AtomicWriteFailure::Step::Create, err);
-    }
+    if (err != EEXIST) return Fail(AtomicWriteFailure::Step::Create, err);
   }
-  Unlock();
   return Fail(AtomicWriteFailure::Step::Create, EEXIST);
 }
 
@@ -245,6 +239,8 @@ void AtomicFileWriter::Unlock() {
   if (lockFd_ >= 0) ::close(std::exchange(lockFd_, -1));  // closing releases the lock
 }
 
+// Every failure ends the save: Discard removes the temporary file and gives
+// up the directory's lock, so no failing step needs to do either itself.
 bool AtomicFileWriter::Fail(AtomicWriteFailure::Step where, int err) {
   failure_ = AtomicWriteFailure{where, err};
   Discard();

@@ -19,7 +19,7 @@ inline constexpr std::size_t ClassRecordSize = 64;
 
 void PutShortString(std::uint8_t* field, std::size_t maxLen, std::string_view text);
 // Nothing when the length byte exceeds the field. Control characters (below
-// 32) come back as blanks.
+// 31; 31 is a character a field takes) come back as blanks.
 std::optional<std::string> GetShortString(const std::uint8_t* field, std::size_t maxLen);
 void PutInt16(std::uint8_t* at, std::int16_t value);
 std::int16_t GetInt16(const std::uint8_t* at);

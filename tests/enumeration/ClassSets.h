@@ -154,27 +154,41 @@ inline ClassTable HiddenSchedules(int free, int sections, int keySections) {
   return t;
 }
 
+// Section s (numbered from 1) of one minute at minute m on Tuesday.
+inline SectionRecord TuesdayMinute(int m, int s) { return Section(TimeAtMinute(m), TimeAtMinute(m), Tue, std::to_string(s + 1)); }
+
+// `first` classes of `sections` one-minute Tuesday sections from 8:00 on,
+// one after another.
+inline void AddTuesdayMinuteClasses(ClassTable& t, int first, int sections) {
+  for (int k = 0; k < first; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) list.push_back(TuesdayMinute(480 + sections * k + s, s));
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
+  }
+}
+
+// The last class of those sets: first * sections sections, each meeting one
+// section of the Tuesday minute classes.
+inline void AddMinuteSink(ClassTable& t, int first, int sections) {
+  std::vector<SectionRecord> sink;
+  for (int s = 0; s < first * sections; ++s) sink.push_back(TuesdayMinute(480 + s, s));
+  t.Classes.push_back(Class("SINK", std::move(sink)));
+}
+
 // `first` classes of `sections` one-minute Tuesday sections, each section
 // meeting one section of a last class of first * sections; before it, three
 // classes sharing two Monday hours. Every prefix narrows the last class
 // differently, so no state of the walk repeats.
 inline ClassTable DistinctStates(int first, int sections) {
   ClassTable t;
-  auto minute = [](int m, int s) { return Section(TimeAtMinute(m), TimeAtMinute(m), Tue, std::to_string(s + 1)); };
-  for (int k = 0; k < first; ++k) {
-    std::vector<SectionRecord> list;
-    for (int s = 0; s < sections; ++s) list.push_back(minute(480 + sections * k + s, s));
-    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
-  }
+  AddTuesdayMinuteClasses(t, first, sections);
   for (int k = 0; k < 3; ++k) {
     std::vector<SectionRecord> list;
     for (int s = 0; s < 4; ++s)
       list.push_back(Section(s < 2 ? 18.0 : 19.0, s < 2 ? 18.50 : 19.50, Mon | Tue, std::to_string(s + 1)));
     t.Classes.push_back(Class("T" + std::to_string(k + 1), std::move(list)));
   }
-  std::vector<SectionRecord> sink;
-  for (int s = 0; s < first * sections; ++s) sink.push_back(minute(480 + s, s));
-  t.Classes.push_back(Class("SINK", std::move(sink)));
+  AddMinuteSink(t, first, sections);
   return t;
 }
 
@@ -188,16 +202,9 @@ inline ClassTable DistinctStates(int first, int sections) {
 // choices first meets the pigeonhole again under every easy prefix.
 inline ClassTable PigeonholeBehindDistinctStates(int first, int sections, int holes) {
   ClassTable t;
-  auto minute = [](int m, int s) { return Section(TimeAtMinute(m), TimeAtMinute(m), Tue, std::to_string(s + 1)); };
-  for (int k = 0; k < first; ++k) {
-    std::vector<SectionRecord> list;
-    for (int s = 0; s < sections; ++s) list.push_back(minute(480 + sections * k + s, s));
-    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
-  }
+  AddTuesdayMinuteClasses(t, first, sections);
   for (auto& c : Pigeonhole(0, 0, holes).Classes) t.Classes.push_back(c);
-  std::vector<SectionRecord> sink;
-  for (int s = 0; s < first * sections; ++s) sink.push_back(minute(480 + s, s));
-  t.Classes.push_back(Class("SINK", std::move(sink)));
+  AddMinuteSink(t, first, sections);
   return t;
 }
 
@@ -213,16 +220,9 @@ inline ClassTable DeadEndUnderDistinctStates(int first, int sections, int holes)
   ClassTable t;
   t.Classes.push_back(Class("KEY", {Section(TimeAtMinute(60 * (8 + holes - 1)), TimeAtMinute(60 * (8 + holes - 1) + 50), Mon, "1"),
                                     Section(TimeAtMinute(7 * 60), TimeAtMinute(7 * 60 + 50), Fri, "2")}));
-  auto minute = [](int m, int s) { return Section(TimeAtMinute(m), TimeAtMinute(m), Tue, std::to_string(s + 1)); };
-  for (int k = 0; k < first; ++k) {
-    std::vector<SectionRecord> list;
-    for (int s = 0; s < sections; ++s) list.push_back(minute(480 + sections * k + s, s));
-    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
-  }
+  AddTuesdayMinuteClasses(t, first, sections);
   for (auto& c : Pigeonhole(0, 0, holes, true).Classes) t.Classes.push_back(c);
-  std::vector<SectionRecord> sink;
-  for (int s = 0; s < first * sections; ++s) sink.push_back(minute(480 + s, s));
-  t.Classes.push_back(Class("SINK", std::move(sink)));
+  AddMinuteSink(t, first, sections);
   return t;
 }
 

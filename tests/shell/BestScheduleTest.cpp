@@ -113,16 +113,20 @@ TEST(BestSchedule, NamesAClashOfThreeThatNoPairExplains) {
 
 namespace {
 
-TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
-  Session s;
-  // Eight classes of ten sections that never clash, each section on other
-  // days: 10^8 compatible schedules, every one its own timetable; Esc typed
-  // ahead stops the search early.
+// Eight classes of ten sections that never clash, each section on other
+// days: 10^8 compatible schedules, every one its own timetable.
+void AddEightNeverClashingClasses(Session& s) {
   for (int k = 0; k < 8; ++k) {
     std::vector<SectionRecord> sections;
     for (int j = 0; j < 10; ++j) sections.push_back(Section(8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1), "1"));
     s.st.Classes.Classes.push_back(Class("C", sections, {.Name = "C", .Credits = 3}));
   }
+}
+
+TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
+  Session s;
+  // Esc typed ahead stops the search early.
+  AddEightNeverClashingClasses(s);
   ScheduleList best(8);
   Ranking ranking;
   s.keys.PressAhead(Key::Esc).Type("x");
@@ -140,11 +144,7 @@ TEST(BestSchedule, SaysWhenOnlyPartOfTheSchedulesWasRated) {
 // never finished.
 TEST(BestSchedule, AStoppedRankingCountsWhatItRated) {
   Session s;
-  for (int k = 0; k < 8; ++k) {
-    std::vector<SectionRecord> sections;
-    for (int j = 0; j < 10; ++j) sections.push_back(Section(8.0 + k, 8.50 + k, static_cast<DaySet>(j + 1), "1"));
-    s.st.Classes.Classes.push_back(Class("C", sections, {.Name = "C", .Credits = 3}));
-  }
+  AddEightNeverClashingClasses(s);
   ScheduleList best(8);
   Ranking ranking;
   s.keys.PressAhead(Key::Esc).Type("x").Type("\x1b");  // the stop note, then Esc ends the reasons
@@ -233,6 +233,18 @@ TEST(BestSchedule, ReasonLinesFitTheScreenWhateverTheBreak) {
   ASSERT_NE(at, lines.end());
   ASSERT_NE(at + 1, lines.end());
   EXPECT_EQ(at[1], "                                 7  free                                  +0.00");
+}
+
+// A name that fills its column still shares its line with a rating of two
+// digits; beside "fixed" it would touch, so it stands alone.
+TEST(BestSchedule, ANameThatFillsItsColumnKeepsItsRowBesideANumber) {
+  Session s;
+  s.st.Classes = FoldingSet();
+  const auto lines = RatingReasonLines(s.st.Classes, s.st.Prefs, std::vector<std::uint16_t>{0, 0});
+  const auto even = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.starts_with("Same number of hours everyday"); });
+  ASSERT_NE(even, lines.end());
+  EXPECT_EQ(even->substr(29, 7), "   10  ") << *even;
 }
 
 // To a file: how many of the best first (default 10), then the file name;
