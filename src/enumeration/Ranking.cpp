@@ -68,7 +68,7 @@ class ChoiceModel {
     const auto& later = space_.LaterNeighbours(k);
     for (std::size_t nb = 0; nb < later.size(); ++nb) {
       const int j = later[nb];
-      if (space_.NarrowLater(k, i, nb, At(k, j), out) == 0) return false;
+      if (!space_.NarrowLater(k, i, nb, At(k, j), out)) return false;
       At(k + 1, j) = out;
       out += space_.Words(j);
     }
