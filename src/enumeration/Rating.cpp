@@ -67,7 +67,8 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
     : prefs_(prefs),
       lastDay_(std::min<int>(prefs.LastDay, 6)),
       preferredStart_(MinuteIndex(prefs.PreferredStart)),
-      preferredEnd_(MinuteIndex(prefs.PreferredEnd)) {
+      preferredEnd_(MinuteIndex(prefs.PreferredEnd)),
+      leastDays_(std::popcount(static_cast<unsigned>(prefs.LeastHoursDays & DaysUpTo(lastDay_)))) {
   const DaySet considered = DaysUpTo(lastDay_);
   for (const ClassRecord& c : table.Classes) {
     credits_.push_back(c.Credits);
@@ -179,10 +180,9 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
   // The share of the week on the days that should carry the fewest hours,
   // stretched so that their even share already counts half: the first class
   // on a day the student wants free (a free Friday) costs the most.
-  const int leastDays = std::popcount(static_cast<unsigned>(prefs_.LeastHoursDays & DaysUpTo(lastDay_)));
-  if (totalBusy > 0 && leastDays > 0) {
+  if (totalBusy > 0 && leastDays_ > 0) {
     const double share = static_cast<double>(least) / totalBusy;
-    const double stretch = static_cast<double>(lastDay_ + 1) / leastDays;
+    const double stretch = static_cast<double>(lastDay_ + 1) / leastDays_;
     m(RatingTerm::LeastHoursDays) = stretch * share / (1 + (stretch - 1) * share);
   }
   if (classDays > 0) {
@@ -202,6 +202,69 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
     r.Total += r.Contribution[i];
   }
   return r;
+}
+
+double ScheduleRater::RateStats(const DayStats& st) const {
+  const auto w = [&](RatingTerm t) { return weights_[Index(t)]; };
+  const bool wStartAt = w(RatingTerm::StartAt) != 0, wStartBefore = w(RatingTerm::StartBefore) != 0,
+             wStartAfter = w(RatingTerm::StartAfter) != 0, wAsap = w(RatingTerm::EndAsSoonAsPossible) != 0,
+             wEndAt = w(RatingTerm::EndAt) != 0, wEndBefore = w(RatingTerm::EndBefore) != 0,
+             wEndAfter = w(RatingTerm::EndAfter) != 0;
+  int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
+  int maxBusy = 0, minBusy = 24 * 60;
+  double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
+  const int preferredStart = preferredStart_, preferredEnd = preferredEnd_;
+  for (int d = 0; d <= lastDay_; ++d) {
+    const auto ud = static_cast<std::size_t>(d);
+    if (!(st.used & (1u << d))) continue;
+    const int first = st.first[ud], last = st.last[ud], busy = st.busy[ud];
+    ++classDays;
+    totalSpan += last - first;
+    totalBusy += busy;
+    maxBusy = std::max(maxBusy, busy);
+    minBusy = std::min(minBusy, busy);
+    if (prefs_.MostHoursDays & (1 << d)) most += busy;
+    if (prefs_.LeastHoursDays & (1 << d)) least += busy;
+    if (wStartAt) startAt += Clamp01(1 - std::abs(first - preferredStart) / RatingStartEndScale);
+    if (wStartBefore) startBefore += Clamp01((preferredStart - first) / RatingStartEndScale);
+    if (wStartAfter) startAfter += Clamp01((first - preferredStart) / RatingStartEndScale);
+    if (wEndAt) endAt += Clamp01(1 - std::abs(last - preferredEnd) / RatingStartEndScale);
+    if (wEndBefore) endBefore += Clamp01((preferredEnd - last) / RatingStartEndScale);
+    if (wEndAfter) endAfter += Clamp01((last - preferredEnd) / RatingStartEndScale);
+    if (wAsap) asap += Clamp01(static_cast<double>(RatingLatestEnd - last) / (RatingLatestEnd - RatingEarliestEnd));
+  }
+
+  // The terms in the order of RatingTerm, as ExplainStats adds them.
+  double total = 0;
+  const auto add = [&](RatingTerm t, double measure) {
+    if (w(t) != 0) total += w(t) * measure;
+  };
+  const int optimum = prefs_.OptimumCredits;
+  add(RatingTerm::ExactCredits, st.credits == optimum ? 1 : 0);
+  add(RatingTerm::FewerCredits, Clamp01((optimum - st.credits) / RatingCreditScale));
+  add(RatingTerm::MoreCredits, Clamp01((st.credits - optimum) / RatingCreditScale));
+  if (classDays > 0) {
+    add(RatingTerm::Compact, totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1);
+    add(RatingTerm::EvenSpread,
+        classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1);
+  }
+  add(RatingTerm::MostHoursDays, totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0);
+  if (totalBusy > 0 && leastDays_ > 0) {
+    const double share = static_cast<double>(least) / totalBusy;
+    const double stretch = static_cast<double>(lastDay_ + 1) / leastDays_;
+    add(RatingTerm::LeastHoursDays, stretch * share / (1 + (stretch - 1) * share));
+  }
+  if (classDays > 0) {
+    add(RatingTerm::StartAt, startAt / classDays);
+    add(RatingTerm::StartBefore, startBefore / classDays);
+    add(RatingTerm::StartAfter, startAfter / classDays);
+    add(RatingTerm::EndAsSoonAsPossible, asap / classDays);
+    add(RatingTerm::EndAt, endAt / classDays);
+    add(RatingTerm::EndBefore, endBefore / classDays);
+    add(RatingTerm::EndAfter, endAfter / classDays);
+  }
+  add(RatingTerm::WantedBreaks, st.breakCost);
+  return total;
 }
 
 double ScheduleRater::Rate(ScheduleRecord schedule) const { return Explain(schedule).Total; }
