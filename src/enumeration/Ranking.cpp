@@ -251,6 +251,7 @@ class TopSearch {
     BuildRest();
     current_.assign(static_cast<std::size_t>(n), NoSection);
     partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
+    order_.assign(static_cast<std::size_t>(n), {});
     // A short look at the most promising branches first finds k good
     // schedules: the walk in the order found can then leave out from the
     // start whatever must rate below the k-th of them.
@@ -262,32 +263,35 @@ class TopSearch {
       // walk would find nothing more. Its ratings in the order the walk
       // finds them: the sections of a class in list order, "none" last, are
       // the order of their numbers (NoSection is the largest).
-      std::stable_sort(seen_.begin(), seen_.end(), [](const Entry& a, const Entry& b) {
-        return a.rating > b.rating || (a.rating == b.rating && a.sections < b.sections);
-      });
-      if (seen_.size() > k_) seen_.resize(k_);
-      heap_ = std::move(seen_);
+      const auto sections = [this](const Entry& e) { return seenPool_.begin() + static_cast<std::ptrdiff_t>(e.at); };
+      const auto inFoundOrder = [&](const Entry& a, const Entry& b) {
+        if (a.rating != b.rating) return a.rating > b.rating;
+        return std::lexicographical_compare(sections(a), sections(a) + n, sections(b), sections(b) + n);
+      };
+      const std::size_t keep = std::min(k_, seen_.size());
+      std::partial_sort(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(keep), seen_.end(), inFoundOrder);
+      seen_.resize(keep);
       seq_ = probeRated_;
-    } else {
-      seen_.clear();
-      if (probe_.size() >= k_) floor_ = probe_.top();
-      std::fill(current_.begin(), current_.end(), NoSection);
-      Descend(0);
-      std::sort(heap_.begin(), heap_.end(), Better);
+      return Collect(seen_, seenPool_);
     }
-    std::vector<RankedSchedule> out;
-    out.reserve(heap_.size());
-    for (auto& e : heap_) out.push_back({std::move(e.sections), e.rating});
-    return out;
+    seen_.clear();
+    seenPool_.clear();
+    if (probe_.size() >= k_) floor_ = probe_.top();
+    std::fill(current_.begin(), current_.end(), NoSection);
+    Descend(0);
+    std::sort(heap_.begin(), heap_.end(), Better);
+    return Collect(heap_, heapPool_);
   }
   // The schedules rated so far (those in branches left out are not).
   std::uint64_t Rated() const { return seq_; }
 
  private:
+  // A rated schedule: its rating, its place in the order found, and where
+  // its sections lie in a pool of n per schedule.
   struct Entry {
     double rating;
     std::uint64_t seq;
-    std::vector<std::uint16_t> sections;
+    std::size_t at;
   };
   static bool Better(const Entry& a, const Entry& b) {
     return a.rating > b.rating || (a.rating == b.rating && a.seq < b.seq);
@@ -589,6 +593,23 @@ class TopSearch {
 
   bool Full() const { return heap_.size() >= k_; }
 
+  // The sections of the current path at the end of a pool.
+  std::size_t Store(std::vector<std::uint16_t>& pool) const {
+    const std::size_t at = pool.size();
+    pool.insert(pool.end(), current_.begin(), current_.end());
+    return at;
+  }
+
+  std::vector<RankedSchedule> Collect(const std::vector<Entry>& entries, const std::vector<std::uint16_t>& pool) const {
+    std::vector<RankedSchedule> out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries) {
+      const auto from = pool.begin() + static_cast<std::ptrdiff_t>(e.at);
+      out.push_back({std::vector<std::uint16_t>(from, from + m_.n), e.rating});
+    }
+    return out;
+  }
+
   void Offer(double rating) {
     const std::uint64_t seq = seq_++;
     if (Full()) {
@@ -596,9 +617,9 @@ class TopSearch {
       std::pop_heap(heap_.begin(), heap_.end(), Better);
       heap_.back().rating = rating;
       heap_.back().seq = seq;
-      heap_.back().sections = current_;
+      std::copy(current_.begin(), current_.end(), heapPool_.begin() + static_cast<std::ptrdiff_t>(heap_.back().at));
     } else {
-      heap_.push_back({rating, seq, current_});
+      heap_.push_back({rating, seq, Store(heapPool_)});
     }
     std::push_heap(heap_.begin(), heap_.end(), Better);
   }
@@ -610,7 +631,8 @@ class TopSearch {
     const auto mine = m_.Choices(k);
     const Partial& here = partial_[static_cast<std::size_t>(k)];
     Partial& there = partial_[static_cast<std::size_t>(k) + 1];
-    std::vector<std::pair<double, std::size_t>> order;
+    auto& order = order_[static_cast<std::size_t>(k)];
+    order.clear();
     for (std::size_t i = 0; i < mine.size() && probeBudget_ > 0; ++i) {
       if (!m_.Live(k, k, i)) continue;
       --probeBudget_;
@@ -618,7 +640,7 @@ class TopSearch {
       if (k == n - 1) {
         Take(here, there, k, mine[i]);
         const double rating = RateWhole(there);
-        seen_.push_back({rating, probeRated_++, current_});
+        seen_.push_back({rating, probeRated_++, Store(seenPool_)});
         if (probe_.size() < k_) {
           probe_.push(rating);
         } else if (rating > probe_.top()) {
@@ -631,7 +653,9 @@ class TopSearch {
       Take(here, there, k, mine[i]);
       order.emplace_back(Bound(there, rest_[static_cast<std::size_t>(k) + 1]), i);
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Highest bound first, equal bounds in list order.
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     for (const auto& [bound, i] : order) {
       if (probeBudget_ <= 0) return;
       if (probe_.size() >= k_ && bound + BoundSlack < probe_.top()) return;
@@ -653,13 +677,11 @@ class TopSearch {
       if (!m_.Live(k, k, i)) continue;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
-        // The bound of a whole schedule is its rating by another road, and
-        // cheaper than the rating itself; the rating comes from what the
-        // path gathered.
+        // A whole schedule is rated from what the path gathered; no schedule
+        // rated below the first look's k-th can be among the first k.
         Take(here, there, k, mine[i]);
-        const double bound = Bound(there, rest_[static_cast<std::size_t>(n)]) + BoundSlack;
-        if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;
-        Offer(RateWhole(there));
+        const double rating = RateWhole(there);
+        if (rating >= floor_) Offer(rating);
         continue;
       }
       if (!m_.Take(k, i)) continue;
@@ -683,6 +705,8 @@ class TopSearch {
   std::vector<Partial> partial_;
   std::vector<std::uint16_t> current_;
   std::vector<Entry> heap_;  // the worst kept schedule on top
+  std::vector<std::uint16_t> heapPool_;
+  std::vector<std::vector<std::pair<double, std::size_t>>> order_;  // per level: the first look's branches
   // The k best ratings of the first look, the least on top, and the least
   // of them once there are k: no schedule rated below it can be among the
   // first k.
@@ -690,6 +714,7 @@ class TopSearch {
   std::int64_t probeBudget_ = 0;
   // Every schedule the first look rated, for when the look saw them all.
   std::vector<Entry> seen_;
+  std::vector<std::uint16_t> seenPool_;
   std::uint64_t probeRated_ = 0;
   double floor_ = -std::numeric_limits<double>::infinity();
   std::uint64_t seq_ = 0;
