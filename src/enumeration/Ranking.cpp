@@ -75,13 +75,10 @@ class ChoiceModel {
     return true;
   }
 
-  // The domains of classes level..n-1 at a level, as one key.
-  std::string Key(int level) const {
-    std::string key;
-    for (int j = level; j < n; ++j)
-      key.append(reinterpret_cast<const char*>(At(level, j)), space_.Words(j) * sizeof(Word));
-    key.push_back(static_cast<char>(level));
-    return key;
+  // The domains of classes level..n-1 at a level, one after the other.
+  void Key(int level, std::vector<Word>& key) const {
+    key.clear();
+    for (int j = level; j < n; ++j) key.insert(key.end(), At(level, j), At(level, j) + space_.Words(j));
   }
 
  private:
@@ -142,6 +139,65 @@ struct CountBig {
   static CountBig Leaf(std::uint64_t n, std::uint64_t weighted) { return {BigCount(n), BigCount(weighted)}; }
 };
 
+// Counts by state (a level and the domains of the classes from it on), the
+// states' words in one arena and an open-addressed table of indices, so that
+// a lookup allocates nothing. Stops taking states at MaxMemoBytes.
+template <typename N>
+class CountMemo {
+ public:
+  const N* Find(int level, const std::vector<Word>& key, std::uint64_t hash) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t s = hash & (slots_.size() - 1);; s = (s + 1) & (slots_.size() - 1)) {
+      const std::uint32_t e = slots_[s];
+      if (e == 0) return nullptr;
+      const Stored& st = stored_[e - 1];
+      if (st.hash == hash && st.level == level && st.words == key.size() &&
+          std::equal(key.begin(), key.end(), words_.begin() + static_cast<std::ptrdiff_t>(st.at)))
+        return &st.count;
+    }
+  }
+
+  void Add(int level, const std::vector<Word>& key, std::uint64_t hash, const N& count) {
+    if (bytes_ + key.size() * sizeof(Word) + sizeof(Stored) + 2 * sizeof(std::uint32_t) > MaxMemoBytes) return;
+    if (2 * (stored_.size() + 1) > slots_.size()) Grow();
+    stored_.push_back({hash, words_.size(), key.size(), level, count});
+    words_.insert(words_.end(), key.begin(), key.end());
+    bytes_ += key.size() * sizeof(Word) + sizeof(Stored) + 2 * sizeof(std::uint32_t);
+    Place(static_cast<std::uint32_t>(stored_.size()));
+  }
+
+  static std::uint64_t Hash(int level, const std::vector<Word>& key) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(level);
+    for (Word w : key) {
+      h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h *= 0xFF51AFD7ED558CCDull;
+    }
+    return h ^ (h >> 29);
+  }
+
+ private:
+  struct Stored {
+    std::uint64_t hash;
+    std::size_t at, words;
+    int level;
+    N count;
+  };
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+    for (std::uint32_t e = 1; e <= stored_.size(); ++e) Place(e);
+  }
+  void Place(std::uint32_t e) {
+    std::size_t s = stored_[e - 1].hash & (slots_.size() - 1);
+    while (slots_[s] != 0) s = (s + 1) & (slots_.size() - 1);
+    slots_[s] = e;
+  }
+
+  std::vector<Stored> stored_;
+  std::vector<Word> words_;
+  std::vector<std::uint32_t> slots_;  // 0: empty, else 1 + index into stored_
+  std::size_t bytes_ = 0;
+};
+
 template <typename N>
 class Counter {
  public:
@@ -166,26 +222,25 @@ class Counter {
         }
       return N::Leaf(n, weighted);
     }
-    std::string key = m_.Key(k);
-    if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+    auto& key = keys_[static_cast<std::size_t>(k)];
+    m_.Key(k, key);
+    const std::uint64_t hash = CountMemo<N>::Hash(k, key);
+    if (const N* known = memo_.Find(k, key, hash)) return *known;
     N total{};
     for (std::size_t i = 0; i < choices.size(); ++i) {
       if (!poll_.Continue()) return total;
       if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
       total.Add(Count(k + 1), weights[i]);
     }
-    if (!poll_.Stopped() && memoBytes_ + key.size() <= MaxMemoBytes) {
-      memoBytes_ += key.size() + sizeof(N) + 32;
-      memo_.emplace(std::move(key), total);
-    }
+    if (!poll_.Stopped()) memo_.Add(k, key, hash, total);
     return total;
   }
 
   ChoiceModel& m_;
   const std::vector<std::vector<std::uint32_t>>& weight_;
   Poller& poll_;
-  std::unordered_map<std::string, N> memo_;
-  std::size_t memoBytes_ = 0;
+  CountMemo<N> memo_;
+  std::vector<std::vector<Word>> keys_ = std::vector<std::vector<Word>>(static_cast<std::size_t>(m_.n));  // per level
 };
 
 // Both counts of the table's compatible schedules, each choice weighed by
