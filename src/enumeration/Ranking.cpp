@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <queue>
 #include <string>
@@ -29,6 +30,16 @@ constexpr double BoundSlack = 1e-9;
 constexpr std::size_t MaxMemoBytes = 64u << 20;
 // Steps of the first look at the most promising branches.
 constexpr std::int64_t ProbeBudget = 10'000;
+// Steps of the plain walk that rates every compatible schedule, tried first:
+// on a class set with few schedules it is cheaper than bounding them, and
+// it counts them on the way. At least MinRateAllSteps, and this many per
+// schedule wanted.
+constexpr std::int64_t MinRateAllSteps = 20'000;
+constexpr std::int64_t RateAllStepsPerWanted = 250;
+constexpr std::int64_t MaxRateAllSteps = 400'000;
+// A subtree of the plain walk without any schedule is remembered when it
+// took at least this many steps.
+constexpr std::int64_t DeadMemoMinSteps = 32;
 
 constexpr int Days = GridDays;
 using DayArray = std::array<int, Days>;
@@ -288,8 +299,12 @@ Range OverInterval(Shape shape, const F& f, int peak, int a, int b) {
 // rating would rank behind.
 class TopSearch {
  public:
-  TopSearch(const ClassTable& table, const Preferences& prefs, SearchSpace& space, std::size_t k, Poller& poll)
-      : table_(table),
+  // weight[class][choice]: how many schedules a choice stands for (folded
+  // sections), for the count of schedules; none: one each.
+  TopSearch(const ClassTable& table, const Preferences& prefs, SearchSpace& space, std::size_t k, Poller& poll,
+            const std::vector<std::vector<std::uint32_t>>* weight = nullptr)
+      : weight_(weight),
+        table_(table),
         prefs_(prefs),
         rater_(table, prefs),
         m_(space),
@@ -307,6 +322,7 @@ class TopSearch {
     current_.assign(static_cast<std::size_t>(n), NoSection);
     partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
     order_.assign(static_cast<std::size_t>(n), {});
+    if (TryRateAll()) return Collect(heap_, heapPool_);
     // A short look at the most promising branches first finds k good
     // schedules: the walk in the order found can then leave out from the
     // start whatever must rate below the k-th of them.
@@ -339,6 +355,9 @@ class TopSearch {
   }
   // The schedules rated so far (those in branches left out are not).
   std::uint64_t Rated() const { return seq_; }
+  // Both counts (timetables, and schedules by weight) when the walk rated
+  // every compatible schedule and so counted them.
+  const std::optional<CountBig>& Counts() const { return counts_; }
 
  private:
   // A rated schedule: its rating, its place in the order found, and where
@@ -648,6 +667,70 @@ class TopSearch {
 
   bool Full() const { return heap_.size() >= k_; }
 
+  // The plain walk first, within its budget: true when it rated every
+  // compatible schedule (the best k are in heap_, sorted, and the counts
+  // known) or was stopped; otherwise everything it kept is dropped.
+  bool TryRateAll() {
+    const auto wanted = static_cast<std::int64_t>(std::min<std::size_t>(k_, MaxRateAllSteps));
+    rateAllBudget_ = std::clamp(wanted * RateAllStepsPerWanted, MinRateAllSteps, MaxRateAllSteps);
+    pathWeight_.assign(static_cast<std::size_t>(m_.n) + 1, 1);
+    deadAtLevel_.assign(static_cast<std::size_t>(m_.n) + 1, 0);
+    const bool done = RateAll(0);
+    if (done || poll_.Stopped()) {
+      std::sort(heap_.begin(), heap_.end(), Better);
+      if (done && !weightOverflow_) counts_ = CountBig{BigCount(seq_), BigCount(weighted_)};
+      return true;
+    }
+    heap_.clear();
+    heapPool_.clear();
+    seq_ = 0;
+    std::fill(current_.begin(), current_.end(), NoSection);
+    return false;
+  }
+
+  // Rates every compatible schedule below level k in the order found,
+  // keeping the best k_; false when the budget ran out or a stop was asked
+  // for. Dead subtrees that took long are remembered by their state and
+  // left out when met again.
+  bool RateAll(int k) {
+    const int n = m_.n;
+    const auto mine = m_.Choices(k);
+    const Partial& here = partial_[static_cast<std::size_t>(k)];
+    Partial& there = partial_[static_cast<std::size_t>(k) + 1];
+    const std::uint64_t weightHere = pathWeight_[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      if (!poll_.Continue() || --rateAllBudget_ < 0) return false;
+      if (!m_.Live(k, k, i)) continue;
+      current_[static_cast<std::size_t>(k)] = mine[i].Section;
+      const std::uint64_t w = weight_ ? (*weight_)[static_cast<std::size_t>(k)][i] : 1u;
+      std::uint64_t weightThere = 0;
+      weightOverflow_ = weightOverflow_ || __builtin_mul_overflow(weightHere, w, &weightThere);
+      if (k == n - 1) {
+        Take(here, there, k, mine[i]);
+        Offer(RateWhole(there));
+        weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightThere, &weighted_);
+        continue;
+      }
+      if (!m_.Take(k, i)) continue;
+      if (deadAtLevel_[static_cast<std::size_t>(k) + 1] > 0) {
+        m_.Key(k + 1, deadKey_);
+        if (dead_.Find(k + 1, deadKey_, CountMemo<Count64>::Hash(k + 1, deadKey_))) continue;
+      }
+      Take(here, there, k, mine[i]);
+      pathWeight_[static_cast<std::size_t>(k) + 1] = weightThere;
+      const std::uint64_t rated = seq_;
+      const std::int64_t budget = rateAllBudget_;
+      if (!RateAll(k + 1)) return false;
+      if (seq_ == rated && budget - rateAllBudget_ >= DeadMemoMinSteps) {
+        m_.Key(k + 1, deadKey_);
+        dead_.Add(k + 1, deadKey_, CountMemo<Count64>::Hash(k + 1, deadKey_), Count64{});
+        ++deadAtLevel_[static_cast<std::size_t>(k) + 1];
+      }
+    }
+    current_[static_cast<std::size_t>(k)] = NoSection;
+    return true;
+  }
+
   // The sections of the current path at the end of a pool.
   std::size_t Store(std::vector<std::uint16_t>& pool) const {
     const std::size_t at = pool.size();
@@ -749,6 +832,7 @@ class TopSearch {
     return true;
   }
 
+  const std::vector<std::vector<std::uint32_t>>* weight_;
   const ClassTable& table_;
   const Preferences& prefs_;
   ScheduleRater rater_;
@@ -773,6 +857,16 @@ class TopSearch {
   std::uint64_t probeRated_ = 0;
   double floor_ = -std::numeric_limits<double>::infinity();
   std::uint64_t seq_ = 0;
+  // The plain walk: its budget, the weight of the path to each level, the
+  // weighted count so far, the dead states it remembered.
+  std::int64_t rateAllBudget_ = 0;
+  std::vector<std::uint64_t> pathWeight_;
+  std::uint64_t weighted_ = 0;
+  bool weightOverflow_ = false;
+  CountMemo<Count64> dead_;
+  std::vector<std::size_t> deadAtLevel_;
+  std::vector<Word> deadKey_;
+  std::optional<CountBig> counts_;
 };
 
 // A class table with one section for each group of equal sections of a
@@ -855,19 +949,24 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
   }
   Poller poll(keepGoing);
   // The best first: a search stopped early still offers the best it saw.
-  TopSearch search(folded.table, prefs, space, k, poll);
+  std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(space.ClassCount()));
+  for (int c = 0; c < space.ClassCount(); ++c)
+    for (const Choice& ch : space.Choices(c))
+      weight[static_cast<std::size_t>(c)].push_back(
+          ch.Section == NoSection
+              ? 1u
+              : static_cast<std::uint32_t>(folded.groups[static_cast<std::size_t>(c)][ch.Section].size()));
+  TopSearch search(folded.table, prefs, space, k, poll, &weight);
   std::vector<RankedSchedule> best = search.Run();
   ranking.Rated = search.Rated();
   if (!poll.Stopped()) {
-    ChoiceModel m(space);
-    std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(m.n));
-    for (int c = 0; c < m.n; ++c)
-      for (const Choice& ch : m.Choices(c))
-        weight[static_cast<std::size_t>(c)].push_back(
-            ch.Section == NoSection
-                ? 1u
-                : static_cast<std::uint32_t>(folded.groups[static_cast<std::size_t>(c)][ch.Section].size()));
-    CountBig counts = CountBoth(m, weight, poll);
+    CountBig counts;
+    if (search.Counts()) {
+      counts = *search.Counts();
+    } else {
+      ChoiceModel m(space);
+      counts = CountBoth(m, weight, poll);
+    }
     ranking.Timetables = counts.first;
     ranking.Schedules = counts.second;
   }
