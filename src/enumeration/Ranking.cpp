@@ -650,18 +650,33 @@ class TopSearch {
     return bound;
   }
 
-  // The rating of a whole schedule from its partial: the same facts in the
-  // same order as ScheduleRater::Rate gathers them, so the same number.
-  double RateWhole(const Partial& p) const {
+  // The rating of the whole schedule p completes with choice c of the last
+  // class k, gathered straight into the rater's facts.
+  double RateWith(const Partial& p, int k, const Choice& c) const {
     ScheduleRater::DayStats st;
-    for (std::size_t d = 0; d < st.first.size() && d < Days; ++d) {
-      st.first[d] = p.first[d];
-      st.last[d] = p.last[d];
-      st.busy[d] = p.busy[d];
-    }
+    std::copy_n(p.first.begin(), Days, st.first.begin());
+    std::copy_n(p.last.begin(), Days, st.last.begin());
+    std::copy_n(p.busy.begin(), Days, st.busy.begin());
     st.used = p.used;
     st.credits = p.credits;
     st.breakCost = p.breakCost;
+    if (c.Section != NoSection) {
+      const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
+      st.credits += table_.Class(k + 1).Credits;
+      st.breakCost += f.breakCost;
+      for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
+        const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
+        if (!(st.used & (1u << d))) {
+          st.used = static_cast<DaySet>(st.used | (1u << d));
+          st.first[d] = f.meeting.start;
+          st.last[d] = f.meeting.end;
+        } else {
+          st.first[d] = std::min<int>(st.first[d], f.meeting.start);
+          st.last[d] = std::max<int>(st.last[d], f.meeting.end);
+        }
+        st.busy[d] += f.meeting.end - f.meeting.start;
+      }
+    }
     return rater_.RateStats(st);
   }
 
@@ -706,8 +721,7 @@ class TopSearch {
       std::uint64_t weightThere = 0;
       weightOverflow_ = weightOverflow_ || __builtin_mul_overflow(weightHere, w, &weightThere);
       if (k == n - 1) {
-        Take(here, there, k, mine[i]);
-        Offer(RateWhole(there));
+        Offer(RateWith(here, k, mine[i]));
         weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightThere, &weighted_);
         continue;
       }
@@ -776,8 +790,7 @@ class TopSearch {
       --probeBudget_;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
-        Take(here, there, k, mine[i]);
-        const double rating = RateWhole(there);
+        const double rating = RateWith(here, k, mine[i]);
         seen_.push_back({rating, probeRated_++, Store(seenPool_)});
         if (probe_.size() < k_) {
           probe_.push(rating);
@@ -817,8 +830,7 @@ class TopSearch {
       if (k == n - 1) {
         // A whole schedule is rated from what the path gathered; no schedule
         // rated below the first look's k-th can be among the first k.
-        Take(here, there, k, mine[i]);
-        const double rating = RateWhole(there);
+        const double rating = RateWith(here, k, mine[i]);
         if (rating >= floor_) Offer(rating);
         continue;
       }
@@ -971,19 +983,20 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     ranking.Schedules = counts.second;
   }
   ranking.Stopped = poll.Stopped();
+  ranking.Best.reserve(best.size());
+  const BigCount one(1);
   for (RankedSchedule& r : best) {
     RankedTimetable t;
     t.Rating = r.Rating;
-    t.Schedules = BigCount(1);
-    t.Alternatives.resize(r.Sections.size());
-    for (std::size_t c = 0; c < r.Sections.size(); ++c) {
-      const std::uint16_t kept = r.Sections[c];
-      if (kept == NoSection) {
-        t.Sections.push_back(NoSection);
-        continue;
-      }
+    t.Schedules = one;
+    t.Sections = std::move(r.Sections);
+    for (std::size_t c = 0; c < t.Sections.size(); ++c) {
+      std::uint16_t& kept = t.Sections[c];
+      if (kept == NoSection) continue;
       const auto& group = folded.groups[c][kept];
-      t.Sections.push_back(group.front());
+      kept = group.front();
+      if (group.size() == 1) continue;
+      t.Alternatives.resize(t.Sections.size());
       t.Alternatives[c].assign(group.begin() + 1, group.end());
       t.Schedules.MultiplyBy(static_cast<std::uint32_t>(group.size()));
     }

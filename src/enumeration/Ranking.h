@@ -33,7 +33,8 @@ std::vector<RankedSchedule> RankTopSchedules(const ClassTable& table, const Pref
 // One entry of the ranking the student sees: a timetable. Schedules whose
 // chosen sections meet on exactly the same days at the same times are one
 // timetable; Sections is the first of them found, and Alternatives[c] lists
-// the other sections of class c (0-based) that meet when its section does.
+// the other sections of class c (0-based) that meet when its section does
+// (Alternatives is empty when no class has any).
 struct RankedTimetable {
   std::vector<std::uint16_t> Sections;
   double Rating = 0;
