@@ -302,8 +302,9 @@ class TopSearch {
   // weight[class][choice]: how many schedules a choice stands for (folded
   // sections), for the count of schedules; none: one each.
   TopSearch(const ClassTable& table, const Preferences& prefs, SearchSpace& space, std::size_t k, Poller& poll,
-            const std::vector<std::vector<std::uint32_t>>* weight = nullptr)
-      : weight_(weight),
+            RankingWalk walk, const std::vector<std::vector<std::uint32_t>>* weight = nullptr)
+      : walk_(walk),
+        weight_(weight),
         table_(table),
         prefs_(prefs),
         rater_(table, prefs),
@@ -322,7 +323,7 @@ class TopSearch {
     current_.assign(static_cast<std::size_t>(n), NoSection);
     partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
     order_.assign(static_cast<std::size_t>(n), {});
-    if (TryRateAll()) return Collect(heap_, heapPool_);
+    if (walk_ == RankingWalk::Fastest && TryRateAll()) return Collect(heap_, heapPool_);
     // A short look at the most promising branches first finds k good
     // schedules: the walk in the order found can then leave out from the
     // start whatever must rate below the k-th of them.
@@ -844,6 +845,7 @@ class TopSearch {
     return true;
   }
 
+  RankingWalk walk_;
   const std::vector<std::vector<std::uint32_t>>* weight_;
   const ClassTable& table_;
   const Preferences& prefs_;
@@ -921,12 +923,12 @@ SearchSpace::Status BuildSpace(SearchSpace& space, const ClassTable& table, cons
 }  // namespace
 
 std::vector<RankedSchedule> RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
-                                             const KeepGoing& keepGoing, bool* stopped) {
+                                             const KeepGoing& keepGoing, bool* stopped, RankingWalk walk) {
   Poller poll(keepGoing);
   SearchSpace space;
   std::vector<RankedSchedule> best;
   const SearchSpace::Status status = BuildSpace(space, table, prefs, keepGoing);
-  if (status == SearchSpace::Status::Ready) best = TopSearch(table, prefs, space, k, poll).Run();
+  if (status == SearchSpace::Status::Ready) best = TopSearch(table, prefs, space, k, poll, walk).Run();
   if (stopped) *stopped = poll.Stopped() || status == SearchSpace::Status::Stopped;
   return best;
 }
@@ -944,7 +946,8 @@ BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& pr
   return count;
 }
 
-Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing) {
+Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing,
+                       RankingWalk walk) {
   const FoldedTable folded = Fold(table);
   Ranking ranking;
   SearchSpace space;
@@ -968,7 +971,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
           ch.Section == NoSection
               ? 1u
               : static_cast<std::uint32_t>(folded.groups[static_cast<std::size_t>(c)][ch.Section].size()));
-  TopSearch search(folded.table, prefs, space, k, poll, &weight);
+  TopSearch search(folded.table, prefs, space, k, poll, walk, &weight);
   std::vector<RankedSchedule> best = search.Run();
   ranking.Rated = search.Rated();
   if (!poll.Stopped()) {

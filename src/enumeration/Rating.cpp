@@ -16,6 +16,26 @@ std::size_t Index(RatingTerm t) { return static_cast<std::size_t>(t); }
 
 int DayCount(unsigned days) { return std::popcount(days); }
 
+constexpr RatingTerm TimeTerms[] = {RatingTerm::StartAt,      RatingTerm::StartBefore, RatingTerm::StartAfter,
+                                    RatingTerm::EndAsSoonAsPossible, RatingTerm::EndAt,  RatingTerm::EndBefore,
+                                    RatingTerm::EndAfter};
+
+// The measure of a start term for a day's first start at minute x, or of an
+// end term for its last end at x.
+double TimeMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd) {
+  switch (t) {
+    case RatingTerm::StartAt: return Clamp01(1 - std::abs(x - preferredStart) / RatingStartEndScale);
+    case RatingTerm::StartBefore: return Clamp01((preferredStart - x) / RatingStartEndScale);
+    case RatingTerm::StartAfter: return Clamp01((x - preferredStart) / RatingStartEndScale);
+    case RatingTerm::EndAt: return Clamp01(1 - std::abs(x - preferredEnd) / RatingStartEndScale);
+    case RatingTerm::EndBefore: return Clamp01((preferredEnd - x) / RatingStartEndScale);
+    case RatingTerm::EndAfter: return Clamp01((x - preferredEnd) / RatingStartEndScale);
+    case RatingTerm::EndAsSoonAsPossible:
+      return Clamp01(static_cast<double>(RatingLatestEnd - x) / (RatingLatestEnd - RatingEarliestEnd));
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 int BreakImportance(const SectionRecord& wantedBreak) {
@@ -108,6 +128,21 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
   for (RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter, RatingTerm::EndAsSoonAsPossible,
                        RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter})
     timesWeighed_ = timesWeighed_ || w(t) != 0;
+  // The weighted start and end terms at every minute of the grid, so that
+  // rating many schedules looks them up instead of dividing.
+  for (RatingTerm t : TimeTerms) {
+    if (w(t) == 0) continue;
+    auto& perMinute = perMinute_[Index(t)];
+    perMinute.resize(GridMinutes);
+    for (int x = 0; x < GridMinutes; ++x)
+      perMinute[static_cast<std::size_t>(x)] = TimeMeasure(t, x, preferredStart_, preferredEnd_);
+  }
+}
+
+double ScheduleRater::TimeMeasureAt(RatingTerm t, int x) const {
+  const auto& perMinute = perMinute_[Index(t)];
+  if (static_cast<std::size_t>(x) < perMinute.size()) return perMinute[static_cast<std::size_t>(x)];
+  return TimeMeasure(t, x, preferredStart_, preferredEnd_);
 }
 
 ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {
@@ -140,7 +175,7 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
   int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
   int maxBusy = 0, minBusy = 24 * 60;
   double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
-  const int preferredStart = preferredStart_, preferredEnd = preferredEnd_;
+  const int ps = preferredStart_, pe = preferredEnd_;
   for (int d = 0; d <= lastDay_; ++d) {
     const auto ud = static_cast<std::size_t>(d);
     if (!(st.used & (1u << d))) continue;
@@ -153,13 +188,13 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
     if (prefs_.MostHoursDays & (1 << d)) most += busy;
     if (prefs_.LeastHoursDays & (1 << d)) least += busy;
     if (timesWeighed_) {
-      startAt += Clamp01(1 - std::abs(first - preferredStart) / RatingStartEndScale);
-      startBefore += Clamp01((preferredStart - first) / RatingStartEndScale);
-      startAfter += Clamp01((first - preferredStart) / RatingStartEndScale);
-      endAt += Clamp01(1 - std::abs(last - preferredEnd) / RatingStartEndScale);
-      endBefore += Clamp01((preferredEnd - last) / RatingStartEndScale);
-      endAfter += Clamp01((last - preferredEnd) / RatingStartEndScale);
-      asap += Clamp01(static_cast<double>(RatingLatestEnd - last) / (RatingLatestEnd - RatingEarliestEnd));
+      startAt += TimeMeasure(RatingTerm::StartAt, first, ps, pe);
+      startBefore += TimeMeasure(RatingTerm::StartBefore, first, ps, pe);
+      startAfter += TimeMeasure(RatingTerm::StartAfter, first, ps, pe);
+      endAt += TimeMeasure(RatingTerm::EndAt, last, ps, pe);
+      endBefore += TimeMeasure(RatingTerm::EndBefore, last, ps, pe);
+      endAfter += TimeMeasure(RatingTerm::EndAfter, last, ps, pe);
+      asap += TimeMeasure(RatingTerm::EndAsSoonAsPossible, last, ps, pe);
     }
   }
 
@@ -213,7 +248,6 @@ double ScheduleRater::RateStats(const DayStats& st) const {
   int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
   int maxBusy = 0, minBusy = 24 * 60;
   double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
-  const int preferredStart = preferredStart_, preferredEnd = preferredEnd_;
   for (int d = 0; d <= lastDay_; ++d) {
     const auto ud = static_cast<std::size_t>(d);
     if (!(st.used & (1u << d))) continue;
@@ -225,13 +259,13 @@ double ScheduleRater::RateStats(const DayStats& st) const {
     minBusy = std::min(minBusy, busy);
     if (prefs_.MostHoursDays & (1 << d)) most += busy;
     if (prefs_.LeastHoursDays & (1 << d)) least += busy;
-    if (wStartAt) startAt += Clamp01(1 - std::abs(first - preferredStart) / RatingStartEndScale);
-    if (wStartBefore) startBefore += Clamp01((preferredStart - first) / RatingStartEndScale);
-    if (wStartAfter) startAfter += Clamp01((first - preferredStart) / RatingStartEndScale);
-    if (wEndAt) endAt += Clamp01(1 - std::abs(last - preferredEnd) / RatingStartEndScale);
-    if (wEndBefore) endBefore += Clamp01((preferredEnd - last) / RatingStartEndScale);
-    if (wEndAfter) endAfter += Clamp01((last - preferredEnd) / RatingStartEndScale);
-    if (wAsap) asap += Clamp01(static_cast<double>(RatingLatestEnd - last) / (RatingLatestEnd - RatingEarliestEnd));
+    if (wStartAt) startAt += TimeMeasureAt(RatingTerm::StartAt, first);
+    if (wStartBefore) startBefore += TimeMeasureAt(RatingTerm::StartBefore, first);
+    if (wStartAfter) startAfter += TimeMeasureAt(RatingTerm::StartAfter, first);
+    if (wEndAt) endAt += TimeMeasureAt(RatingTerm::EndAt, last);
+    if (wEndBefore) endBefore += TimeMeasureAt(RatingTerm::EndBefore, last);
+    if (wEndAfter) endAfter += TimeMeasureAt(RatingTerm::EndAfter, last);
+    if (wAsap) asap += TimeMeasureAt(RatingTerm::EndAsSoonAsPossible, last);
   }
 
   // The terms in the order of RatingTerm, as ExplainStats adds them.
