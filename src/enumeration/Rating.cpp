@@ -88,7 +88,8 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
       lastDay_(std::min<int>(prefs.LastDay, 6)),
       preferredStart_(MinuteIndex(prefs.PreferredStart)),
       preferredEnd_(MinuteIndex(prefs.PreferredEnd)),
-      leastDays_(std::popcount(static_cast<unsigned>(prefs.LeastHoursDays & DaysUpTo(lastDay_)))) {
+      leastDays_(std::popcount(static_cast<unsigned>(prefs.LeastHoursDays & DaysUpTo(lastDay_)))),
+      stretch_(leastDays_ > 0 ? static_cast<double>(lastDay_ + 1) / leastDays_ : 0) {
   const DaySet considered = DaysUpTo(lastDay_);
   for (const ClassRecord& c : table.Classes) {
     credits_.push_back(c.Credits);
@@ -217,7 +218,7 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
   // on a day the student wants free (a free Friday) costs the most.
   if (totalBusy > 0 && leastDays_ > 0) {
     const double share = static_cast<double>(least) / totalBusy;
-    const double stretch = static_cast<double>(lastDay_ + 1) / leastDays_;
+    const double stretch = stretch_;
     m(RatingTerm::LeastHoursDays) = stretch * share / (1 + (stretch - 1) * share);
   }
   if (classDays > 0) {
@@ -248,17 +249,19 @@ double ScheduleRater::RateStats(const DayStats& st) const {
   int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
   int maxBusy = 0, minBusy = 24 * 60;
   double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
-  for (int d = 0; d <= lastDay_; ++d) {
+  // The days with classes in day order, without a branch per day.
+  const unsigned mostDays = prefs_.MostHoursDays, leastDays = prefs_.LeastHoursDays;
+  for (unsigned days = st.used & DaysUpTo(lastDay_); days != 0; days &= days - 1) {
+    const int d = std::countr_zero(days);
     const auto ud = static_cast<std::size_t>(d);
-    if (!(st.used & (1u << d))) continue;
     const int first = st.first[ud], last = st.last[ud], busy = st.busy[ud];
     ++classDays;
     totalSpan += last - first;
     totalBusy += busy;
     maxBusy = std::max(maxBusy, busy);
     minBusy = std::min(minBusy, busy);
-    if (prefs_.MostHoursDays & (1 << d)) most += busy;
-    if (prefs_.LeastHoursDays & (1 << d)) least += busy;
+    most += static_cast<int>((mostDays >> d) & 1u) * busy;
+    least += static_cast<int>((leastDays >> d) & 1u) * busy;
     if (wStartAt) startAt += TimeMeasureAt(RatingTerm::StartAt, first);
     if (wStartBefore) startBefore += TimeMeasureAt(RatingTerm::StartBefore, first);
     if (wStartAfter) startAfter += TimeMeasureAt(RatingTerm::StartAfter, first);
@@ -285,8 +288,7 @@ double ScheduleRater::RateStats(const DayStats& st) const {
   add(RatingTerm::MostHoursDays, totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0);
   if (totalBusy > 0 && leastDays_ > 0) {
     const double share = static_cast<double>(least) / totalBusy;
-    const double stretch = static_cast<double>(lastDay_ + 1) / leastDays_;
-    add(RatingTerm::LeastHoursDays, stretch * share / (1 + (stretch - 1) * share));
+    add(RatingTerm::LeastHoursDays, stretch_ * share / (1 + (stretch_ - 1) * share));
   }
   if (classDays > 0) {
     add(RatingTerm::StartAt, startAt / classDays);
