@@ -129,6 +129,16 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
   for (RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter, RatingTerm::EndAsSoonAsPossible,
                        RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter})
     timesWeighed_ = timesWeighed_ || w(t) != 0;
+  // The credit terms for every total a schedule can reach (no class counts
+  // less than nothing; a damaged file's huge credits are divided as they
+  // come), looked up instead of divided.
+  int mostCredits = 0;
+  for (std::int16_t c : credits_) mostCredits += std::max<int>(c, 0);
+  mostCredits = std::min(mostCredits, 1023);
+  for (int c = 0; c <= mostCredits; ++c) {
+    fewerCredits_.push_back(Clamp01((prefs.OptimumCredits - c) / RatingCreditScale));
+    moreCredits_.push_back(Clamp01((c - prefs.OptimumCredits) / RatingCreditScale));
+  }
   // The weighted start and end terms at every minute of the grid, so that
   // rating many schedules looks them up instead of dividing.
   for (RatingTerm t : TimeTerms) {
@@ -278,8 +288,11 @@ double ScheduleRater::RateStats(const DayStats& st) const {
   };
   const int optimum = prefs_.OptimumCredits;
   add(RatingTerm::ExactCredits, st.credits == optimum ? 1 : 0);
-  add(RatingTerm::FewerCredits, Clamp01((optimum - st.credits) / RatingCreditScale));
-  add(RatingTerm::MoreCredits, Clamp01((st.credits - optimum) / RatingCreditScale));
+  const bool creditsListed = st.credits >= 0 && static_cast<std::size_t>(st.credits) < moreCredits_.size();
+  const auto uc = static_cast<std::size_t>(st.credits);
+  add(RatingTerm::FewerCredits,
+      creditsListed ? fewerCredits_[uc] : Clamp01((optimum - st.credits) / RatingCreditScale));
+  add(RatingTerm::MoreCredits, creditsListed ? moreCredits_[uc] : Clamp01((st.credits - optimum) / RatingCreditScale));
   if (classDays > 0) {
     add(RatingTerm::Compact, totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1);
     add(RatingTerm::EvenSpread,

@@ -108,6 +108,8 @@ class ScheduleRater {
   bool timesWeighed_ = false;  // any start or end preference counts
   int preferredStart_ = 0, preferredEnd_ = 0;
   int leastDays_ = 0;  // LEAST days among the considered ones
+  // The fewer and more credits measures by total credits, 0 up to all.
+  std::vector<double> fewerCredits_, moreCredits_;
   // How the share of the LEAST days is stretched: their even share counts half.
   double stretch_ = 0;
   // Per weighted start or end term, its measure at every minute of the grid.
