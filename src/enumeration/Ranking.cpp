@@ -323,7 +323,7 @@ class TopSearch {
     current_.assign(static_cast<std::size_t>(n), NoSection);
     partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
     order_.assign(static_cast<std::size_t>(n), {});
-    if (walk_ == RankingWalk::Fastest && TryRateAll()) return Collect(heap_, heapPool_);
+    if (walk_ == RankingWalk::Fastest && TryRateAll()) return Collect(kept_, keptPool_);
     // A short look at the most promising branches first finds k good
     // schedules: the walk in the order found can then leave out from the
     // start whatever must rate below the k-th of them.
@@ -351,8 +351,8 @@ class TopSearch {
     if (probe_.size() >= k_) floor_ = probe_.top();
     std::fill(current_.begin(), current_.end(), NoSection);
     Descend(0);
-    std::sort(heap_.begin(), heap_.end(), Better);
-    return Collect(heap_, heapPool_);
+    FinishKept();
+    return Collect(kept_, keptPool_);
   }
   // The schedules rated so far (those in branches left out are not).
   std::uint64_t Rated() const { return seq_; }
@@ -681,10 +681,60 @@ class TopSearch {
     return rater_.RateStats(st);
   }
 
-  bool Full() const { return heap_.size() >= k_; }
+  // The kept schedules: at most 2k candidates in any order; whenever there
+  // are 2k (and once at k) the best k stay and the k-th rating becomes the
+  // bar a schedule must pass (strictly: an equal rating found later ranks
+  // behind). Cheaper than a heap when many schedules improve on the bar.
+  void Keep(double rating) {
+    const std::uint64_t seq = seq_++;
+    if (!(rating > bar_)) return;
+    std::size_t at = 0;
+    if (!freeSlots_.empty()) {
+      at = freeSlots_.back();
+      freeSlots_.pop_back();
+      std::copy(current_.begin(), current_.end(), keptPool_.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+      at = Store(keptPool_);
+    }
+    kept_.push_back({rating, seq, at});
+    if (kept_.size() == 2 * k_ || (kept_.size() == k_ && bar_ == -std::numeric_limits<double>::infinity())) Trim();
+  }
+
+  // The same for the bounded walk, whose bounds want the bar as high as it
+  // can be at every moment: the kept schedules as a heap, the worst on top.
+  void Offer(double rating) {
+    const std::uint64_t seq = seq_++;
+    if (!(rating > bar_)) return;
+    if (kept_.size() >= k_) {
+      std::pop_heap(kept_.begin(), kept_.end(), Better);
+      kept_.back().rating = rating;
+      kept_.back().seq = seq;
+      std::copy(current_.begin(), current_.end(), keptPool_.begin() + static_cast<std::ptrdiff_t>(kept_.back().at));
+    } else {
+      kept_.push_back({rating, seq, Store(keptPool_)});
+    }
+    std::push_heap(kept_.begin(), kept_.end(), Better);
+    if (kept_.size() >= k_) bar_ = kept_.front().rating;
+  }
+
+  // The best k of the candidates, and their k-th rating as the bar.
+  void Trim() {
+    if (kept_.size() < k_) return;
+    const auto kth = kept_.begin() + static_cast<std::ptrdiff_t>(k_ - 1);
+    std::nth_element(kept_.begin(), kth, kept_.end(), Better);
+    bar_ = kth->rating;
+    for (auto it = kth + 1; it != kept_.end(); ++it) freeSlots_.push_back(it->at);
+    kept_.erase(kth + 1, kept_.end());
+  }
+
+  // The kept schedules as the answer: the best k, best first.
+  void FinishKept() {
+    Trim();
+    std::sort(kept_.begin(), kept_.end(), Better);
+  }
 
   // The plain walk first, within its budget: true when it rated every
-  // compatible schedule (the best k are in heap_, sorted, and the counts
+  // compatible schedule (the best k are in kept_, sorted, and the counts
   // known) or was stopped; otherwise everything it kept is dropped.
   bool TryRateAll() {
     const auto wanted = static_cast<std::int64_t>(std::min<std::size_t>(k_, MaxRateAllSteps));
@@ -693,12 +743,14 @@ class TopSearch {
     deadAtLevel_.assign(static_cast<std::size_t>(m_.n) + 1, 0);
     const bool done = RateAll(0);
     if (done || poll_.Stopped()) {
-      std::sort(heap_.begin(), heap_.end(), Better);
+      FinishKept();
       if (done && !weightOverflow_) counts_ = CountBig{BigCount(seq_), BigCount(weighted_)};
       return true;
     }
-    heap_.clear();
-    heapPool_.clear();
+    kept_.clear();
+    keptPool_.clear();
+    freeSlots_.clear();
+    bar_ = -std::numeric_limits<double>::infinity();
     seq_ = 0;
     std::fill(current_.begin(), current_.end(), NoSection);
     return false;
@@ -722,7 +774,7 @@ class TopSearch {
       std::uint64_t weightThere = 0;
       weightOverflow_ = weightOverflow_ || __builtin_mul_overflow(weightHere, w, &weightThere);
       if (k == n - 1) {
-        Offer(RateWith(here, k, mine[i]));
+        Keep(RateWith(here, k, mine[i]));
         weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightThere, &weighted_);
         continue;
       }
@@ -761,20 +813,6 @@ class TopSearch {
       out.push_back({std::vector<std::uint16_t>(from, from + m_.n), e.rating});
     }
     return out;
-  }
-
-  void Offer(double rating) {
-    const std::uint64_t seq = seq_++;
-    if (Full()) {
-      if (!(rating > heap_.front().rating)) return;
-      std::pop_heap(heap_.begin(), heap_.end(), Better);
-      heap_.back().rating = rating;
-      heap_.back().seq = seq;
-      std::copy(current_.begin(), current_.end(), heapPool_.begin() + static_cast<std::ptrdiff_t>(heap_.back().at));
-    } else {
-      heap_.push_back({rating, seq, Store(heapPool_)});
-    }
-    std::push_heap(heap_.begin(), heap_.end(), Better);
   }
 
   // Best first by bound, until the budget is spent; the ratings found go to
@@ -838,7 +876,7 @@ class TopSearch {
       if (!m_.Take(k, i)) continue;
       Take(here, there, k, mine[i]);
       const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
-      if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;
+      if (bound < floor_ || bound <= bar_) continue;
       if (!Descend(k + 1)) return false;
     }
     current_[static_cast<std::size_t>(k)] = NoSection;
@@ -857,8 +895,11 @@ class TopSearch {
   std::vector<Rest> rest_;
   std::vector<Partial> partial_;
   std::vector<std::uint16_t> current_;
-  std::vector<Entry> heap_;  // the worst kept schedule on top
-  std::vector<std::uint16_t> heapPool_;
+  std::vector<Entry> kept_;
+  std::vector<std::uint16_t> keptPool_;
+  std::vector<std::size_t> freeSlots_;  // places in keptPool_ of schedules no longer kept
+  // The k-th rating once k are kept: nothing rated at or below it can enter.
+  double bar_ = -std::numeric_limits<double>::infinity();
   std::vector<std::vector<std::pair<double, std::size_t>>> order_;  // per level: the first look's branches
   // The k best ratings of the first look, the least on top, and the least
   // of them once there are k: no schedule rated below it can be among the
