@@ -661,23 +661,7 @@ class TopSearch {
     st.used = p.used;
     st.credits = p.credits;
     st.breakCost = p.breakCost;
-    if (c.Section != NoSection) {
-      const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
-      st.credits += table_.Class(k + 1).Credits;
-      st.breakCost += f.breakCost;
-      for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
-        const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
-        if (!(st.used & (1u << d))) {
-          st.used = static_cast<DaySet>(st.used | (1u << d));
-          st.first[d] = f.meeting.start;
-          st.last[d] = f.meeting.end;
-        } else {
-          st.first[d] = std::min<int>(st.first[d], f.meeting.start);
-          st.last[d] = std::max<int>(st.last[d], f.meeting.end);
-        }
-        st.busy[d] += f.meeting.end - f.meeting.start;
-      }
-    }
+    if (c.Section != NoSection) rater_.AddSection(st, static_cast<std::size_t>(k), c.Section);
     return rater_.RateStats(st);
   }
 
