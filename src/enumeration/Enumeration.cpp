@@ -171,7 +171,7 @@ class Search {
     const auto& later = space_.LaterNeighbours(k);
     for (std::size_t m = 0; m < later.size(); ++m) {
       const int j = later[m];
-      if (space_.NarrowLater(k, i, m, DomainAt(k, j), out) == 0) return false;
+      if (!space_.NarrowLater(k, i, m, DomainAt(k, j), out)) return false;
       DomainAt(k + 1, j) = out;
       out += space_.Words(j);
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <queue>
 #include <string>
@@ -29,6 +30,16 @@ constexpr double BoundSlack = 1e-9;
 constexpr std::size_t MaxMemoBytes = 64u << 20;
 // Steps of the first look at the most promising branches.
 constexpr std::int64_t ProbeBudget = 10'000;
+// Steps of the plain walk that rates every compatible schedule, tried first:
+// on a class set with few schedules it is cheaper than bounding them, and
+// it counts them on the way. At least MinRateAllSteps, and this many per
+// schedule wanted.
+constexpr std::int64_t MinRateAllSteps = 20'000;
+constexpr std::int64_t RateAllStepsPerWanted = 250;
+constexpr std::int64_t MaxRateAllSteps = 400'000;
+// A subtree of the plain walk without any schedule is remembered when it
+// took at least this many steps.
+constexpr std::int64_t DeadMemoMinSteps = 32;
 
 constexpr int Days = GridDays;
 using DayArray = std::array<int, Days>;
@@ -68,20 +79,17 @@ class ChoiceModel {
     const auto& later = space_.LaterNeighbours(k);
     for (std::size_t nb = 0; nb < later.size(); ++nb) {
       const int j = later[nb];
-      if (space_.NarrowLater(k, i, nb, At(k, j), out) == 0) return false;
+      if (!space_.NarrowLater(k, i, nb, At(k, j), out)) return false;
       At(k + 1, j) = out;
       out += space_.Words(j);
     }
     return true;
   }
 
-  // The domains of classes level..n-1 at a level, as one key.
-  std::string Key(int level) const {
-    std::string key;
-    for (int j = level; j < n; ++j)
-      key.append(reinterpret_cast<const char*>(At(level, j)), space_.Words(j) * sizeof(Word));
-    key.push_back(static_cast<char>(level));
-    return key;
+  // The domains of classes level..n-1 at a level, one after the other.
+  void Key(int level, std::vector<Word>& key) const {
+    key.clear();
+    for (int j = level; j < n; ++j) key.insert(key.end(), At(level, j), At(level, j) + space_.Words(j));
   }
 
  private:
@@ -142,6 +150,65 @@ struct CountBig {
   static CountBig Leaf(std::uint64_t n, std::uint64_t weighted) { return {BigCount(n), BigCount(weighted)}; }
 };
 
+// Counts by state (a level and the domains of the classes from it on), the
+// states' words in one arena and an open-addressed table of indices, so that
+// a lookup allocates nothing. Stops taking states at MaxMemoBytes.
+template <typename N>
+class CountMemo {
+ public:
+  const N* Find(int level, const std::vector<Word>& key, std::uint64_t hash) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t s = hash & (slots_.size() - 1);; s = (s + 1) & (slots_.size() - 1)) {
+      const std::uint32_t e = slots_[s];
+      if (e == 0) return nullptr;
+      const Stored& st = stored_[e - 1];
+      if (st.hash == hash && st.level == level && st.words == key.size() &&
+          std::equal(key.begin(), key.end(), words_.begin() + static_cast<std::ptrdiff_t>(st.at)))
+        return &st.count;
+    }
+  }
+
+  void Add(int level, const std::vector<Word>& key, std::uint64_t hash, const N& count) {
+    if (bytes_ + key.size() * sizeof(Word) + sizeof(Stored) + 2 * sizeof(std::uint32_t) > MaxMemoBytes) return;
+    if (2 * (stored_.size() + 1) > slots_.size()) Grow();
+    stored_.push_back({hash, words_.size(), key.size(), level, count});
+    words_.insert(words_.end(), key.begin(), key.end());
+    bytes_ += key.size() * sizeof(Word) + sizeof(Stored) + 2 * sizeof(std::uint32_t);
+    Place(static_cast<std::uint32_t>(stored_.size()));
+  }
+
+  static std::uint64_t Hash(int level, const std::vector<Word>& key) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(level);
+    for (Word w : key) {
+      h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h *= 0xFF51AFD7ED558CCDull;
+    }
+    return h ^ (h >> 29);
+  }
+
+ private:
+  struct Stored {
+    std::uint64_t hash;
+    std::size_t at, words;
+    int level;
+    N count;
+  };
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), 0);
+    for (std::uint32_t e = 1; e <= stored_.size(); ++e) Place(e);
+  }
+  void Place(std::uint32_t e) {
+    std::size_t s = stored_[e - 1].hash & (slots_.size() - 1);
+    while (slots_[s] != 0) s = (s + 1) & (slots_.size() - 1);
+    slots_[s] = e;
+  }
+
+  std::vector<Stored> stored_;
+  std::vector<Word> words_;
+  std::vector<std::uint32_t> slots_;  // 0: empty, else 1 + index into stored_
+  std::size_t bytes_ = 0;
+};
+
 template <typename N>
 class Counter {
  public:
@@ -166,26 +233,25 @@ class Counter {
         }
       return N::Leaf(n, weighted);
     }
-    std::string key = m_.Key(k);
-    if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+    auto& key = keys_[static_cast<std::size_t>(k)];
+    m_.Key(k, key);
+    const std::uint64_t hash = CountMemo<N>::Hash(k, key);
+    if (const N* known = memo_.Find(k, key, hash)) return *known;
     N total{};
     for (std::size_t i = 0; i < choices.size(); ++i) {
       if (!poll_.Continue()) return total;
       if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
       total.Add(Count(k + 1), weights[i]);
     }
-    if (!poll_.Stopped() && memoBytes_ + key.size() <= MaxMemoBytes) {
-      memoBytes_ += key.size() + sizeof(N) + 32;
-      memo_.emplace(std::move(key), total);
-    }
+    if (!poll_.Stopped()) memo_.Add(k, key, hash, total);
     return total;
   }
 
   ChoiceModel& m_;
   const std::vector<std::vector<std::uint32_t>>& weight_;
   Poller& poll_;
-  std::unordered_map<std::string, N> memo_;
-  std::size_t memoBytes_ = 0;
+  CountMemo<N> memo_;
+  std::vector<std::vector<Word>> keys_ = std::vector<std::vector<Word>>(static_cast<std::size_t>(m_.n));  // per level
 };
 
 // Both counts of the table's compatible schedules, each choice weighed by
@@ -284,8 +350,13 @@ Range OverInterval(Shape shape, const F& f, int peak, int a, int b) {
 // rating would rank behind.
 class TopSearch {
  public:
-  TopSearch(const ClassTable& table, const Preferences& prefs, SearchSpace& space, std::size_t k, Poller& poll)
-      : table_(table),
+  // weight[class][choice]: how many schedules a choice stands for (folded
+  // sections), for the count of schedules; none: one each.
+  TopSearch(const ClassTable& table, const Preferences& prefs, SearchSpace& space, std::size_t k, Poller& poll,
+            RankingWalk walk, const std::vector<std::vector<std::uint32_t>>* weight = nullptr)
+      : walk_(walk),
+        weight_(weight),
+        table_(table),
         prefs_(prefs),
         rater_(table, prefs),
         m_(space),
@@ -302,6 +373,8 @@ class TopSearch {
     BuildRest();
     current_.assign(static_cast<std::size_t>(n), NoSection);
     partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
+    order_.assign(static_cast<std::size_t>(n), {});
+    if (walk_ == RankingWalk::Fastest && TryRateAll()) return Collect(kept_, keptPool_);
     // A short look at the most promising branches first finds k good
     // schedules: the walk in the order found can then leave out from the
     // start whatever must rate below the k-th of them.
@@ -313,32 +386,38 @@ class TopSearch {
       // walk would find nothing more. Its ratings in the order the walk
       // finds them: the sections of a class in list order, "none" last, are
       // the order of their numbers (NoSection is the largest).
-      std::stable_sort(seen_.begin(), seen_.end(), [](const Entry& a, const Entry& b) {
-        return a.rating > b.rating || (a.rating == b.rating && a.sections < b.sections);
-      });
-      if (seen_.size() > k_) seen_.resize(k_);
-      heap_ = std::move(seen_);
+      const auto sections = [this](const Entry& e) { return seenPool_.begin() + static_cast<std::ptrdiff_t>(e.at); };
+      const auto inFoundOrder = [&](const Entry& a, const Entry& b) {
+        if (a.rating != b.rating) return a.rating > b.rating;
+        return std::lexicographical_compare(sections(a), sections(a) + n, sections(b), sections(b) + n);
+      };
+      const std::size_t keep = std::min(k_, seen_.size());
+      std::partial_sort(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(keep), seen_.end(), inFoundOrder);
+      seen_.resize(keep);
       seq_ = probeRated_;
-    } else {
-      seen_.clear();
-      if (probe_.size() >= k_) floor_ = probe_.top();
-      std::fill(current_.begin(), current_.end(), NoSection);
-      Descend(0);
-      std::sort(heap_.begin(), heap_.end(), Better);
+      return Collect(seen_, seenPool_);
     }
-    std::vector<RankedSchedule> out;
-    out.reserve(heap_.size());
-    for (auto& e : heap_) out.push_back({std::move(e.sections), e.rating});
-    return out;
+    seen_.clear();
+    seenPool_.clear();
+    if (probe_.size() >= k_) floor_ = probe_.top();
+    std::fill(current_.begin(), current_.end(), NoSection);
+    Descend(0);
+    FinishKept();
+    return Collect(kept_, keptPool_);
   }
   // The schedules rated so far (those in branches left out are not).
   std::uint64_t Rated() const { return seq_; }
+  // Both counts (timetables, and schedules by weight) when the walk rated
+  // every compatible schedule and so counted them.
+  const std::optional<CountBig>& Counts() const { return counts_; }
 
  private:
+  // A rated schedule: its rating, its place in the order found, and where
+  // its sections lie in a pool of n per schedule.
   struct Entry {
     double rating;
     std::uint64_t seq;
-    std::vector<std::uint16_t> sections;
+    std::size_t at;
   };
   static bool Better(const Entry& a, const Entry& b) {
     return a.rating > b.rating || (a.rating == b.rating && a.seq < b.seq);
@@ -918,35 +997,168 @@ class TopSearch {
     return total;
   }
 
-  // The rating of a whole schedule from its partial: the same facts in the
-  // same order as ScheduleRater::Rate gathers them, so the same number.
-  double RateWhole(const Partial& p) const {
+  // The rating of the whole schedule p completes with choice c of the last
+  // class k, gathered straight into the rater's facts.
+  double RateWith(const Partial& p, int k, const Choice& c) const {
     ScheduleRater::DayStats st;
-    for (std::size_t d = 0; d < st.first.size() && d < Days; ++d) {
-      st.first[d] = p.first[d];
-      st.last[d] = p.last[d];
-      st.busy[d] = p.busy[d];
-    }
+    std::copy_n(p.first.begin(), Days, st.first.begin());
+    std::copy_n(p.last.begin(), Days, st.last.begin());
+    std::copy_n(p.busy.begin(), Days, st.busy.begin());
     st.used = p.used;
     st.credits = p.credits;
     st.breakCost = p.breakCost;
+    if (c.Section != NoSection) {
+      const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
+      st.credits += table_.Class(k + 1).Credits;
+      st.breakCost += f.breakCost;
+      for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
+        const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
+        if (!(st.used & (1u << d))) {
+          st.used = static_cast<DaySet>(st.used | (1u << d));
+          st.first[d] = f.meeting.start;
+          st.last[d] = f.meeting.end;
+        } else {
+          st.first[d] = std::min<int>(st.first[d], f.meeting.start);
+          st.last[d] = std::max<int>(st.last[d], f.meeting.end);
+        }
+        st.busy[d] += f.meeting.end - f.meeting.start;
+      }
+    }
     return rater_.RateStats(st);
   }
 
-  bool Full() const { return heap_.size() >= k_; }
+  // The kept schedules: at most 2k candidates in any order; whenever there
+  // are 2k (and once at k) the best k stay and the k-th rating becomes the
+  // bar a schedule must pass (strictly: an equal rating found later ranks
+  // behind). Cheaper than a heap when many schedules improve on the bar.
+  void Keep(double rating) {
+    const std::uint64_t seq = seq_++;
+    if (!(rating > bar_)) return;
+    std::size_t at = 0;
+    if (!freeSlots_.empty()) {
+      at = freeSlots_.back();
+      freeSlots_.pop_back();
+      std::copy(current_.begin(), current_.end(), keptPool_.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+      at = Store(keptPool_);
+    }
+    kept_.push_back({rating, seq, at});
+    if (kept_.size() == 2 * k_ || (kept_.size() == k_ && bar_ == -std::numeric_limits<double>::infinity())) Trim();
+  }
 
+  // The same for the bounded walk, whose bounds want the bar as high as it
+  // can be at every moment: the kept schedules as a heap, the worst on top.
   void Offer(double rating) {
     const std::uint64_t seq = seq_++;
-    if (Full()) {
-      if (!(rating > heap_.front().rating)) return;
-      std::pop_heap(heap_.begin(), heap_.end(), Better);
-      heap_.back().rating = rating;
-      heap_.back().seq = seq;
-      heap_.back().sections = current_;
+    if (!(rating > bar_)) return;
+    if (kept_.size() >= k_) {
+      std::pop_heap(kept_.begin(), kept_.end(), Better);
+      kept_.back().rating = rating;
+      kept_.back().seq = seq;
+      std::copy(current_.begin(), current_.end(), keptPool_.begin() + static_cast<std::ptrdiff_t>(kept_.back().at));
     } else {
-      heap_.push_back({rating, seq, current_});
+      kept_.push_back({rating, seq, Store(keptPool_)});
     }
-    std::push_heap(heap_.begin(), heap_.end(), Better);
+    std::push_heap(kept_.begin(), kept_.end(), Better);
+    if (kept_.size() >= k_) bar_ = kept_.front().rating;
+  }
+
+  // The best k of the candidates, and their k-th rating as the bar.
+  void Trim() {
+    if (kept_.size() < k_) return;
+    const auto kth = kept_.begin() + static_cast<std::ptrdiff_t>(k_ - 1);
+    std::nth_element(kept_.begin(), kth, kept_.end(), Better);
+    bar_ = kth->rating;
+    for (auto it = kth + 1; it != kept_.end(); ++it) freeSlots_.push_back(it->at);
+    kept_.erase(kth + 1, kept_.end());
+  }
+
+  // The kept schedules as the answer: the best k, best first.
+  void FinishKept() {
+    Trim();
+    std::sort(kept_.begin(), kept_.end(), Better);
+  }
+
+  // The plain walk first, within its budget: true when it rated every
+  // compatible schedule (the best k are in kept_, sorted, and the counts
+  // known) or was stopped; otherwise everything it kept is dropped.
+  bool TryRateAll() {
+    const auto wanted = static_cast<std::int64_t>(std::min<std::size_t>(k_, MaxRateAllSteps));
+    rateAllBudget_ = std::clamp(wanted * RateAllStepsPerWanted, MinRateAllSteps, MaxRateAllSteps);
+    pathWeight_.assign(static_cast<std::size_t>(m_.n) + 1, 1);
+    deadAtLevel_.assign(static_cast<std::size_t>(m_.n) + 1, 0);
+    const bool done = RateAll(0);
+    if (done || poll_.Stopped()) {
+      FinishKept();
+      if (done && !weightOverflow_) counts_ = CountBig{BigCount(seq_), BigCount(weighted_)};
+      return true;
+    }
+    kept_.clear();
+    keptPool_.clear();
+    freeSlots_.clear();
+    bar_ = -std::numeric_limits<double>::infinity();
+    seq_ = 0;
+    std::fill(current_.begin(), current_.end(), NoSection);
+    return false;
+  }
+
+  // Rates every compatible schedule below level k in the order found,
+  // keeping the best k_; false when the budget ran out or a stop was asked
+  // for. Dead subtrees that took long are remembered by their state and
+  // left out when met again.
+  bool RateAll(int k) {
+    const int n = m_.n;
+    const auto mine = m_.Choices(k);
+    const Partial& here = partial_[static_cast<std::size_t>(k)];
+    Partial& there = partial_[static_cast<std::size_t>(k) + 1];
+    const std::uint64_t weightHere = pathWeight_[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      if (!poll_.Continue() || --rateAllBudget_ < 0) return false;
+      if (!m_.Live(k, k, i)) continue;
+      current_[static_cast<std::size_t>(k)] = mine[i].Section;
+      const std::uint64_t w = weight_ ? (*weight_)[static_cast<std::size_t>(k)][i] : 1u;
+      std::uint64_t weightThere = 0;
+      weightOverflow_ = weightOverflow_ || __builtin_mul_overflow(weightHere, w, &weightThere);
+      if (k == n - 1) {
+        Keep(RateWith(here, k, mine[i]));
+        weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightThere, &weighted_);
+        continue;
+      }
+      if (!m_.Take(k, i)) continue;
+      if (deadAtLevel_[static_cast<std::size_t>(k) + 1] > 0) {
+        m_.Key(k + 1, deadKey_);
+        if (dead_.Find(k + 1, deadKey_, CountMemo<Count64>::Hash(k + 1, deadKey_))) continue;
+      }
+      Take(here, there, k, mine[i]);
+      pathWeight_[static_cast<std::size_t>(k) + 1] = weightThere;
+      const std::uint64_t rated = seq_;
+      const std::int64_t budget = rateAllBudget_;
+      if (!RateAll(k + 1)) return false;
+      if (seq_ == rated && budget - rateAllBudget_ >= DeadMemoMinSteps) {
+        m_.Key(k + 1, deadKey_);
+        dead_.Add(k + 1, deadKey_, CountMemo<Count64>::Hash(k + 1, deadKey_), Count64{});
+        ++deadAtLevel_[static_cast<std::size_t>(k) + 1];
+      }
+    }
+    current_[static_cast<std::size_t>(k)] = NoSection;
+    return true;
+  }
+
+  // The sections of the current path at the end of a pool.
+  std::size_t Store(std::vector<std::uint16_t>& pool) const {
+    const std::size_t at = pool.size();
+    pool.insert(pool.end(), current_.begin(), current_.end());
+    return at;
+  }
+
+  std::vector<RankedSchedule> Collect(const std::vector<Entry>& entries, const std::vector<std::uint16_t>& pool) const {
+    std::vector<RankedSchedule> out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries) {
+      const auto from = pool.begin() + static_cast<std::ptrdiff_t>(e.at);
+      out.push_back({std::vector<std::uint16_t>(from, from + m_.n), e.rating});
+    }
+    return out;
   }
 
   // Best first by bound, until the budget is spent; the ratings found go to
@@ -956,15 +1168,15 @@ class TopSearch {
     const auto mine = m_.Choices(k);
     const Partial& here = partial_[static_cast<std::size_t>(k)];
     Partial& there = partial_[static_cast<std::size_t>(k) + 1];
-    std::vector<std::pair<double, std::size_t>> order;
+    auto& order = order_[static_cast<std::size_t>(k)];
+    order.clear();
     for (std::size_t i = 0; i < mine.size() && probeBudget_ > 0; ++i) {
       if (!m_.Live(k, k, i)) continue;
       --probeBudget_;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
-        Take(here, there, k, mine[i]);
-        const double rating = RateWhole(there);
-        seen_.push_back({rating, probeRated_++, current_});
+        const double rating = RateWith(here, k, mine[i]);
+        seen_.push_back({rating, probeRated_++, Store(seenPool_)});
         if (probe_.size() < k_) {
           probe_.push(rating);
         } else if (rating > probe_.top()) {
@@ -977,7 +1189,9 @@ class TopSearch {
       Take(here, there, k, mine[i]);
       order.emplace_back(Bound(there, rest_[static_cast<std::size_t>(k) + 1]), i);
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Highest bound first, equal bounds in list order.
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
     for (const auto& [bound, i] : order) {
       if (probeBudget_ <= 0) return;
       if (probe_.size() >= k_ && bound + BoundSlack < probe_.top()) return;
@@ -999,25 +1213,24 @@ class TopSearch {
       if (!m_.Live(k, k, i)) continue;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
-        // The bound of a whole schedule is its rating by another road, and
-        // cheaper than the rating itself; the rating comes from what the
-        // path gathered.
-        Take(here, there, k, mine[i]);
-        const double bound = Bound(there, rest_[static_cast<std::size_t>(n)]) + BoundSlack;
-        if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;
-        Offer(RateWhole(there));
+        // A whole schedule is rated from what the path gathered; no schedule
+        // rated below the first look's k-th can be among the first k.
+        const double rating = RateWith(here, k, mine[i]);
+        if (rating >= floor_) Offer(rating);
         continue;
       }
       if (!m_.Take(k, i)) continue;
       Take(here, there, k, mine[i]);
       const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
-      if (bound < floor_ || (Full() && bound <= heap_.front().rating)) continue;
+      if (bound < floor_ || bound <= bar_) continue;
       if (!Descend(k + 1)) return false;
     }
     current_[static_cast<std::size_t>(k)] = NoSection;
     return true;
   }
 
+  RankingWalk walk_;
+  const std::vector<std::vector<std::uint32_t>>* weight_;
   const ClassTable& table_;
   const Preferences& prefs_;
   ScheduleRater rater_;
@@ -1035,7 +1248,12 @@ class TopSearch {
   mutable std::vector<JointUse> jointUse_;  // per level
   std::vector<Partial> partial_;
   std::vector<std::uint16_t> current_;
-  std::vector<Entry> heap_;  // the worst kept schedule on top
+  std::vector<Entry> kept_;
+  std::vector<std::uint16_t> keptPool_;
+  std::vector<std::size_t> freeSlots_;  // places in keptPool_ of schedules no longer kept
+  // The k-th rating once k are kept: nothing rated at or below it can enter.
+  double bar_ = -std::numeric_limits<double>::infinity();
+  std::vector<std::vector<std::pair<double, std::size_t>>> order_;  // per level: the first look's branches
   // The k best ratings of the first look, the least on top, and the least
   // of them once there are k: no schedule rated below it can be among the
   // first k.
@@ -1043,9 +1261,20 @@ class TopSearch {
   std::int64_t probeBudget_ = 0;
   // Every schedule the first look rated, for when the look saw them all.
   std::vector<Entry> seen_;
+  std::vector<std::uint16_t> seenPool_;
   std::uint64_t probeRated_ = 0;
   double floor_ = -std::numeric_limits<double>::infinity();
   std::uint64_t seq_ = 0;
+  // The plain walk: its budget, the weight of the path to each level, the
+  // weighted count so far, the dead states it remembered.
+  std::int64_t rateAllBudget_ = 0;
+  std::vector<std::uint64_t> pathWeight_;
+  std::uint64_t weighted_ = 0;
+  bool weightOverflow_ = false;
+  CountMemo<Count64> dead_;
+  std::vector<std::size_t> deadAtLevel_;
+  std::vector<Word> deadKey_;
+  std::optional<CountBig> counts_;
 };
 
 // A class table with one section for each group of equal sections of a
@@ -1088,12 +1317,12 @@ SearchSpace::Status BuildSpace(SearchSpace& space, const ClassTable& table, cons
 }  // namespace
 
 std::vector<RankedSchedule> RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
-                                             const KeepGoing& keepGoing, bool* stopped) {
+                                             const KeepGoing& keepGoing, bool* stopped, RankingWalk walk) {
   Poller poll(keepGoing);
   SearchSpace space;
   std::vector<RankedSchedule> best;
   const SearchSpace::Status status = BuildSpace(space, table, prefs, keepGoing);
-  if (status == SearchSpace::Status::Ready) best = TopSearch(table, prefs, space, k, poll).Run();
+  if (status == SearchSpace::Status::Ready) best = TopSearch(table, prefs, space, k, poll, walk).Run();
   if (stopped) *stopped = poll.Stopped() || status == SearchSpace::Status::Stopped;
   return best;
 }
@@ -1111,7 +1340,8 @@ BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& pr
   return count;
 }
 
-Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing) {
+Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing,
+                       RankingWalk walk) {
   const FoldedTable folded = Fold(table);
   Ranking ranking;
   SearchSpace space;
@@ -1128,36 +1358,42 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
   }
   Poller poll(keepGoing);
   // The best first: a search stopped early still offers the best it saw.
-  TopSearch search(folded.table, prefs, space, k, poll);
+  std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(space.ClassCount()));
+  for (int c = 0; c < space.ClassCount(); ++c)
+    for (const Choice& ch : space.Choices(c))
+      weight[static_cast<std::size_t>(c)].push_back(
+          ch.Section == NoSection
+              ? 1u
+              : static_cast<std::uint32_t>(folded.groups[static_cast<std::size_t>(c)][ch.Section].size()));
+  TopSearch search(folded.table, prefs, space, k, poll, walk, &weight);
   std::vector<RankedSchedule> best = search.Run();
   ranking.Rated = search.Rated();
   if (!poll.Stopped()) {
-    ChoiceModel m(space);
-    std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(m.n));
-    for (int c = 0; c < m.n; ++c)
-      for (const Choice& ch : m.Choices(c))
-        weight[static_cast<std::size_t>(c)].push_back(
-            ch.Section == NoSection
-                ? 1u
-                : static_cast<std::uint32_t>(folded.groups[static_cast<std::size_t>(c)][ch.Section].size()));
-    CountBig counts = CountBoth(m, weight, poll);
+    CountBig counts;
+    if (search.Counts()) {
+      counts = *search.Counts();
+    } else {
+      ChoiceModel m(space);
+      counts = CountBoth(m, weight, poll);
+    }
     ranking.Timetables = counts.first;
     ranking.Schedules = counts.second;
   }
   ranking.Stopped = poll.Stopped();
+  ranking.Best.reserve(best.size());
+  const BigCount one(1);
   for (RankedSchedule& r : best) {
     RankedTimetable t;
     t.Rating = r.Rating;
-    t.Schedules = BigCount(1);
-    t.Alternatives.resize(r.Sections.size());
-    for (std::size_t c = 0; c < r.Sections.size(); ++c) {
-      const std::uint16_t kept = r.Sections[c];
-      if (kept == NoSection) {
-        t.Sections.push_back(NoSection);
-        continue;
-      }
+    t.Schedules = one;
+    t.Sections = std::move(r.Sections);
+    for (std::size_t c = 0; c < t.Sections.size(); ++c) {
+      std::uint16_t& kept = t.Sections[c];
+      if (kept == NoSection) continue;
       const auto& group = folded.groups[c][kept];
-      t.Sections.push_back(group.front());
+      kept = group.front();
+      if (group.size() == 1) continue;
+      t.Alternatives.resize(t.Sections.size());
       t.Alternatives[c].assign(group.begin() + 1, group.end());
       t.Schedules.MultiplyBy(static_cast<std::uint32_t>(group.size()));
     }

@@ -13,6 +13,12 @@
 // Polled now and then during a long search; returning false stops it.
 using KeepGoing = std::function<bool()>;
 
+// How a ranking walks the schedules. Fastest first rates every compatible
+// schedule in a plain walk when there are few enough (which also counts
+// them), and bounds the branches of a larger set; Bounded always bounds.
+// Both give the same ranking; Bounded is there to check that they do.
+enum class RankingWalk { Fastest, Bounded };
+
 // One compatible schedule of a ranking: for every class the index of its
 // section, NoSection for none, and its rating (ScheduleRater::Rate).
 struct RankedSchedule {
@@ -28,12 +34,14 @@ struct RankedSchedule {
 // When keepGoing says stop, *stopped is set and the schedules are the best of
 // those seen.
 std::vector<RankedSchedule> RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
-                                             const KeepGoing& keepGoing = {}, bool* stopped = nullptr);
+                                             const KeepGoing& keepGoing = {}, bool* stopped = nullptr,
+                                             RankingWalk walk = RankingWalk::Fastest);
 
 // One entry of the ranking the student sees: a timetable. Schedules whose
 // chosen sections meet on exactly the same days at the same times are one
 // timetable; Sections is the first of them found, and Alternatives[c] lists
-// the other sections of class c (0-based) that meet when its section does.
+// the other sections of class c (0-based) that meet when its section does
+// (Alternatives is empty when no class has any).
 struct RankedTimetable {
   std::vector<std::uint16_t> Sections;
   double Rating = 0;
@@ -59,7 +67,7 @@ struct Ranking {
 // schedules of the table, and the exact counts of both. k may be any number
 // (it is not a bound on the search, only on what is kept).
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k,
-                       const KeepGoing& keepGoing = {});
+                       const KeepGoing& keepGoing = {}, RankingWalk walk = RankingWalk::Fastest);
 
 // The number of compatible schedules of the table (every one that the search
 // of "[1]" would find, without a bound).

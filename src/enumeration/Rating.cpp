@@ -16,6 +16,26 @@ std::size_t Index(RatingTerm t) { return static_cast<std::size_t>(t); }
 
 int DayCount(unsigned days) { return std::popcount(days); }
 
+constexpr RatingTerm TimeTerms[] = {RatingTerm::StartAt,      RatingTerm::StartBefore, RatingTerm::StartAfter,
+                                    RatingTerm::EndAsSoonAsPossible, RatingTerm::EndAt,  RatingTerm::EndBefore,
+                                    RatingTerm::EndAfter};
+
+// The measure of a start term for a day's first start at minute x, or of an
+// end term for its last end at x.
+double TimeMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd) {
+  switch (t) {
+    case RatingTerm::StartAt: return Clamp01(1 - std::abs(x - preferredStart) / RatingStartEndScale);
+    case RatingTerm::StartBefore: return Clamp01((preferredStart - x) / RatingStartEndScale);
+    case RatingTerm::StartAfter: return Clamp01((x - preferredStart) / RatingStartEndScale);
+    case RatingTerm::EndAt: return Clamp01(1 - std::abs(x - preferredEnd) / RatingStartEndScale);
+    case RatingTerm::EndBefore: return Clamp01((preferredEnd - x) / RatingStartEndScale);
+    case RatingTerm::EndAfter: return Clamp01((x - preferredEnd) / RatingStartEndScale);
+    case RatingTerm::EndAsSoonAsPossible:
+      return Clamp01(static_cast<double>(RatingLatestEnd - x) / (RatingLatestEnd - RatingEarliestEnd));
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 int BreakImportance(const SectionRecord& wantedBreak) {
@@ -67,7 +87,9 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
     : prefs_(prefs),
       lastDay_(std::min<int>(prefs.LastDay, 6)),
       preferredStart_(MinuteIndex(prefs.PreferredStart)),
-      preferredEnd_(MinuteIndex(prefs.PreferredEnd)) {
+      preferredEnd_(MinuteIndex(prefs.PreferredEnd)),
+      leastDays_(std::popcount(static_cast<unsigned>(prefs.LeastHoursDays & DaysUpTo(lastDay_)))),
+      stretch_(leastDays_ > 0 ? static_cast<double>(lastDay_ + 1) / leastDays_ : 0) {
   const DaySet considered = DaysUpTo(lastDay_);
   for (const ClassRecord& c : table.Classes) {
     credits_.push_back(c.Credits);
@@ -107,6 +129,31 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
   for (RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter, RatingTerm::EndAsSoonAsPossible,
                        RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter})
     timesWeighed_ = timesWeighed_ || w(t) != 0;
+  // The credit terms for every total a schedule can reach (no class counts
+  // less than nothing; a damaged file's huge credits are divided as they
+  // come), looked up instead of divided.
+  int mostCredits = 0;
+  for (std::int16_t c : credits_) mostCredits += std::max<int>(c, 0);
+  mostCredits = std::min(mostCredits, 1023);
+  for (int c = 0; c <= mostCredits; ++c) {
+    fewerCredits_.push_back(Clamp01((prefs.OptimumCredits - c) / RatingCreditScale));
+    moreCredits_.push_back(Clamp01((c - prefs.OptimumCredits) / RatingCreditScale));
+  }
+  // The weighted start and end terms at every minute of the grid, so that
+  // rating many schedules looks them up instead of dividing.
+  for (RatingTerm t : TimeTerms) {
+    if (w(t) == 0) continue;
+    auto& perMinute = perMinute_[Index(t)];
+    perMinute.resize(GridMinutes);
+    for (int x = 0; x < GridMinutes; ++x)
+      perMinute[static_cast<std::size_t>(x)] = TimeMeasure(t, x, preferredStart_, preferredEnd_);
+  }
+}
+
+double ScheduleRater::TimeMeasureAt(RatingTerm t, int x) const {
+  const auto& perMinute = perMinute_[Index(t)];
+  if (static_cast<std::size_t>(x) < perMinute.size()) return perMinute[static_cast<std::size_t>(x)];
+  return TimeMeasure(t, x, preferredStart_, preferredEnd_);
 }
 
 ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {
@@ -139,7 +186,7 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
   int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
   int maxBusy = 0, minBusy = 24 * 60;
   double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
-  const int preferredStart = preferredStart_, preferredEnd = preferredEnd_;
+  const int ps = preferredStart_, pe = preferredEnd_;
   for (int d = 0; d <= lastDay_; ++d) {
     const auto ud = static_cast<std::size_t>(d);
     if (!(st.used & (1u << d))) continue;
@@ -152,13 +199,13 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
     if (prefs_.MostHoursDays & (1 << d)) most += busy;
     if (prefs_.LeastHoursDays & (1 << d)) least += busy;
     if (timesWeighed_) {
-      startAt += Clamp01(1 - std::abs(first - preferredStart) / RatingStartEndScale);
-      startBefore += Clamp01((preferredStart - first) / RatingStartEndScale);
-      startAfter += Clamp01((first - preferredStart) / RatingStartEndScale);
-      endAt += Clamp01(1 - std::abs(last - preferredEnd) / RatingStartEndScale);
-      endBefore += Clamp01((preferredEnd - last) / RatingStartEndScale);
-      endAfter += Clamp01((last - preferredEnd) / RatingStartEndScale);
-      asap += Clamp01(static_cast<double>(RatingLatestEnd - last) / (RatingLatestEnd - RatingEarliestEnd));
+      startAt += TimeMeasure(RatingTerm::StartAt, first, ps, pe);
+      startBefore += TimeMeasure(RatingTerm::StartBefore, first, ps, pe);
+      startAfter += TimeMeasure(RatingTerm::StartAfter, first, ps, pe);
+      endAt += TimeMeasure(RatingTerm::EndAt, last, ps, pe);
+      endBefore += TimeMeasure(RatingTerm::EndBefore, last, ps, pe);
+      endAfter += TimeMeasure(RatingTerm::EndAfter, last, ps, pe);
+      asap += TimeMeasure(RatingTerm::EndAsSoonAsPossible, last, ps, pe);
     }
   }
 
@@ -179,10 +226,9 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
   // The share of the week on the days that should carry the fewest hours,
   // stretched so that their even share already counts half: the first class
   // on a day the student wants free (a free Friday) costs the most.
-  const int leastDays = std::popcount(static_cast<unsigned>(prefs_.LeastHoursDays & DaysUpTo(lastDay_)));
-  if (totalBusy > 0 && leastDays > 0) {
+  if (totalBusy > 0 && leastDays_ > 0) {
     const double share = static_cast<double>(least) / totalBusy;
-    const double stretch = static_cast<double>(lastDay_ + 1) / leastDays;
+    const double stretch = stretch_;
     m(RatingTerm::LeastHoursDays) = stretch * share / (1 + (stretch - 1) * share);
   }
   if (classDays > 0) {
@@ -202,6 +248,72 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
     r.Total += r.Contribution[i];
   }
   return r;
+}
+
+double ScheduleRater::RateStats(const DayStats& st) const {
+  const auto w = [&](RatingTerm t) { return weights_[Index(t)]; };
+  const bool wStartAt = w(RatingTerm::StartAt) != 0, wStartBefore = w(RatingTerm::StartBefore) != 0,
+             wStartAfter = w(RatingTerm::StartAfter) != 0, wAsap = w(RatingTerm::EndAsSoonAsPossible) != 0,
+             wEndAt = w(RatingTerm::EndAt) != 0, wEndBefore = w(RatingTerm::EndBefore) != 0,
+             wEndAfter = w(RatingTerm::EndAfter) != 0;
+  int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
+  int maxBusy = 0, minBusy = 24 * 60;
+  double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
+  // The days with classes in day order, without a branch per day.
+  const unsigned mostDays = prefs_.MostHoursDays, leastDays = prefs_.LeastHoursDays;
+  for (unsigned days = st.used & DaysUpTo(lastDay_); days != 0; days &= days - 1) {
+    const int d = std::countr_zero(days);
+    const auto ud = static_cast<std::size_t>(d);
+    const int first = st.first[ud], last = st.last[ud], busy = st.busy[ud];
+    ++classDays;
+    totalSpan += last - first;
+    totalBusy += busy;
+    maxBusy = std::max(maxBusy, busy);
+    minBusy = std::min(minBusy, busy);
+    most += static_cast<int>((mostDays >> d) & 1u) * busy;
+    least += static_cast<int>((leastDays >> d) & 1u) * busy;
+    if (wStartAt) startAt += TimeMeasureAt(RatingTerm::StartAt, first);
+    if (wStartBefore) startBefore += TimeMeasureAt(RatingTerm::StartBefore, first);
+    if (wStartAfter) startAfter += TimeMeasureAt(RatingTerm::StartAfter, first);
+    if (wEndAt) endAt += TimeMeasureAt(RatingTerm::EndAt, last);
+    if (wEndBefore) endBefore += TimeMeasureAt(RatingTerm::EndBefore, last);
+    if (wEndAfter) endAfter += TimeMeasureAt(RatingTerm::EndAfter, last);
+    if (wAsap) asap += TimeMeasureAt(RatingTerm::EndAsSoonAsPossible, last);
+  }
+
+  // The terms in the order of RatingTerm, as ExplainStats adds them.
+  double total = 0;
+  const auto add = [&](RatingTerm t, double measure) {
+    if (w(t) != 0) total += w(t) * measure;
+  };
+  const int optimum = prefs_.OptimumCredits;
+  add(RatingTerm::ExactCredits, st.credits == optimum ? 1 : 0);
+  const bool creditsListed = st.credits >= 0 && static_cast<std::size_t>(st.credits) < moreCredits_.size();
+  const auto uc = static_cast<std::size_t>(st.credits);
+  add(RatingTerm::FewerCredits,
+      creditsListed ? fewerCredits_[uc] : Clamp01((optimum - st.credits) / RatingCreditScale));
+  add(RatingTerm::MoreCredits, creditsListed ? moreCredits_[uc] : Clamp01((st.credits - optimum) / RatingCreditScale));
+  if (classDays > 0) {
+    add(RatingTerm::Compact, totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1);
+    add(RatingTerm::EvenSpread,
+        classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1);
+  }
+  add(RatingTerm::MostHoursDays, totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0);
+  if (totalBusy > 0 && leastDays_ > 0) {
+    const double share = static_cast<double>(least) / totalBusy;
+    add(RatingTerm::LeastHoursDays, stretch_ * share / (1 + (stretch_ - 1) * share));
+  }
+  if (classDays > 0) {
+    add(RatingTerm::StartAt, startAt / classDays);
+    add(RatingTerm::StartBefore, startBefore / classDays);
+    add(RatingTerm::StartAfter, startAfter / classDays);
+    add(RatingTerm::EndAsSoonAsPossible, asap / classDays);
+    add(RatingTerm::EndAt, endAt / classDays);
+    add(RatingTerm::EndBefore, endBefore / classDays);
+    add(RatingTerm::EndAfter, endAfter / classDays);
+  }
+  add(RatingTerm::WantedBreaks, st.breakCost);
+  return total;
 }
 
 double ScheduleRater::Rate(ScheduleRecord schedule) const { return Explain(schedule).Total; }

@@ -92,7 +92,10 @@ class ScheduleRater {
     double breakCost = 0;
   };
   RatingBreakdown ExplainStats(const DayStats& stats) const;
-  double RateStats(const DayStats& stats) const { return ExplainStats(stats).Total; }
+  // ExplainStats(stats).Total, bit for bit, without the breakdown: only the
+  // terms that weigh anything are worked out (a term of weight 0 adds
+  // exactly nothing), summed in the same order.
+  double RateStats(const DayStats& stats) const;
 
  private:
   DayStats Gather(ScheduleRecord schedule) const;
@@ -104,6 +107,14 @@ class ScheduleRater {
   std::array<double, RatingTermCount> weights_{};
   bool timesWeighed_ = false;  // any start or end preference counts
   int preferredStart_ = 0, preferredEnd_ = 0;
+  int leastDays_ = 0;  // LEAST days among the considered ones
+  // The fewer and more credits measures by total credits, 0 up to all.
+  std::vector<double> fewerCredits_, moreCredits_;
+  // How the share of the LEAST days is stretched: their even share counts half.
+  double stretch_ = 0;
+  // Per weighted start or end term, its measure at every minute of the grid.
+  std::array<std::vector<double>, RatingTermCount> perMinute_;
+  double TimeMeasureAt(RatingTerm t, int minute) const;
 };
 
 // Orders the schedules from best to worst rating; equal ratings keep the

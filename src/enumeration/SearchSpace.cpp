@@ -151,18 +151,15 @@ bool SearchSpace::BuildRows(const StopCheck& stop) {
   return true;
 }
 
-std::size_t SearchSpace::NarrowLater(int k, std::size_t i, std::size_t n, const DomainWord* src, DomainWord* dst) {
+bool SearchSpace::NarrowLater(int k, std::size_t i, std::size_t n, const DomainWord* src, DomainWord* dst) {
   const int j = LaterNeighbours(k)[n];
-  if (rows_.empty()) return Narrow(j, src, Choices(k)[i], dst);
+  if (rows_.empty()) return Narrow(j, src, Choices(k)[i], dst) != 0;
   const std::size_t words = Words(j);
   const DomainWord* row = &rows_[rowAt_[static_cast<std::size_t>(k)][n] + i * words];
-  std::size_t live = 0;
-  for (std::size_t w = 0; w < words; ++w) {
-    dst[w] = src[w] & row[w];
-    live += static_cast<std::size_t>(std::popcount(dst[w]));
-  }
+  DomainWord any = 0;
+  for (std::size_t w = 0; w < words; ++w) any |= dst[w] = src[w] & row[w];
   work_ += words;
-  return live;
+  return any != 0;
 }
 
 bool SearchSpace::Poll(const StopCheck& stop) {

@@ -106,8 +106,9 @@ class SearchSpace {
   // returns how many are left.
   std::size_t Narrow(int j, const DomainWord* src, const Choice& c, DomainWord* dst);
   // The same for choice i of class k and its n-th later neighbour j =
-  // LaterNeighbours(k)[n], through the clash rows when they were built.
-  std::size_t NarrowLater(int k, std::size_t i, std::size_t n, const DomainWord* src, DomainWord* dst);
+  // LaterNeighbours(k)[n], through the clash rows when they were built;
+  // returns whether any choice is left (the walk needs no count).
+  bool NarrowLater(int k, std::size_t i, std::size_t n, const DomainWord* src, DomainWord* dst);
   // Whether the clash rows were built: for each class and each later class
   // it can clash with, per choice the bits of the other's choices that fit
   // it. Built only when they take at most MaxRowBytes and their clash tests

@@ -50,7 +50,7 @@ struct RankedBrowsing {
   // One entry; on the screen W shows its reasons and then the entry again.
   void One(std::size_t i) {
     for (;;) {
-      const ScheduleRecord schedule(ranking.Best[i].Sections.data(), ranking.Best[i].Sections.size());
+      const ScheduleRecord schedule(ranking.Best[i].Sections);
       if (OnScreen()) con.ClearWindow();
       Heading(i);
       if (mode == OutputMode::Graphic) {
@@ -135,7 +135,7 @@ std::size_t TiedWith(const Ranking& ranking, std::size_t i) {
 
 void ListRanked(const Ranking& ranking, int classCount, ScheduleList& list) {
   list.Reset(classCount);
-  for (const RankedTimetable& e : ranking.Best) list.Append(ScheduleRecord(e.Sections.data(), e.Sections.size()));
+  for (const RankedTimetable& e : ranking.Best) list.Append(ScheduleRecord(e.Sections));
 }
 
 void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Ranking& ranking, std::size_t howMany,

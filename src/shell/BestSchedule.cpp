@@ -37,7 +37,7 @@ void ShowWhyBest(Console& con, const ProgramState& st, const Ranking& ranking) {
   }
   lines.push_back("Rating of the best schedule: " + SignedRating(first.Rating));
   lines.push_back("");
-  for (std::string& l : RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(first.Sections.data(), first.Sections.size())))
+  for (std::string& l : RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(first.Sections)))
     lines.push_back(std::move(l));
   ShowRatingReasons(con, "*** BEST POSSIBLE SCHEDULE ***", lines);
 }
@@ -46,7 +46,7 @@ void ShowWhyEntry(Console& con, const ProgramState& st, const Ranking& ranking, 
   const RankedTimetable& e = ranking.Best[i];
   RestoreTextMode(con);
   ShowRatingReasons(con, "*** WHY " + RankedHeading(i + 1, RankedOutOf(ranking), e.Rating, TiedWith(ranking, i)) + " ***",
-                    RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(e.Sections.data(), e.Sections.size())));
+                    RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(e.Sections)));
 }
 
 }  // namespace

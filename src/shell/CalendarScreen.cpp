@@ -81,7 +81,7 @@ void CalendarScreen(Console& con, ProgramState& st, ScheduleList& best, Ranking&
 
   const std::string zone = LocalZoneName();
   const RankedTimetable& chosen = ranking.Best[rank - 1];
-  auto cal = MakeCalendar(st.Classes, ScheduleRecord(chosen.Sections.data(), chosen.Sections.size()), term, zone);
+  auto cal = MakeCalendar(st.Classes, ScheduleRecord(chosen.Sections), term, zone);
   if (!cal) {
     WriteLineWrapped(con, "Calendar not written: " + cal.Reason() + ".");
   } else if (const Result<> written = WriteTextFile(st.WorkDir / *name, *name, cal->Text); !written) {

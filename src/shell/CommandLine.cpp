@@ -14,6 +14,7 @@
 #include "enumeration/Enumeration.h"
 #include "enumeration/Ranking.h"
 #include "enumeration/Rating.h"
+#include "output/RatingReasons.h"
 #include "output/Calendar.h"
 #include "output/RankedBrowser.h"
 #include "output/ScheduleFormats.h"
@@ -208,12 +209,6 @@ Found RankSchedulesOf(const std::string& command, const fs::path& workDir, int s
   return f;
 }
 
-std::string Rating(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%+.2f", std::abs(v) < 5e-7 ? 0.0 : v);
-  return buf;
-}
-
 std::string Clock24(ClockTime t) {
   const int m = MinuteIndex(t);
   char buf[32];
@@ -275,7 +270,7 @@ void WriteCsv(std::ostream& out, const Found& f, std::size_t shown) {
   for (std::size_t c = 1; c < ClassCsvColumns.size(); ++c) text += "," + std::string(ClassCsvColumns[c]);
   text += "\n";
   for (std::size_t i = 0; i < shown; ++i) {
-    const std::string lead = std::to_string(i + 1) + "," + (f.Ranked ? Rating(f.Ranked->Best[i].Rating) : "") + "," +
+    const std::string lead = std::to_string(i + 1) + "," + (f.Ranked ? SignedRating(f.Ranked->Best[i].Rating) : "") + "," +
                              std::to_string(Credits(f.Classes, f.List[i])) + ",";
     bool any = false;
     for (int k = 1; k <= f.Classes.ClassCount(); ++k) {
@@ -305,7 +300,8 @@ void WriteJson(std::ostream& out, const Found& f, std::size_t shown) {
     if (f.Ranked) {
       const double r = f.Ranked->Best[i].Rating;
       char rating[32];
-      std::snprintf(rating, sizeof rating, "%.4f", std::abs(r) < 5e-7 ? 0.0 : r);
+      // A rating that rounds to zero is written 0.0000, never -0.0000.
+      std::snprintf(rating, sizeof rating, "%.4f", std::abs(r) < 5e-5 ? 0.0 : r);
       s += ",\"rating\":" + std::string(rating);
     }
     s += ",\"credits\":" + std::to_string(Credits(f.Classes, f.List[i])) + ",\"sections\":[";

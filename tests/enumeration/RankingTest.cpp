@@ -65,16 +65,20 @@ ScheduleList AllSchedules(const ClassTable& t, const Preferences& p) {
 
 std::vector<std::uint16_t> Of(ScheduleRecord r) { return {r.begin(), r.end()}; }
 
-// The full ranking of every stored schedule against the bounded search.
+// The full ranking of every stored schedule against the ranking, walked
+// both ways (the plain walk that rates them all, the bounded search).
 void ExpectTopAgrees(const ClassTable& t, const Preferences& p, std::size_t k) {
   const ScheduleList all = AllSchedules(t, p);
   const ScheduleList ranked = RankSchedules(t, p, all);
   const ScheduleRater rater(t, p);
-  const std::vector<RankedSchedule> top = RankTopSchedules(t, p, k);
-  ASSERT_EQ(top.size(), std::min(k, ranked.size()));
-  for (std::size_t i = 0; i < top.size(); ++i) {
-    ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
-    ASSERT_EQ(top[i].Rating, rater.Rate(ranked[i])) << "place " << i + 1;
+  for (const RankingWalk walk : {RankingWalk::Fastest, RankingWalk::Bounded}) {
+    SCOPED_TRACE(walk == RankingWalk::Fastest ? "fastest walk" : "bounded walk");
+    const std::vector<RankedSchedule> top = RankTopSchedules(t, p, k, {}, nullptr, walk);
+    ASSERT_EQ(top.size(), std::min(k, ranked.size()));
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
+      ASSERT_EQ(top[i].Rating, rater.Rate(ranked[i])) << "place " << i + 1;
+    }
   }
   ASSERT_EQ(CountCompatibleSchedules(t, p), BigCount(all.size()));
 }
@@ -179,7 +183,7 @@ TEST(Ranking, EqualTimetablesAreOneEntryInTheOrderOfTheirFirstSchedule) {
       ++members[it->second];
     }
     const std::size_t k = round % 2 == 0 ? 5 : 1000;
-    const Ranking r = RankTimetables(t, p, k);
+    const Ranking r = RankTimetables(t, p, k, {}, round % 4 < 2 ? RankingWalk::Fastest : RankingWalk::Bounded);
     EXPECT_EQ(r.Schedules, BigCount(all.size()));
     EXPECT_EQ(r.Timetables, BigCount(firsts.size()));
     ASSERT_EQ(r.Best.size(), std::min(k, firsts.size()));
