@@ -686,8 +686,7 @@ class TopSearch {
 
   // The least rating a branch must be able to reach to be kept.
   double Cut() const {
-    double cut = floor_;
-    if (Full()) cut = std::max(cut, heap_.front().rating);
+    double cut = std::max(floor_, bar_);
     if (probe_.size() >= k_) cut = std::max(cut, probe_.top());
     return cut;
   }
