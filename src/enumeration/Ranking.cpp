@@ -312,6 +312,57 @@ std::vector<std::vector<std::uint32_t>> UnitWeights(const SearchSpace& space) {
 
 double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
+// What one choice of a class adds to the numerator and the denominator of a
+// ratio the rating takes.
+struct RatioTerm {
+  int num = 0, den = 0;
+};
+
+// An upper bound, at most cap, on (num0 + sum of num) / (den0 + sum of den)
+// when every group (the terms of one class, group by group up to each
+// groupEnd) gives exactly one term; the least denominator must be positive.
+// Dinkelbach's iteration: for a trial ratio t, the choice that maximises
+// num - t * den gives F(t) >= 0 and the ratio of that choice (at most the
+// best, and above t while F(t) > 0); no choice can pass t + F(t) / (least
+// denominator), since num - t * den <= F(t) for every choice.
+double MaxRatio(int num0, int den0, std::span<const RatioTerm> terms, std::span<const std::uint32_t> groupEnd,
+                double cap) {
+  long long least = den0;
+  std::uint32_t begin = 0;
+  for (const std::uint32_t end : groupEnd) {
+    int lo = std::numeric_limits<int>::max();
+    for (std::uint32_t i = begin; i < end; ++i) lo = std::min(lo, terms[i].den);
+    if (end > begin) least += lo;
+    begin = end;
+  }
+  if (least <= 0) return cap;
+  double t = 0, upper = cap;
+  for (int round = 0; round < 8; ++round) {
+    long long num = num0, den = den0;
+    begin = 0;
+    for (const std::uint32_t end : groupEnd) {
+      double best = -std::numeric_limits<double>::infinity();
+      RatioTerm pick{};
+      for (std::uint32_t i = begin; i < end; ++i) {
+        const double v = terms[i].num - t * terms[i].den;
+        if (v > best) {
+          best = v;
+          pick = terms[i];
+        }
+      }
+      num += pick.num;
+      den += pick.den;
+      begin = end;
+    }
+    const double f = static_cast<double>(num) - t * static_cast<double>(den);
+    upper = std::min(upper, f <= 0 ? t : t + f / static_cast<double>(least));
+    const double found = static_cast<double>(num) / static_cast<double>(den);  // den >= least > 0
+    if (found <= t || upper - found < 1e-7) break;
+    t = found;
+  }
+  return upper;
+}
+
 struct Range {
   double lo = 0, hi = 0;
 };
@@ -419,6 +470,20 @@ class TopSearch {
     int total = 0, most = 0, least = 0;  // class minutes: all, on the MOST days, on the LEAST days
     double breakCost = 0;
   };
+  // A choice of a class still to come: its days and minutes, and per day
+  // the latest end of a choice of the classes from this level on that ends
+  // before it starts (-1: none), and the earliest start of one that starts
+  // after it ends (NoneAfter: none).
+  static constexpr std::int16_t NoneAfter = std::numeric_limits<std::int16_t>::max();
+  struct Option {
+    DaySet days = 0;
+    std::int16_t start = 0, end = 0;
+    int total = 0, most = 0, least = 0;  // its class minutes: all, on the MOST days, on the LEAST days
+    double breakCost = 0;
+    int klass = 0;
+    std::uint32_t choice = 0;  // its class and its index there
+    std::array<std::int16_t, Days> prevEnd{}, nextStart{};
+  };
   // What the classes from k on can add at most (or at least).
   struct Rest {
     int minCredits = 0, maxCredits = 0;
@@ -430,13 +495,26 @@ class TopSearch {
     // The latest of the earliest ends of the classes that must meet on a
     // day that counts: some day ends at it or later (-1: none).
     int mandatoryEnd = -1;
+    // Class by class (each up to its groupEnd), every choice of the classes
+    // from k on, for the bounds that weigh each class's days and times
+    // together; empty when the class set is too large to keep them.
+    std::vector<Option> options;
+    std::vector<std::uint32_t> groupEnd;
+    int level = 0;
+    // Per day, the most idle time one choice is counted with on a day no
+    // earlier class uses (the first class of such a day has none before it).
+    DayArray newDayGap{};
   };
+  // At most this many options are kept over all levels (the deepest levels
+  // first); levels without them are bounded without.
+  static constexpr std::size_t MaxOptions = std::size_t{1} << 18;
 
   void BuildRest() {
     const int n = m_.n;
     const DaySet mostDays = prefs_.MostHoursDays & DaysUpTo(rater_.LastDay());
     const DaySet leastDays = prefs_.LeastHoursDays & DaysUpTo(rater_.LastDay());
     rest_.assign(static_cast<std::size_t>(n) + 1, Rest{});
+    jointUse_.assign(static_cast<std::size_t>(n) + 1, JointUse{});
     Rest r;
     r.minStart.fill(std::numeric_limits<int>::max());
     r.minEnd.fill(std::numeric_limits<int>::max());
@@ -503,6 +581,74 @@ class TopSearch {
       r.mandatoryEnd = std::max(r.mandatoryEnd, earliestEnd == std::numeric_limits<int>::max() ? -1 : earliestEnd);
       rest_[static_cast<std::size_t>(k)] = r;
     }
+    BuildOptions();
+  }
+
+  // The options of every level, from the deepest up, while they fit.
+  void BuildOptions() {
+    const int n = m_.n;
+    const DaySet mostDays = prefs_.MostHoursDays & DaysUpTo(rater_.LastDay());
+    const DaySet leastDays = prefs_.LeastHoursDays & DaysUpTo(rater_.LastDay());
+    std::vector<std::vector<Option>> classes;  // of classes k..n-1, the last first
+    std::size_t kept = 0, count = 0;
+    for (int k = n - 1; k >= 0; --k) {
+      std::vector<Option> mine;
+      const auto choices = m_.Choices(k);
+      for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (!m_.Live(0, k, i)) continue;
+        Option o;
+        o.klass = k;
+        o.choice = static_cast<std::uint32_t>(i);
+        if (choices[i].Section != NoSection) {
+          const auto& f = rater_.Facts(static_cast<std::size_t>(k), choices[i].Section);
+          o.days = f.days;
+          o.start = f.meeting.start;
+          o.end = f.meeting.end;
+          const int len = o.end - o.start;
+          o.total = len * std::popcount(static_cast<unsigned>(o.days));
+          o.most = len * std::popcount(static_cast<unsigned>(o.days & mostDays));
+          o.least = len * std::popcount(static_cast<unsigned>(o.days & leastDays));
+          o.breakCost = f.breakCost;
+        }
+        mine.push_back(o);
+      }
+      count += mine.size();
+      classes.push_back(std::move(mine));
+      if (kept + count > MaxOptions) return;
+      kept += count;
+      std::array<std::vector<std::int16_t>, Days> ends, starts;
+      for (const auto& c : classes)
+        for (const Option& o : c)
+          for (int d = 0; d < Days; ++d)
+            if (o.days & (1u << d)) {
+              ends[static_cast<std::size_t>(d)].push_back(o.end);
+              starts[static_cast<std::size_t>(d)].push_back(o.start);
+            }
+      for (int d = 0; d < Days; ++d) {
+        std::sort(ends[static_cast<std::size_t>(d)].begin(), ends[static_cast<std::size_t>(d)].end());
+        std::sort(starts[static_cast<std::size_t>(d)].begin(), starts[static_cast<std::size_t>(d)].end());
+      }
+      Rest& r = rest_[static_cast<std::size_t>(k)];
+      r.level = k;
+      r.options.reserve(count);
+      for (auto c = classes.rbegin(); c != classes.rend(); ++c) {
+        for (Option o : *c) {
+          for (int d = 0; d < Days; ++d) {
+            const auto ud = static_cast<std::size_t>(d);
+            o.prevEnd[ud] = -1;
+            o.nextStart[ud] = NoneAfter;
+            if (!(o.days & (1u << d))) continue;
+            const auto before = std::lower_bound(ends[ud].begin(), ends[ud].end(), o.start);
+            if (before != ends[ud].begin()) o.prevEnd[ud] = *(before - 1);
+            const auto after = std::upper_bound(starts[ud].begin(), starts[ud].end(), o.end);
+            if (after != starts[ud].end()) o.nextStart[ud] = *after;
+            if (o.prevEnd[ud] >= 0) r.newDayGap[ud] = std::max(r.newDayGap[ud], o.start - o.prevEnd[ud]);
+          }
+          r.options.push_back(o);
+        }
+        r.groupEnd.push_back(static_cast<std::uint32_t>(r.options.size()));
+      }
+    }
   }
 
   void Take(const Partial& from, Partial& to, int k, const Choice& c) const {
@@ -536,6 +682,54 @@ class TopSearch {
   // Contribution of weight w when the measure lies in r.
   static double Best(double w, Range r) { return w > 0 ? w * r.hi : w < 0 ? w * r.lo : 0; }
 
+  // The compactness of any completion of p is at most its class minutes over
+  // a lower bound of its span, summed class by class over the choices each
+  // class can take (MaxRatio): what a choice adds to the class minutes is
+  // exact, and its idle time is counted from below. On a day of p, a choice
+  // inside p's span fills idle time with its minutes; one after p's last
+  // end (before p's first start) leaves idle at least the minutes from the
+  // latest end of p or of any choice still to come before it (up to the
+  // earliest start after it), and those stretches of different choices do
+  // not overlap. On a day p does not use, each choice but the first of the
+  // day leaves idle at least the minutes since the latest end of a choice
+  // before it; the first is counted the same and taken off again by the
+  // day's newDayGap (the most any choice is counted there). Fills terms, one
+  // per option still open (live_), and gives the denominator's start.
+  int CompactTerms(const Partial& p, const Rest& r, DaySet used, int span, std::vector<RatioTerm>& terms) const {
+    terms.clear();
+    int den0 = span;
+    for (int d = 0; d <= rater_.LastDay(); ++d)
+      if (!(used & (1u << d))) den0 -= r.newDayGap[static_cast<std::size_t>(d)];
+    for (const std::uint32_t index : live_) {
+      const Option& o = r.options[index];
+      const int len = o.end - o.start;
+      int num = 0, idle = 0;
+      for (unsigned days = o.days; days != 0; days &= days - 1) {
+        const int d = std::countr_zero(days);
+        const auto ud = static_cast<std::size_t>(d);
+        num += len;
+        if (!(used & (1u << d))) {
+          if (o.prevEnd[ud] >= 0) idle += o.start - o.prevEnd[ud];
+        } else if (o.start > p.last[ud]) {
+          idle += o.start - std::max<int>(p.last[ud], o.prevEnd[ud]);
+        } else if (o.end < p.first[ud]) {
+          idle += std::min<int>(p.first[ud], o.nextStart[ud]) - o.end;
+        } else {
+          idle -= len;
+        }
+      }
+      terms.push_back({num, num + idle});
+    }
+    return den0;
+  }
+
+  // The least rating a branch must be able to reach to be kept.
+  double Cut() const {
+    double cut = std::max(floor_, bar_);
+    if (probe_.size() >= k_) cut = std::max(cut, probe_.top());
+    return cut;
+  }
+
   // The most the rating of any completion of p by the classes from k on can
   // reach.
   double Bound(const Partial& p, const Rest& r) const {
@@ -557,6 +751,7 @@ class TopSearch {
     const DaySet used = p.used & considered;
     int span = 0, busy = 0, maxBusy = 0, usedDays = 0, add = 0, gapFill = 0;
     int fillable = std::numeric_limits<int>::max();
+    int lightDay = -1;  // the day of p whose minutes can reach the least
     for (int d = 0; d <= rater_.LastDay(); ++d) {
       const auto ud = static_cast<std::size_t>(d);
       add += r.addBusy[ud];
@@ -565,7 +760,10 @@ class TopSearch {
       span += p.last[ud] - p.first[ud];
       busy += p.busy[ud];
       maxBusy = std::max(maxBusy, p.busy[ud]);
-      fillable = std::min(fillable, p.busy[ud] + r.addBusy[ud]);
+      if (p.busy[ud] + r.addBusy[ud] < fillable) {
+        fillable = p.busy[ud] + r.addBusy[ud];
+        lightDay = d;
+      }
       // Idle time of the day is filled only by what still meets between its
       // first start and its last end.
       if (r.reach & (1u << d)) {
@@ -575,6 +773,7 @@ class TopSearch {
     }
     // No class adds more than its largest choice, whatever the days.
     add = std::min(add, r.addTotal);
+    double compactHi = 0, evenHi = 0;
     // Compact: idle time can only be filled by what is still to come, and
     // time added outside the spans of p adds at least as much span.
     {
@@ -584,23 +783,30 @@ class TopSearch {
         hi = std::min(1.0, static_cast<double>(busy + add) / (span + add - fill));
       }
       bound += Best(W(RatingTerm::Compact), {0, hi});
+      compactHi = hi;
     }
     // Even spread: the lightest day of p can grow by what can still be added
     // on it, the heaviest cannot shrink.
-    bound += Best(W(RatingTerm::EvenSpread),
-                  {0, usedDays >= 2 && maxBusy > 0 ? std::min(1.0, static_cast<double>(fillable) / maxBusy) : 1.0});
+    {
+      double hi = 1;
+      if (usedDays >= 2 && maxBusy > 0) {
+        hi = std::min(1.0, static_cast<double>(fillable) / maxBusy);
+      }
+      bound += Best(W(RatingTerm::EvenSpread), {0, hi});
+      evenHi = hi;
+    }
     auto share = [](int part, int whole, int addPart, int addWhole) -> Range {
       if (whole == 0) return {0, addPart > 0 ? 1.0 : 0.0};
       return {static_cast<double>(part) / (whole + addWhole), static_cast<double>(part + addPart) / (whole + addPart)};
     };
-    bound += Best(W(RatingTerm::MostHoursDays), share(p.most, p.total, r.addMost, r.addTotal));
+    const Range mostShare = share(p.most, p.total, r.addMost, r.addTotal);
+    bound += Best(W(RatingTerm::MostHoursDays), mostShare);
     const int leastCount = leastCount_;
-    if (leastCount > 0) {
-      const Range s = share(p.least, p.total, r.addLeast, r.addTotal);
-      const double stretch = static_cast<double>(rater_.LastDay() + 1) / leastCount;
-      auto g = [&](double x) { return stretch * x / (1 + (stretch - 1) * x); };
-      bound += Best(W(RatingTerm::LeastHoursDays), {g(s.lo), g(s.hi)});
-    }
+    const double stretch = leastCount > 0 ? static_cast<double>(rater_.LastDay() + 1) / leastCount : 1;
+    auto stretched = [&](double x) { return stretch * x / (1 + (stretch - 1) * x); };
+    const Range leastShare = share(p.least, p.total, r.addLeast, r.addTotal);
+    if (leastCount > 0)
+      bound += Best(W(RatingTerm::LeastHoursDays), {stretched(leastShare.lo), stretched(leastShare.hi)});
 
     const int ps = preferredStart_, pe = preferredEnd_;
     const auto startAt = [ps](int x) { return Clamp01(1 - std::abs(x - ps) / RatingStartEndScale); };
@@ -687,7 +893,146 @@ class TopSearch {
     bound += averaged(RatingTerm::EndBefore, Shape::Falling, endBefore, pe, false);
     bound += averaged(RatingTerm::EndAfter, Shape::Rising, endAfter, pe, false);
     bound += averaged(RatingTerm::EndAsSoonAsPossible, Shape::Falling, asap, 0, false);
-    return bound;
+    // The bound that weighs each class's choices together costs more: only
+    // for a branch the sum above would keep.
+    const double cut = Cut();
+    if (r.options.empty() || cut == -std::numeric_limits<double>::infinity() || bound + BoundSlack < cut) return bound;
+    // Where it seldom cuts a branch (shallow levels, many options), it is
+    // tried only now and then.
+    JointUse& use = jointUse_[static_cast<std::size_t>(r.level)];
+    if (use.tries >= 64 && use.cuts * 16 < use.tries && (++use.skipped & 31) != 0) return bound;
+    const double joint = Joint(p, r, bound, JointInput{used, busy, span, usedDays, maxBusy, lightDay, compactHi,
+                                                       evenHi, mostShare, leastShare, stretch});
+    ++use.tries;
+    if (joint + BoundSlack < cut) ++use.cuts;
+    return std::min(bound, joint);
+  }
+
+  struct JointInput {
+    DaySet used;
+    int busy, span, usedDays, maxBusy, lightDay;
+    double compactHi, evenHi;
+    Range mostShare, leastShare;
+    double stretch;
+  };
+
+  // The terms that add up over the classes still to come, weighed together:
+  // each is bounded by a sum over the classes of what one choice of the
+  // class adds, so a class adds to all of them through the same choice
+  // (the bound is the best choice of each class). A ratio N/D (the measure,
+  // or a bound of it) whose best over the completions is at most L has
+  // N - L*D <= 0 for every completion, so N/D <= L + (N - L*D)/Dmax with
+  // Dmax the largest D; N and D add up over the classes. The share on the
+  // LEAST days is bounded from below the same way (N - l*D >= 0 for its
+  // least l), and its stretch, concave, lies above its chord. The other
+  // terms keep their separate bounds.
+  double Joint(const Partial& p, const Rest& r, double bound, const JointInput& in) const {
+    const auto& w = rater_.Weights();
+    auto W = [&](RatingTerm t) { return w[static_cast<std::size_t>(t)]; };
+    // The options still open on this path (the domains of the level), class
+    // by class.
+    live_.clear();
+    liveEnd_.clear();
+    {
+      std::uint32_t begin = 0;
+      for (const std::uint32_t end : r.groupEnd) {
+        const std::size_t before = live_.size();
+        for (std::uint32_t i = begin; i < end; ++i)
+          if (m_.Live(r.level, r.options[i].klass, r.options[i].choice)) live_.push_back(i);
+        if (live_.size() > before) liveEnd_.push_back(static_cast<std::uint32_t>(live_.size()));
+        begin = end;
+      }
+    }
+    const std::span<const std::uint32_t> groupEnd = liveEnd_;
+    // Per option: compactness (num, den).
+    std::vector<RatioTerm>& compact = scratch_;
+    bool withCompact = false, withEven = false, withMost = false, withLeast = false;
+    double total = bound;
+    // Compact: N = class minutes, D = the lower bound of the span.
+    double cL = 0, cDmax = 0;
+    if (W(RatingTerm::Compact) > 0 && in.span > 0) {
+      const int den0 = CompactTerms(p, r, in.used, in.span, compact);
+      long long dmax = den0;
+      std::uint32_t begin = 0;
+      for (const std::uint32_t end : groupEnd) {
+        int hi = std::numeric_limits<int>::min();
+        for (std::uint32_t i = begin; i < end; ++i) hi = std::max(hi, compact[i].den);
+        if (end > begin) dmax += hi;
+        begin = end;
+      }
+      const double limit = MaxRatio(in.busy, den0, compact, groupEnd, std::numeric_limits<double>::infinity());
+      if (dmax > 0 && std::isfinite(limit)) {
+        withCompact = true;
+        cL = limit;
+        cDmax = static_cast<double>(dmax);
+        total -= W(RatingTerm::Compact) * in.compactHi;
+        total += W(RatingTerm::Compact) * (cL + (in.busy - cL * den0) / cDmax);
+      }
+    }
+    // Even spread: at most the final minutes of p's day that can reach the
+    // least over those of p's heaviest day.
+    int heavy = -1;
+    double eL = 0, eDmax = 0;
+    if (W(RatingTerm::EvenSpread) > 0 && in.usedDays >= 2 && in.maxBusy > 0 && in.lightDay >= 0) {
+      for (int d = 0; d <= rater_.LastDay(); ++d)
+        if ((in.used & (1u << d)) && p.busy[static_cast<std::size_t>(d)] == in.maxBusy) {
+          heavy = d;
+          break;
+        }
+      const auto ul = static_cast<std::size_t>(in.lightDay);
+      eL = static_cast<double>(p.busy[ul] + r.addBusy[ul]) / in.maxBusy;
+      if (heavy >= 0 && heavy != in.lightDay && eL <= 1) {
+        withEven = true;
+        eDmax = in.maxBusy + r.addBusy[static_cast<std::size_t>(heavy)];
+        total -= W(RatingTerm::EvenSpread) * in.evenHi;
+        total += W(RatingTerm::EvenSpread) * (eL + (p.busy[ul] - eL * in.maxBusy) / eDmax);
+      }
+    }
+    // Shares of the MOST and the LEAST days: N = their minutes, D = all.
+    const double tDmax = static_cast<double>(p.total) + r.addTotal;
+    const double mL = in.mostShare.hi;
+    if (W(RatingTerm::MostHoursDays) > 0 && p.total > 0) {
+      withMost = true;
+      total -= W(RatingTerm::MostHoursDays) * mL;
+      total += W(RatingTerm::MostHoursDays) * (mL + (p.most - mL * p.total) / tDmax);
+    }
+    const double lL = in.leastShare.lo;
+    const auto g = [&](double x) { return in.stretch * x / (1 + (in.stretch - 1) * x); };
+    double chord = 0;
+    if (W(RatingTerm::LeastHoursDays) < 0 && leastCount_ > 0 && p.total > 0) {
+      withLeast = true;
+      const double hi = in.leastShare.hi;
+      chord = hi > lL ? (g(hi) - g(lL)) / (hi - lL) : 0;
+      total -= W(RatingTerm::LeastHoursDays) * g(lL);
+      total += W(RatingTerm::LeastHoursDays) * (g(lL) + chord * (p.least - lL * p.total) / tDmax);
+    }
+    const bool withBreaks = W(RatingTerm::WantedBreaks) != 0;
+    if (withBreaks) {
+      total -= Best(W(RatingTerm::WantedBreaks), {p.breakCost + r.minBreak, p.breakCost + r.maxBreak});
+      total += W(RatingTerm::WantedBreaks) * p.breakCost;
+    }
+    if (!withCompact && !withEven && !withMost && !withLeast && !withBreaks) return bound;
+    const double cw = withCompact ? W(RatingTerm::Compact) / cDmax : 0;
+    const double ew = withEven ? W(RatingTerm::EvenSpread) / eDmax : 0;
+    const double mw = withMost ? W(RatingTerm::MostHoursDays) / tDmax : 0;
+    const double lw = withLeast ? W(RatingTerm::LeastHoursDays) * chord / tDmax : 0;
+    const double bw = withBreaks ? W(RatingTerm::WantedBreaks) : 0;
+    std::uint32_t begin = 0;
+    for (const std::uint32_t end : groupEnd) {
+      double best = -std::numeric_limits<double>::infinity();
+      for (std::uint32_t i = begin; i < end; ++i) {
+        const Option& o = r.options[live_[i]];
+        const int len = o.end - o.start;
+        double v = bw * o.breakCost + mw * (o.most - mL * o.total) + lw * (o.least - lL * o.total);
+        if (withCompact) v += cw * (compact[i].num - cL * compact[i].den);
+        if (withEven)
+          v += ew * (((o.days >> in.lightDay) & 1 ? len : 0) - eL * ((o.days >> heavy) & 1 ? len : 0));
+        best = std::max(best, v);
+      }
+      if (end > begin) total += best;
+      begin = end;
+    }
+    return total;
   }
 
   // The rating of the whole schedule p completes with choice c of the last
@@ -700,23 +1045,7 @@ class TopSearch {
     st.used = p.used;
     st.credits = p.credits;
     st.breakCost = p.breakCost;
-    if (c.Section != NoSection) {
-      const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
-      st.credits += table_.Class(k + 1).Credits;
-      st.breakCost += f.breakCost;
-      for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
-        const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
-        if (!(st.used & (1u << d))) {
-          st.used = static_cast<DaySet>(st.used | (1u << d));
-          st.first[d] = f.meeting.start;
-          st.last[d] = f.meeting.end;
-        } else {
-          st.first[d] = std::min<int>(st.first[d], f.meeting.start);
-          st.last[d] = std::max<int>(st.last[d], f.meeting.end);
-        }
-        st.busy[d] += f.meeting.end - f.meeting.start;
-      }
-    }
+    if (c.Section != NoSection) rater_.AddSection(st, static_cast<std::size_t>(k), c.Section);
     return rater_.RateStats(st);
   }
 
@@ -932,6 +1261,13 @@ class TopSearch {
   Poller& poll_;
   int preferredStart_, preferredEnd_, leastCount_;
   std::vector<Rest> rest_;
+  // The bounds' working space.
+  mutable std::vector<RatioTerm> scratch_;
+  mutable std::vector<std::uint32_t> live_, liveEnd_;
+  struct JointUse {
+    std::uint64_t tries = 0, cuts = 0, skipped = 0;
+  };
+  mutable std::vector<JointUse> jointUse_;  // per level
   std::vector<Partial> partial_;
   std::vector<std::uint16_t> current_;
   std::vector<Entry> kept_;

@@ -159,23 +159,7 @@ double ScheduleRater::TimeMeasureAt(RatingTerm t, int x) const {
 ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {
   DayStats st;
   for (std::size_t k = 0; k < schedule.size() && k < facts_.size(); ++k) {
-    const std::uint16_t s = schedule[k];
-    if (s == NoSection) continue;
-    st.credits += credits_[k];
-    const SectionFacts& f = facts_[k][s];
-    st.breakCost += f.breakCost;
-    for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
-      const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
-      if (!(st.used & (1u << d))) {
-        st.used |= static_cast<DaySet>(1u << d);
-        st.first[d] = f.meeting.start;
-        st.last[d] = f.meeting.end;
-      } else {
-        st.first[d] = std::min<int>(st.first[d], f.meeting.start);
-        st.last[d] = std::max<int>(st.last[d], f.meeting.end);
-      }
-      st.busy[d] += f.meeting.end - f.meeting.start;
-    }
+    if (schedule[k] != NoSection) AddSection(st, k, schedule[k]);
   }
   return st;
 }

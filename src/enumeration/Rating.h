@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,6 +93,25 @@ class ScheduleRater {
     int credits = 0;
     double breakCost = 0;
   };
+  // Adds section s of class k (0-based) to the facts: what Gather does for
+  // each class of a schedule in turn.
+  void AddSection(DayStats& stats, std::size_t k, std::uint16_t s) const {
+    stats.credits += credits_[k];
+    const SectionFacts& f = facts_[k][s];
+    stats.breakCost += f.breakCost;
+    for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
+      const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
+      if (!(stats.used & (1u << d))) {
+        stats.used = static_cast<DaySet>(stats.used | (1u << d));
+        stats.first[d] = f.meeting.start;
+        stats.last[d] = f.meeting.end;
+      } else {
+        stats.first[d] = std::min<int>(stats.first[d], f.meeting.start);
+        stats.last[d] = std::max<int>(stats.last[d], f.meeting.end);
+      }
+      stats.busy[d] += f.meeting.end - f.meeting.start;
+    }
+  }
   RatingBreakdown ExplainStats(const DayStats& stats) const;
   // ExplainStats(stats).Total, bit for bit, without the breakdown: only the
   // terms that weigh anything are worked out (a term of weight 0 adds

@@ -101,6 +101,36 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnGeneratedSets) {
   }
 }
 
+// Sets where every combination fits (each class in its own slot, its
+// sections on different days) and sets of consecutive hours: the bounds
+// weigh the later classes' choices together there, and must not cut a
+// schedule that ranks.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingWhereEveryCombinationFits) {
+  struct Shape {
+    int classes, sections, step, length;
+  };
+  const Shape shapes[] = {{12, 2, 15, 10}, {7, 4, 30, 20}, {6, 5, 60, 50}, {5, 6, 45, 50}, {8, 3, 20, 30}};
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 40; ++round) {
+    const Shape& s = shapes[round % 5];
+    ClassTable t;
+    for (int k = 0; k < s.classes; ++k) {
+      std::vector<SectionRecord> list;
+      for (int i = 0; i < s.sections; ++i) {
+        const int start = 8 * 60 + k * s.step;
+        list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + s.length),
+                               static_cast<DaySet>(1 + (i * 7 + k + round) % 31), std::to_string(i + 1)));
+      }
+      t.Classes.push_back(Class(Code(k + 1), std::move(list)));
+    }
+    RandomCredits(rng, t);
+    if (round % 4 == 3) t.Classes.back().Optional = 1;
+    const Preferences p = round % 5 == 0 ? Preferences{} : RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, p, round % 2 == 0 ? 10 : 1000);
+  }
+}
+
 // Past a million compatible schedules: many equal ratings (same hours on
 // different days), so ties must come in the order found.
 TEST(Ranking, TopKIsTheFirstKOfTheFullRankingPastAMillion) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <numeric>
+#include <random>
 
+#include "catalogue/ClockTime.h"
 #include "enumeration/Rating.h"
+#include "enumeration/OccupancyGrid.h"
 #include "enumeration/Enumeration.h"
 #include "shell/ConsoleSearch.h"
 #include "support/Records.h"
@@ -207,6 +211,60 @@ TEST(Rating, AWeekWithoutClassesComesLast) {
   const RatingBreakdown empty = ScheduleRater(t, p).Explain(ranked[8]);
   EXPECT_EQ(empty.Measure[static_cast<std::size_t>(RatingTerm::Compact)], 0.0);
   EXPECT_EQ(empty.Measure[static_cast<std::size_t>(RatingTerm::EvenSpread)], 0.0);
+}
+
+// The fast rating a search uses must be ExplainStats(...).Total to the bit,
+// whatever the preferences: weights of zero (also -0.0), negative credits
+// and totals past the credit table, minutes off the grid, ending as soon as
+// possible or not, the last day 4 to 6, no LEAST days.
+TEST(Rating, TheFastRatingIsTheExplainedTotalBitForBit) {
+  std::mt19937 rng(11);
+  const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const auto weight = [&] {
+    switch (uniform(0, 4)) {
+      case 0: return 0.0;
+      case 1: return -0.0;
+      case 2: return uniform(0, 1) ? 1.0 : -1.0;
+      default: return std::uniform_real_distribution<double>(-1, 1)(rng);
+    }
+  };
+  for (int round = 0; round < 400; ++round) {
+    ClassTable t;
+    int credits = 0;
+    for (int k = uniform(1, 6); k > 0; --k) {
+      const auto c = static_cast<std::int16_t>(uniform(-4, 12));
+      credits += std::max<int>(c, 0);
+      t.Classes.push_back(Class("C", {Section(8.0, 9.0, M)}, {.Credits = c}));
+    }
+    Preferences p;
+    for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartBeforeWeight, &p.StartAfterWeight, &p.StartAtWeight,
+                      &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight, &p.ExactCreditsWeight,
+                      &p.FewerCreditsWeight, &p.MoreCreditsWeight})
+      *w = weight();
+    p.PreferredStart = TimeAtMinute(uniform(0, 1439));
+    p.PreferredEnd = TimeAtMinute(uniform(0, 1439));
+    p.OptimumCredits = static_cast<std::int16_t>(uniform(-6, 30));
+    p.EndAsSoonAsPossible = static_cast<std::uint8_t>(uniform(0, 1));
+    p.LastDay = static_cast<std::uint8_t>(uniform(4, 6));
+    p.MostHoursDays = static_cast<DaySet>(uniform(0, 127));
+    p.LeastHoursDays = uniform(0, 2) == 0 ? DaySet{0} : static_cast<DaySet>(uniform(0, 127));
+    if (uniform(0, 1)) p.WantedBreaks = {SectionRecord{"5", "1", 12.0, 13.0, M | W}};
+    const ScheduleRater rater(t, p);
+    for (int s = 0; s < 50; ++s) {
+      ScheduleRater::DayStats st;
+      st.used = static_cast<DaySet>(uniform(0, 255));
+      for (std::size_t d = 0; d < st.first.size(); ++d) {
+        st.first[d] = uniform(-30, GridMinutes + 30);
+        st.last[d] = st.first[d] + uniform(0, 600);
+        st.busy[d] = uniform(0, st.last[d] - st.first[d]);
+      }
+      st.credits = uniform(-8, credits + 8);
+      st.breakCost = uniform(0, 1) ? 0.0 : std::uniform_real_distribution<double>(0, 2)(rng);
+      const double fast = rater.RateStats(st), explained = rater.ExplainStats(st).Total;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(explained))
+          << "round " << round << ", stats " << s << ": " << fast << " against " << explained;
+    }
+  }
 }
 
 }  // namespace
