@@ -436,11 +436,10 @@ class TopSearch {
       seq_ = probeRated_;
       return Collect(seen_, seenPool_);
     }
-    seen_.clear();
-    seenPool_.clear();
     if (probe_.size() >= k_) floor_ = probe_.top();
     std::fill(current_.begin(), current_.end(), NoSection);
     Descend(0);
+    if (poll_.Stopped()) return BestSeen();
     FinishKept();
     return Collect(kept_, keptPool_);
   }
@@ -1171,6 +1170,25 @@ class TopSearch {
     const std::size_t at = pool.size();
     pool.insert(pool.end(), current_.begin(), current_.end());
     return at;
+  }
+
+  // A walk stopped early: the best of what the first look and the walk
+  // rated, each schedule once, equal ratings in found order. The first look
+  // went for the most promising branches, so its best are often better than
+  // what the walk in found order has reached.
+  std::vector<RankedSchedule> BestSeen() {
+    std::vector<RankedSchedule> all = Collect(kept_, keptPool_);
+    std::vector<RankedSchedule> looked = Collect(seen_, seenPool_);
+    all.insert(all.end(), std::make_move_iterator(looked.begin()), std::make_move_iterator(looked.end()));
+    std::sort(all.begin(), all.end(), [](const RankedSchedule& a, const RankedSchedule& b) {
+      return a.Rating > b.Rating || (a.Rating == b.Rating && a.Sections < b.Sections);
+    });
+    all.erase(std::unique(all.begin(), all.end(),
+                          [](const RankedSchedule& a, const RankedSchedule& b) { return a.Sections == b.Sections; }),
+              all.end());
+    if (all.size() > k_) all.resize(k_);
+    seq_ = std::max(seq_, probeRated_);
+    return all;
   }
 
   std::vector<RankedSchedule> Collect(const std::vector<Entry>& entries, const std::vector<std::uint16_t>& pool) const {

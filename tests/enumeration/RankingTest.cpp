@@ -288,4 +288,21 @@ TEST(Ranking, StopsWhenAskedAndKeepsTheBestSeen) {
   EXPECT_FALSE(r.Best.empty());
 }
 
+// A large term stopped once the walk in found order has begun: the walk
+// has not yet come to a schedule as good as the first look's, but what the
+// first look found is kept, best first, each once.
+TEST(Ranking, AStoppedWalkKeepsWhatTheFirstLookFound) {
+  std::mt19937 rng(11);
+  const ClassTable t = RandomWeek(rng, 10, 30, 8, 19, 50, 3);
+  int polls = 0;
+  const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++polls < 8; });
+  ASSERT_TRUE(r.Stopped);
+  ASSERT_EQ(r.Best.size(), 10u);
+  EXPECT_GT(r.Rated, 0u);
+  for (std::size_t i = 1; i < r.Best.size(); ++i) {
+    EXPECT_GE(r.Best[i - 1].Rating, r.Best[i].Rating);
+    EXPECT_NE(r.Best[i - 1].Sections, r.Best[i].Sections);
+  }
+}
+
 }  // namespace
