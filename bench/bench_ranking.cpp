@@ -137,6 +137,49 @@ void FoldingCost() {
               plain, folded);
 }
 
+// A large university's term: classes of many sections on the usual day
+// patterns (MWF 50 minutes, TuTh 75, and others), on the hour or half hour
+// from 8 AM to 8 PM, the last ones optional.
+ClassTable LargeTerm(std::mt19937& rng, int classes, int sections, int optional) {
+  struct Pattern {
+    DaySet days;
+    int minutes;
+  };
+  const Pattern patterns[] = {{Mon | Wed | Fri, 50}, {Tue | Thu, 75}, {Mon | Wed, 75}, {Tue | Thu, 75},
+                              {Mon | Wed | Fri, 50}, {Thu, 75},       {Wed, 50},       {Mon, 50},       {Fri, 50}};
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) {
+      const Pattern& p = patterns[pick(0, 8)];
+      const int start = 60 * pick(8, 19) + 30 * pick(0, 1);
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + p.minutes), p.days, std::to_string(s + 1)));
+    }
+    ClassRecord c = Class(Code(k + 1), std::move(list));
+    c.Credits = 3;
+    c.Optional = k >= classes - optional ? 1 : 0;
+    t.Classes.push_back(std::move(c));
+  }
+  return t;
+}
+
+void Term(const char* title, const ClassTable& t) {
+  const Preferences p;
+  BigCount count;
+  const double countMs = Ms([&] { count = CountCompatibleSchedules(t, p); }, 1);
+  std::printf("%s: %s compatible schedules, counted in %.1f ms\n", title, count.ToString().c_str(), countMs);
+  constexpr auto limit = std::chrono::seconds(10);
+  const auto t0 = std::chrono::steady_clock::now();
+  const Ranking r = RankTimetables(t, p, 10, [&] { return std::chrono::steady_clock::now() - t0 < limit; });
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  if (r.Stopped)
+    std::printf("  top 10: stopped at the limit after %.0f ms (rated %llu)\n\n", ms,
+                static_cast<unsigned long long>(r.Rated));
+  else
+    std::printf("  top 10 with both counts: %.1f ms (rated %llu)\n\n", ms, static_cast<unsigned long long>(r.Rated));
+}
+
 }  // namespace
 
 // With an argument, only the sets whose title holds it (for a profiler):
@@ -153,6 +196,9 @@ int main(int argc, char** argv) {
   if (wanted(middle)) AgainstSearch(middle, RandomWeek(b, 7, 10, 8, 11, 110, 3));
   if (wanted(large)) AgainstSearch(large, RandomWeek(c, 12, 10, 8, 13, 110, 3));
   if (wanted("6 classes x 10 sections, class 1's sections in equal pairs")) FoldingCost();
+  const char* const term = "10 classes x 30 sections, a large term (3 optional)";
+  std::mt19937 d(11);
+  if (wanted(term)) Term(term, LargeTerm(d, 10, 30, 3));
   const char* const fifty = "50 classes x 2 sections, every combination fits";
   const char* const twenty = "20 classes x 4 sections, every combination fits";
   if (wanted(fifty)) Adversarial(fifty, AllFit(50, 2, 15, 10));

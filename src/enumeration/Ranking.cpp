@@ -13,6 +13,7 @@
 #include "enumeration/OccupancyGrid.h"
 #include "enumeration/Rating.h"
 #include "enumeration/SearchSpace.h"
+#include "enumeration/SweepCount.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ constexpr double BoundSlack = 1e-9;
 // The counting memo stops growing at about this many bytes; later states
 // are counted without it.
 constexpr std::size_t MaxMemoBytes = 64u << 20;
+// Steps of the memoised counting walk before the sweep over the day is
+// tried, and the most states the sweep keeps at once (about 100 bytes each).
+constexpr std::uint64_t QuickCountSteps = 200'000;
+constexpr std::size_t MaxSweepStates = 1'000'000;
 // Steps of the first look at the most promising branches.
 constexpr std::int64_t ProbeBudget = 10'000;
 // Steps of the plain walk that rates every compatible schedule, tried first:
@@ -113,6 +118,11 @@ class Poller {
     return !stopped_;
   }
   bool Stopped() const { return stopped_; }
+  // Asks at once (for work that counts its own steps).
+  bool Now() {
+    if (!stopped_ && keepGoing_ && !keepGoing_()) stopped_ = true;
+    return !stopped_;
+  }
 
  private:
   const KeepGoing& keepGoing_;
@@ -210,13 +220,15 @@ class CountMemo {
 template <typename N>
 class Counter {
  public:
-  Counter(ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll)
-      : m_(m), weight_(weight), poll_(poll) {}
+  // Gives up after limit steps (0: no limit).
+  Counter(ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll, std::uint64_t limit)
+      : m_(m), weight_(weight), poll_(poll), limit_(limit) {}
 
   N Run() {
     if (m_.n == 0) return N::Leaf(1, 1);
     return Count(0);
   }
+  bool GaveUp() const { return gaveUp_; }
 
  private:
   N Count(int k) {
@@ -237,35 +249,62 @@ class Counter {
     if (const N* known = memo_.Find(k, key, hash)) return *known;
     N total{};
     for (std::size_t i = 0; i < choices.size(); ++i) {
-      if (!poll_.Continue()) return total;
+      if (!poll_.Continue() || gaveUp_) return total;
+      if (limit_ != 0 && ++steps_ > limit_) {
+        gaveUp_ = true;
+        return total;
+      }
       if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
       total.Add(Count(k + 1), weights[i]);
     }
-    if (!poll_.Stopped()) memo_.Add(k, key, hash, total);
+    if (!poll_.Stopped() && !gaveUp_) memo_.Add(k, key, hash, total);
     return total;
   }
 
   ChoiceModel& m_;
   const std::vector<std::vector<std::uint32_t>>& weight_;
   Poller& poll_;
+  std::uint64_t limit_, steps_ = 0;
+  bool gaveUp_ = false;
   CountMemo<N> memo_;
   std::vector<std::vector<Word>> keys_ = std::vector<std::vector<Word>>(static_cast<std::size_t>(m_.n));  // per level
 };
 
-// Both counts of the table's compatible schedules, each choice weighed by
-// weight[class][choice].
-CountBig CountBoth(ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll) {
+// Both counts of the table's compatible schedules by the memoised walk,
+// each choice weighed by weight[class][choice]; nothing when it gave up
+// after limit steps (0: no limit).
+std::optional<CountBig> CountBoth(ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll,
+                                  std::uint64_t limit) {
   try {
-    const Count64 c = Counter<Count64>(m, weight, poll).Run();
-    return {BigCount(c.first), BigCount(c.second)};
+    Counter<Count64> counter(m, weight, poll, limit);
+    const Count64 c = counter.Run();
+    if (counter.GaveUp()) return std::nullopt;
+    return CountBig{BigCount(c.first), BigCount(c.second)};
   } catch (const Overflow&) {
-    return Counter<CountBig>(m, weight, poll).Run();
+    Counter<CountBig> counter(m, weight, poll, limit);
+    CountBig c = counter.Run();
+    if (counter.GaveUp()) return std::nullopt;
+    return c;
   }
 }
 
-std::vector<std::vector<std::uint32_t>> UnitWeights(const ChoiceModel& m) {
+// Both counts, each way while it stays quick: the memoised walk (quick when
+// the schedules are few or the choices left to the later classes repeat),
+// then the sweep over the day (quick when the classes are few, however many
+// schedules: a large term of 10^13), then the walk to its end (Esc stops it).
+CountBig CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll) {
+  ChoiceModel m(space);
+  if (auto quick = CountBoth(m, weight, poll, QuickCountSteps)) return *quick;
+  if (poll.Stopped()) return {};
+  if (auto swept = SweepCount(space, weight, MaxSweepStates, [&poll] { return poll.Now(); }))
+    return {swept->Timetables, swept->Schedules};
+  if (poll.Stopped()) return {};
+  return CountBoth(m, weight, poll, 0).value_or(CountBig{});
+}
+
+std::vector<std::vector<std::uint32_t>> UnitWeights(const SearchSpace& space) {
   std::vector<std::vector<std::uint32_t>> w;
-  for (int k = 0; k < m.n; ++k) w.emplace_back(m.Choices(k).size(), 1u);
+  for (int k = 0; k < space.ClassCount(); ++k) w.emplace_back(space.Choices(k).size(), 1u);
   return w;
 }
 
@@ -1315,8 +1354,7 @@ BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& pr
   const SearchSpace::Status status = BuildSpace(space, table, prefs, keepGoing);
   if (stopped) *stopped = status == SearchSpace::Status::Stopped;
   if (status != SearchSpace::Status::Ready) return BigCount();
-  ChoiceModel m(space);
-  const BigCount count = CountBoth(m, UnitWeights(m), poll).first;
+  const BigCount count = CountEvery(space, UnitWeights(space), poll).first;
   if (stopped) *stopped = poll.Stopped();
   return count;
 }
@@ -1354,8 +1392,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     if (search.Counts()) {
       counts = *search.Counts();
     } else {
-      ChoiceModel m(space);
-      counts = CountBoth(m, weight, poll);
+      counts = CountEvery(space, weight, poll);
     }
     ranking.Timetables = counts.first;
     ranking.Schedules = counts.second;

@@ -9,6 +9,7 @@
 #include "enumeration/Enumeration.h"
 #include "enumeration/Ranking.h"
 #include "enumeration/Rating.h"
+#include "enumeration/SearchSpace.h"
 
 using namespace classsets;
 
@@ -199,6 +200,57 @@ TEST(Ranking, EqualTimetablesAreOneEntryInTheOrderOfTheirFirstSchedule) {
         }
     }
   }
+}
+
+// The number of compatible schedules by plain recursion over the classes,
+// each later class's choices narrowed by every choice taken.
+std::uint64_t CountByRecursion(const SearchSpace& space, int k, std::vector<std::uint64_t>& live) {
+  const int n = space.ClassCount();
+  if (k == n) return 1;
+  std::uint64_t total = 0;
+  const std::uint64_t mine = live[static_cast<std::size_t>(k)];
+  for (std::size_t i = 0; i < space.Choices(k).size(); ++i) {
+    if (!((mine >> i) & 1)) continue;
+    const std::vector<std::uint64_t> before = live;
+    bool open = true;
+    for (int j = k + 1; j < n && open; ++j) {
+      for (std::size_t b = 0; b < space.Choices(j).size(); ++b)
+        if (ChoicesClash(space.Choices(k)[i], space.Choices(j)[b])) live[static_cast<std::size_t>(j)] &= ~(std::uint64_t{1} << b);
+      open = live[static_cast<std::size_t>(j)] != 0;
+    }
+    if (open) total += CountByRecursion(space, k + 1, live);
+    live = before;
+  }
+  return total;
+}
+
+std::uint64_t CountByRecursion(const ClassTable& t) {
+  SearchSpace space;
+  EXPECT_EQ(space.Build(t, 4, {}), SearchSpace::Status::Ready);
+  std::vector<std::uint64_t> live;
+  for (int k = 0; k < space.ClassCount(); ++k) live.push_back(space.Domain(k)[0]);
+  return space.Empty() ? 0 : CountByRecursion(space, 0, live);
+}
+
+// A set of millions of schedules whose states seldom repeat, so that the
+// counts come from the sweep over the day rather than the memoised walk:
+// both counts agree with a plain recursion, equal sections folded.
+TEST(Ranking, CountsOfASetTooLargeForTheQuickWalk) {
+  std::mt19937 rng(6);
+  const ClassTable plain = RandomWeek(rng, 9, 8, 8, 16, 50, 3);
+  ClassTable doubled = plain;
+  ClassRecord& c = doubled.Classes.front();
+  const SectionList first = c.Sections;
+  c.Sections.insert(c.Sections.end(), first.begin(), first.end());
+  // Every class must take a section, so each timetable stands for two
+  // schedules.
+  const std::uint64_t timetables = CountByRecursion(plain), schedules = 2 * timetables;
+  ASSERT_GT(timetables, 5'000'000u);
+  const Ranking r = RankTimetables(doubled, Preferences{}, 10);
+  ASSERT_FALSE(r.Stopped);
+  EXPECT_EQ(r.Timetables, BigCount(timetables));
+  EXPECT_EQ(r.Schedules, BigCount(schedules));
+  EXPECT_EQ(CountCompatibleSchedules(doubled, Preferences{}), BigCount(schedules));
 }
 
 TEST(Ranking, CountsPastSixtyFourBits) {
