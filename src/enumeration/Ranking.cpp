@@ -8,8 +8,6 @@
 #include <optional>
 #include <tuple>
 #include <queue>
-#include <string>
-#include <unordered_map>
 
 #include "catalogue/ClockTime.h"
 #include "enumeration/OccupancyGrid.h"

@@ -126,9 +126,7 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
     w(RatingTerm::EndAfter) = prefs.EndAfterWeight;
   }
   w(RatingTerm::WantedBreaks) = prefs.WantedBreaks.empty() ? 0.0 : -1.0;
-  for (RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter, RatingTerm::EndAsSoonAsPossible,
-                       RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter})
-    timesWeighed_ = timesWeighed_ || w(t) != 0;
+  for (RatingTerm t : TimeTerms) timesWeighed_ = timesWeighed_ || w(t) != 0;
   // The credit terms for every total a schedule can reach (no class counts
   // less than nothing; a damaged file's huge credits are divided as they
   // come), looked up instead of divided.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "catalogue/ClassCsv.h"
+#include "preferences/PreferencesCodec.h"
+#include "preferences/PreferencesFile.h"
 #include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
 #include "slots/SlotFile.h"
@@ -203,6 +205,32 @@ TEST(CommandLineTool, TheRankingInCsvAndJsonIsBestFirstWithRatings) {
                             "assert d['schedules'][0]['sections'][0]['code']=='CS101'\" " +
                             (t.dir.Path() / "out.json").string();
   EXPECT_EQ(std::system(check.c_str()), 0) << json.out;
+}
+
+// A rating just below zero is written as the screen writes it: zero, never
+// a negative zero (-0.00 in CSV, -0.0000 in JSON).
+TEST(CommandLineTool, ARatingThatRoundsToZeroIsWrittenWithoutAMinus) {
+  struct Case {
+    const char* format;
+    double compactWeight;  // the only preference that counts: every rating lies in (weight, 0)
+    const char* zero;
+  };
+  for (const Case& c : {Case{"csv", -0.001, ",+0.00,"}, Case{"json", -0.00001, "\"rating\":0.0000,"}}) {
+    SCOPED_TRACE(c.format);
+    Imported t;
+    Preferences p;
+    p.EvenSpreadWeight = p.EndAtWeight = p.EndBeforeWeight = p.EndAfterWeight = 0;
+    p.ExactCreditsWeight = p.MoreCreditsWeight = 0;
+    p.EndAsSoonAsPossible = 0;
+    p.MostHoursDays = p.LeastHoursDays = 0;
+    p.CompactWeight = c.compactWeight;
+    const std::vector<std::uint8_t> bytes = EncodePreferences(p);
+    WriteFile(t.dir.Path() / PreferencesFileName, std::string(bytes.begin(), bytes.end()));
+    const Outcome r = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--format", c.format});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(c.zero), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("-0.00"), std::string::npos) << r.out;
+  }
 }
 
 TEST(CommandLineTool, TheRankingAsTextIsWhatBestWritesToAFile) {
