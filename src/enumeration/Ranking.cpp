@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
+#include <string>
+#include <unordered_set>
 #include <optional>
 #include <tuple>
 #include <queue>
@@ -33,6 +36,10 @@ constexpr std::uint64_t QuickCountSteps = 200'000;
 constexpr std::size_t MaxSweepStates = 1'000'000;
 // Steps of the first look at the most promising branches.
 constexpr std::int64_t ProbeBudget = 10'000;
+// The first look's best schedules improved one section at a time: from how
+// many of them, and how many ratings in all.
+constexpr std::size_t PolishStarts = 64;
+constexpr std::int64_t PolishBudget = 200'000;
 // Steps of the plain walk that rates every compatible schedule, tried first:
 // on a class set with few schedules it is cheaper than bounding them, and
 // it counts them on the way. At least MinRateAllSteps, and this many per
@@ -434,6 +441,7 @@ class TopSearch {
       seq_ = probeRated_;
       return Collect(seen_, seenPool_);
     }
+    Polish();
     if (probe_.size() >= k_) floor_ = probe_.top();
     std::fill(current_.begin(), current_.end(), NoSection);
     Descend(0);
@@ -1096,6 +1104,88 @@ class TopSearch {
   void FinishKept() {
     Trim();
     std::sort(kept_.begin(), kept_.end(), Better);
+  }
+
+  // The first look goes by bounds, which on a large set say little about
+  // which branches hold the best schedules. Starting from its best few, this
+  // changes one class's section at a time while the rating improves; every
+  // schedule it rates joins what the first look found (each once), so the
+  // k-th of them, below which nothing can rank, is found higher, and a walk
+  // stopped early offers these too.
+  void Polish() {
+    const int n = m_.n;
+    std::unordered_set<std::string> known;
+    const auto keyOf = [n](const std::uint16_t* sections) {
+      return std::string(reinterpret_cast<const char*>(sections), static_cast<std::size_t>(n) * sizeof(std::uint16_t));
+    };
+    for (const Entry& e : seen_) known.insert(keyOf(&seenPool_[e.at]));
+    std::vector<std::size_t> starts(seen_.size());
+    std::iota(starts.begin(), starts.end(), std::size_t{0});
+    const std::size_t count = std::min<std::size_t>(PolishStarts, starts.size());
+    std::partial_sort(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(count), starts.end(),
+                      [this](std::size_t a, std::size_t b) { return seen_[a].rating > seen_[b].rating; });
+    starts.resize(count);
+    std::vector<std::uint16_t> sections(static_cast<std::size_t>(n));
+    std::vector<std::size_t> pick(static_cast<std::size_t>(n));
+    const auto rate = [&] {
+      ScheduleRater::DayStats st;
+      for (int k = 0; k < n; ++k)
+        if (sections[static_cast<std::size_t>(k)] != NoSection)
+          rater_.AddSection(st, static_cast<std::size_t>(k), sections[static_cast<std::size_t>(k)]);
+      return rater_.RateStats(st);
+    };
+    const auto fits = [&](int k, std::size_t i) {
+      const Choice& c = m_.Choices(k)[i];
+      for (int j = 0; j < n; ++j)
+        if (j != k && ChoicesClash(c, m_.Choices(j)[pick[static_cast<std::size_t>(j)]])) return false;
+      return true;
+    };
+    std::int64_t budget = PolishBudget;
+    for (const std::size_t start : starts) {
+      const std::size_t at = seen_[start].at;
+      double rating = seen_[start].rating;
+      for (int k = 0; k < n; ++k) {
+        sections[static_cast<std::size_t>(k)] = seenPool_[at + static_cast<std::size_t>(k)];
+        const auto choices = m_.Choices(k);
+        for (std::size_t i = 0; i < choices.size(); ++i)
+          if (choices[i].Section == sections[static_cast<std::size_t>(k)]) pick[static_cast<std::size_t>(k)] = i;
+      }
+      for (bool improved = true; improved && budget > 0;) {
+        improved = false;
+        for (int k = 0; k < n && budget > 0; ++k) {
+          const auto uk = static_cast<std::size_t>(k);
+          const std::size_t was = pick[uk];
+          std::size_t best = was;
+          double bestRating = rating;
+          for (std::size_t i = 0; i < m_.Choices(k).size() && budget > 0; ++i) {
+            if (i == was || !m_.Live(0, k, i) || !fits(k, i)) continue;
+            --budget;
+            sections[uk] = m_.Choices(k)[i].Section;
+            const double r = rate();
+            if (known.insert(keyOf(sections.data())).second) {
+              seen_.push_back({r, probeRated_++, seenPool_.size()});
+              seenPool_.insert(seenPool_.end(), sections.begin(), sections.end());
+              if (probe_.size() < k_) {
+                probe_.push(r);
+              } else if (r > probe_.top()) {
+                probe_.pop();
+                probe_.push(r);
+              }
+            }
+            if (r > bestRating) {
+              bestRating = r;
+              best = i;
+            }
+          }
+          pick[uk] = best;
+          sections[uk] = m_.Choices(k)[best].Section;
+          if (best != was) {
+            rating = bestRating;
+            improved = true;
+          }
+        }
+      }
+    }
   }
 
   // The plain walk first, within its budget: true when it rated every
