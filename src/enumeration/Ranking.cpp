@@ -1199,6 +1199,9 @@ class TopSearch {
     rateAllBudget_ = std::clamp(wanted * RateAllStepsPerWanted, MinRateAllSteps, MaxRateAllSteps);
     pathWeight_.assign(static_cast<std::size_t>(m_.n) + 1, 1);
     deadAtLevel_.assign(static_cast<std::size_t>(m_.n) + 1, 0);
+    const std::size_t room = std::min<std::size_t>(TrimAt * k_, 4096);
+    kept_.reserve(room);
+    keptPool_.reserve(room * static_cast<std::size_t>(m_.n));
     const bool done = RateAll(0);
     if (done || poll_.Stopped()) {
       FinishKept();
