@@ -50,6 +50,9 @@ constexpr std::int64_t MaxRateAllSteps = 400'000;
 // A subtree of the plain walk without any schedule is remembered when it
 // took at least this many steps.
 constexpr std::int64_t DeadMemoMinSteps = 32;
+// The plain walk keeps up to this many times k candidates before it trims
+// them to the best k (the walk has at most MaxRateAllSteps of them).
+constexpr std::size_t TrimAt = 4;
 
 constexpr int Days = GridDays;
 using DayArray = std::array<int, Days>;
@@ -414,11 +417,11 @@ class TopSearch {
     const int n = m_.n;
     if (k_ == 0) return {};
     if (n == 0) return {RankedSchedule{{}, rater_.Rate(ScheduleRecord())}};
-    BuildRest();
     current_.assign(static_cast<std::size_t>(n), NoSection);
     partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
     order_.assign(static_cast<std::size_t>(n), {});
     if (walk_ == RankingWalk::Fastest && TryRateAll()) return Collect(kept_, keptPool_);
+    BuildRest();
     // A short look at the most promising branches first finds k good
     // schedules: the walk in the order found can then leave out from the
     // start whatever must rate below the k-th of them.
@@ -1054,8 +1057,8 @@ class TopSearch {
     return rater_.RateStats(st);
   }
 
-  // The kept schedules: at most 2k candidates in any order; whenever there
-  // are 2k (and once at k) the best k stay and the k-th rating becomes the
+  // The kept schedules: at most TrimAt x k candidates in any order; whenever
+  // there are that many (and once at k) the best k stay and the k-th rating becomes the
   // bar a schedule must pass (strictly: an equal rating found later ranks
   // behind). Cheaper than a heap when many schedules improve on the bar.
   void Keep(double rating) {
@@ -1070,7 +1073,7 @@ class TopSearch {
       at = Store(keptPool_);
     }
     kept_.push_back({rating, seq, at});
-    if (kept_.size() == 2 * k_ || (kept_.size() == k_ && bar_ == -std::numeric_limits<double>::infinity())) Trim();
+    if (kept_.size() == TrimAt * k_ || (kept_.size() == k_ && bar_ == -std::numeric_limits<double>::infinity())) Trim();
   }
 
   // The same for the bounded walk, whose bounds want the bar as high as it
@@ -1196,6 +1199,9 @@ class TopSearch {
     rateAllBudget_ = std::clamp(wanted * RateAllStepsPerWanted, MinRateAllSteps, MaxRateAllSteps);
     pathWeight_.assign(static_cast<std::size_t>(m_.n) + 1, 1);
     deadAtLevel_.assign(static_cast<std::size_t>(m_.n) + 1, 0);
+    const std::size_t room = std::min<std::size_t>(TrimAt * k_, 4096);
+    kept_.reserve(room);
+    keptPool_.reserve(room * static_cast<std::size_t>(m_.n));
     const bool done = RateAll(0);
     if (done || poll_.Stopped()) {
       FinishKept();
