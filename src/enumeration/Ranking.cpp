@@ -909,8 +909,9 @@ class TopSearch {
     // tried only now and then.
     JointUse& use = jointUse_[static_cast<std::size_t>(r.level)];
     if (use.tries >= 64 && use.cuts * 16 < use.tries && (++use.skipped & 31) != 0) return bound;
-    const double joint = Joint(p, r, bound, JointInput{used, busy, span, usedDays, maxBusy, lightDay, compactHi,
-                                                       evenHi, mostShare, leastShare, stretch});
+    const double joint = Joint(p, r, bound, cut,
+                               JointInput{used, busy, span, usedDays, maxBusy, lightDay, compactHi, evenHi, mostShare,
+                                          leastShare, stretch});
     ++use.tries;
     if (joint + BoundSlack < cut) ++use.cuts;
     return std::min(bound, joint);
@@ -934,7 +935,7 @@ class TopSearch {
   // LEAST days is bounded from below the same way (N - l*D >= 0 for its
   // least l), and its stretch, concave, lies above its chord. The other
   // terms keep their separate bounds.
-  double Joint(const Partial& p, const Rest& r, double bound, const JointInput& in) const {
+  double Joint(const Partial& p, const Rest& r, double bound, double cut, const JointInput& in) const {
     const auto& w = rater_.Weights();
     auto W = [&](RatingTerm t) { return w[static_cast<std::size_t>(t)]; };
     // The options still open on this path (the domains of the level), class
@@ -952,31 +953,8 @@ class TopSearch {
       }
     }
     const std::span<const std::uint32_t> groupEnd = liveEnd_;
-    // Per option: compactness (num, den).
-    std::vector<RatioTerm>& compact = scratch_;
-    bool withCompact = false, withEven = false, withMost = false, withLeast = false;
+    bool withEven = false, withMost = false, withLeast = false;
     double total = bound;
-    // Compact: N = class minutes, D = the lower bound of the span.
-    double cL = 0, cDmax = 0;
-    if (W(RatingTerm::Compact) > 0 && in.span > 0) {
-      const int den0 = CompactTerms(p, r, in.used, in.span, compact);
-      long long dmax = den0;
-      std::uint32_t begin = 0;
-      for (const std::uint32_t end : groupEnd) {
-        int hi = std::numeric_limits<int>::min();
-        for (std::uint32_t i = begin; i < end; ++i) hi = std::max(hi, compact[i].den);
-        if (end > begin) dmax += hi;
-        begin = end;
-      }
-      const double limit = MaxRatio(in.busy, den0, compact, groupEnd, std::numeric_limits<double>::infinity());
-      if (dmax > 0 && std::isfinite(limit)) {
-        withCompact = true;
-        cL = limit;
-        cDmax = static_cast<double>(dmax);
-        total -= W(RatingTerm::Compact) * in.compactHi;
-        total += W(RatingTerm::Compact) * (cL + (in.busy - cL * den0) / cDmax);
-      }
-    }
     // Even spread: at most the final minutes of p's day that can reach the
     // least over those of p's heaviest day.
     int heavy = -1;
@@ -1019,28 +997,54 @@ class TopSearch {
       total -= Best(W(RatingTerm::WantedBreaks), {p.breakCost + r.minBreak, p.breakCost + r.maxBreak});
       total += W(RatingTerm::WantedBreaks) * p.breakCost;
     }
-    if (!withCompact && !withEven && !withMost && !withLeast && !withBreaks) return bound;
-    const double cw = withCompact ? W(RatingTerm::Compact) / cDmax : 0;
+    const bool compactCounts = W(RatingTerm::Compact) > 0 && in.span > 0;
+    if (!compactCounts && !withEven && !withMost && !withLeast && !withBreaks) return bound;
     const double ew = withEven ? W(RatingTerm::EvenSpread) / eDmax : 0;
     const double mw = withMost ? W(RatingTerm::MostHoursDays) / tDmax : 0;
     const double lw = withLeast ? W(RatingTerm::LeastHoursDays) * chord / tDmax : 0;
     const double bw = withBreaks ? W(RatingTerm::WantedBreaks) : 0;
+    std::vector<RatioTerm>& compact = scratch_;
+    double cL = 0, cw = 0;
+    // The sum over the classes of their best choice.
+    const auto sumBest = [&](bool withCompact) {
+      double sum = 0;
+      std::uint32_t begin = 0;
+      for (const std::uint32_t end : groupEnd) {
+        double best = -std::numeric_limits<double>::infinity();
+        for (std::uint32_t i = begin; i < end; ++i) {
+          const Option& o = r.options[live_[i]];
+          const int len = o.end - o.start;
+          double v = bw * o.breakCost + mw * (o.most - mL * o.total) + lw * (o.least - lL * o.total);
+          if (withCompact) v += cw * (compact[i].num - cL * compact[i].den);
+          if (withEven)
+            v += ew * (((o.days >> in.lightDay) & 1 ? len : 0) - eL * ((o.days >> heavy) & 1 ? len : 0));
+          best = std::max(best, v);
+        }
+        if (end > begin) sum += best;
+        begin = end;
+      }
+      return sum;
+    };
+    // First without compactness, the costly one: often already below the cut.
+    const double first = total + sumBest(false);
+    if (!compactCounts || first + BoundSlack < cut) return first;
+    // Compact: N = class minutes, D = the lower bound of the span.
+    const int den0 = CompactTerms(p, r, in.used, in.span, compact);
+    long long dmax = den0;
     std::uint32_t begin = 0;
     for (const std::uint32_t end : groupEnd) {
-      double best = -std::numeric_limits<double>::infinity();
-      for (std::uint32_t i = begin; i < end; ++i) {
-        const Option& o = r.options[live_[i]];
-        const int len = o.end - o.start;
-        double v = bw * o.breakCost + mw * (o.most - mL * o.total) + lw * (o.least - lL * o.total);
-        if (withCompact) v += cw * (compact[i].num - cL * compact[i].den);
-        if (withEven)
-          v += ew * (((o.days >> in.lightDay) & 1 ? len : 0) - eL * ((o.days >> heavy) & 1 ? len : 0));
-        best = std::max(best, v);
-      }
-      if (end > begin) total += best;
+      int hi = std::numeric_limits<int>::min();
+      for (std::uint32_t i = begin; i < end; ++i) hi = std::max(hi, compact[i].den);
+      if (end > begin) dmax += hi;
       begin = end;
     }
-    return total;
+    cL = MaxRatio(in.busy, den0, compact, groupEnd, std::numeric_limits<double>::infinity());
+    if (dmax <= 0 || !std::isfinite(cL)) return first;
+    const double cDmax = static_cast<double>(dmax);
+    cw = W(RatingTerm::Compact) / cDmax;
+    total -= W(RatingTerm::Compact) * in.compactHi;
+    total += W(RatingTerm::Compact) * (cL + (in.busy - cL * den0) / cDmax);
+    return std::min(first, total + sumBest(true));
   }
 
   // The rating of the whole schedule p completes with choice c of the last
