@@ -82,6 +82,8 @@ class ChoiceModel {
   bool Live(int level, int k, std::size_t i) const {
     return ((At(level, k)[i / WordBits] >> (i % WordBits)) & 1) != 0;
   }
+  // Whether an earlier choice has narrowed class k by that level.
+  bool Narrowed(int level, int k) const { return At(level, k) != At(0, k); }
 
   // Level k+1 from level k once choice i of class k is taken (through the
   // search's clash rows when it built them); false when a later class is
@@ -946,8 +948,9 @@ class TopSearch {
       std::uint32_t begin = 0;
       for (const std::uint32_t end : r.groupEnd) {
         const std::size_t before = live_.size();
+        const bool narrowed = end > begin && m_.Narrowed(r.level, r.options[begin].klass);
         for (std::uint32_t i = begin; i < end; ++i)
-          if (m_.Live(r.level, r.options[i].klass, r.options[i].choice)) live_.push_back(i);
+          if (!narrowed || m_.Live(r.level, r.options[i].klass, r.options[i].choice)) live_.push_back(i);
         if (live_.size() > before) liveEnd_.push_back(static_cast<std::uint32_t>(live_.size()));
         begin = end;
       }
