@@ -1118,6 +1118,17 @@ class TopSearch {
     std::sort(kept_.begin(), kept_.end(), Better);
   }
 
+  // The first look's k best ratings take one more (of a schedule not seen
+  // before).
+  void LookedAt(double rating) {
+    if (probe_.size() < k_) {
+      probe_.push(rating);
+    } else if (rating > probe_.top()) {
+      probe_.pop();
+      probe_.push(rating);
+    }
+  }
+
   // The first look goes by bounds, which on a large set say little about
   // which branches hold the best schedules. Starting from its best few, this
   // changes one class's section at a time while the rating improves; every
@@ -1178,12 +1189,7 @@ class TopSearch {
             if (known.insert(keyOf(sections.data())).second) {
               seen_.push_back({r, probeRated_++, seenPool_.size()});
               seenPool_.insert(seenPool_.end(), sections.begin(), sections.end());
-              if (probe_.size() < k_) {
-                probe_.push(r);
-              } else if (r > probe_.top()) {
-                probe_.pop();
-                probe_.push(r);
-              }
+              LookedAt(r);
             }
             if (r > bestRating) {
               bestRating = r;
@@ -1324,12 +1330,7 @@ class TopSearch {
         const double rating = RateWith(here, k, mine[i]);
         Saw(rating);
         seen_.push_back({rating, probeRated_++, Store(seenPool_)});
-        if (probe_.size() < k_) {
-          probe_.push(rating);
-        } else if (rating > probe_.top()) {
-          probe_.pop();
-          probe_.push(rating);
-        }
+        LookedAt(rating);
         continue;
       }
       if (!m_.Take(k, i)) continue;
