@@ -402,8 +402,10 @@ class TopSearch {
   // weight[class][choice]: how many schedules a choice stands for (folded
   // sections), for the count of schedules; none: one each.
   TopSearch(const ClassTable& table, const Preferences& prefs, SearchSpace& space, std::size_t k, Poller& poll,
-            RankingWalk walk, const std::vector<std::vector<std::uint32_t>>* weight = nullptr)
-      : walk_(walk),
+            RankingWalk walk, const std::vector<std::vector<std::uint32_t>>* weight = nullptr,
+            RankingProgress* progress = nullptr)
+      : progress_(progress),
+        walk_(walk),
         weight_(weight),
         table_(table),
         prefs_(prefs),
@@ -1050,6 +1052,13 @@ class TopSearch {
     return std::min(first, total + sumBest(true));
   }
 
+  // Tells the progress of a rating made.
+  void Saw(double rating) {
+    if (!progress_) return;
+    if (progress_->Rated == 0 || rating > progress_->Best) progress_->Best = rating;
+    ++progress_->Rated;
+  }
+
   // The rating of the whole schedule p completes with choice c of the last
   // class k, gathered straight into the rater's facts.
   double RateWith(const Partial& p, int k, const Choice& c) const {
@@ -1116,6 +1125,17 @@ class TopSearch {
     std::sort(kept_.begin(), kept_.end(), Better);
   }
 
+  // The first look's k best ratings take one more (of a schedule not seen
+  // before).
+  void LookedAt(double rating) {
+    if (probe_.size() < k_) {
+      probe_.push(rating);
+    } else if (rating > probe_.top()) {
+      probe_.pop();
+      probe_.push(rating);
+    }
+  }
+
   // The first look goes by bounds, which on a large set say little about
   // which branches hold the best schedules. Starting from its best few, this
   // changes one class's section at a time while the rating improves; every
@@ -1172,15 +1192,11 @@ class TopSearch {
             --budget;
             sections[uk] = m_.Choices(k)[i].Section;
             const double r = rate();
+            Saw(r);
             if (known.insert(keyOf(sections.data())).second) {
               seen_.push_back({r, probeRated_++, seenPool_.size()});
               seenPool_.insert(seenPool_.end(), sections.begin(), sections.end());
-              if (probe_.size() < k_) {
-                probe_.push(r);
-              } else if (r > probe_.top()) {
-                probe_.pop();
-                probe_.push(r);
-              }
+              LookedAt(r);
             }
             if (r > bestRating) {
               bestRating = r;
@@ -1242,7 +1258,9 @@ class TopSearch {
       std::uint64_t weightThere = 0;
       weightOverflow_ = weightOverflow_ || __builtin_mul_overflow(weightHere, w, &weightThere);
       if (k == n - 1) {
-        Keep(RateWith(here, k, mine[i]));
+        const double rating = RateWith(here, k, mine[i]);
+        Saw(rating);
+        Keep(rating);
         weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightThere, &weighted_);
         continue;
       }
@@ -1317,13 +1335,9 @@ class TopSearch {
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
         const double rating = RateWith(here, k, mine[i]);
+        Saw(rating);
         seen_.push_back({rating, probeRated_++, Store(seenPool_)});
-        if (probe_.size() < k_) {
-          probe_.push(rating);
-        } else if (rating > probe_.top()) {
-          probe_.pop();
-          probe_.push(rating);
-        }
+        LookedAt(rating);
         continue;
       }
       if (!m_.Take(k, i)) continue;
@@ -1357,6 +1371,7 @@ class TopSearch {
         // A whole schedule is rated from what the path gathered; no schedule
         // rated below the first look's k-th can be among the first k.
         const double rating = RateWith(here, k, mine[i]);
+        Saw(rating);
         if (rating >= floor_) Offer(rating);
         continue;
       }
@@ -1370,6 +1385,7 @@ class TopSearch {
     return true;
   }
 
+  RankingProgress* progress_;
   RankingWalk walk_;
   const std::vector<std::vector<std::uint32_t>>* weight_;
   const ClassTable& table_;
@@ -1481,7 +1497,7 @@ BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& pr
 }
 
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing,
-                       RankingWalk walk) {
+                       RankingWalk walk, RankingProgress* progress) {
   const FoldedTable folded = Fold(table);
   Ranking ranking;
   SearchSpace space;
@@ -1505,7 +1521,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
           ch.Section == NoSection
               ? 1u
               : static_cast<std::uint32_t>(folded.groups[static_cast<std::size_t>(c)][ch.Section].size()));
-  TopSearch search(folded.table, prefs, space, k, poll, walk, &weight);
+  TopSearch search(folded.table, prefs, space, k, poll, walk, &weight, progress);
   std::vector<RankedSchedule> best = search.Run();
   ranking.Rated = search.Rated();
   if (!poll.Stopped()) {

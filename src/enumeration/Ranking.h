@@ -63,11 +63,19 @@ struct Ranking {
   std::uint64_t Rated = 0;            // timetables the search rated (those in branches left out are not)
 };
 
+// What a ranking has done so far, for a screen that shows it while it runs:
+// written by the ranking, read by the keepGoing it polls.
+struct RankingProgress {
+  std::uint64_t Rated = 0;  // ratings made so far
+  double Best = 0;          // the best of them (when Rated > 0)
+};
+
 // The ranking of "[2]": the first k distinct timetables of all compatible
 // schedules of the table, and the exact counts of both. k may be any number
 // (it is not a bound on the search, only on what is kept).
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k,
-                       const KeepGoing& keepGoing = {}, RankingWalk walk = RankingWalk::Fastest);
+                       const KeepGoing& keepGoing = {}, RankingWalk walk = RankingWalk::Fastest,
+                       RankingProgress* progress = nullptr);
 
 // The number of compatible schedules of the table (every one that the search
 // of "[1]" would find, without a bound).

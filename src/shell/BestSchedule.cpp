@@ -19,6 +19,9 @@
 namespace {
 
 constexpr std::size_t kMaxPairLines = 4;
+// A long ranking shows its progress after this long, and this often.
+constexpr auto kProgressAfter = std::chrono::seconds(1);
+constexpr auto kProgressEvery = std::chrono::milliseconds(500);
 
 std::string ClassName(const ClassTable& table, int k) {
   const std::string& code = table.Class(k).CourseCode;
@@ -51,8 +54,34 @@ void ShowWhyEntry(Console& con, const ProgramState& st, const Ranking& ranking, 
 
 }  // namespace
 
-bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k) {
-  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, StopOnEsc(con));
+bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k,
+              bool showProgress) {
+  RankingProgress progress;
+  const KeepGoing escape = StopOnEsc(con);
+  const int row = con.CursorRow();
+  const auto started = std::chrono::steady_clock::now();
+  auto shownAt = started;
+  bool shown = false;
+  const KeepGoing keepGoing = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (showProgress && now - started >= kProgressAfter && now - shownAt >= kProgressEvery) {
+      shownAt = now;
+      shown = true;
+      std::string line = "Schedules rated so far: " + GroupedCount(BigCount(progress.Rated));
+      if (progress.Rated > 0) line += ", the best " + SignedRating(progress.Best);
+      con.MoveCursor(1, row);
+      con.Write(line + std::string(line.size() < 79 ? 79 - line.size() : 0, ' '));
+      con.MoveCursor(1, row);
+      con.Flush();
+    }
+    return escape();
+  };
+  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, keepGoing, RankingWalk::Fastest, &progress);
+  if (shown) {
+    con.MoveCursor(1, row);
+    con.Write(std::string(79, ' '));
+    con.MoveCursor(1, row);
+  }
   if (fresh.Stopped && !ranking.Best.empty()) return false;
   ranking = std::move(fresh);
   ListRanked(ranking, st.Classes.ClassCount(), best);
@@ -122,7 +151,7 @@ bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, R
   ranking = Ranking{};
   con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
   con.Flush();
-  RankInto(con, st, ranking, best, RankedOnScreen);
+  RankInto(con, st, ranking, best, RankedOnScreen, true);
   if (!ranking.Best.empty()) return true;
   if (ranking.TooLarge) {
     con.WriteLine(ranking.Refusal);
@@ -165,7 +194,7 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
   if (!onScreen && howMany > ranking.Best.size()) {
     con.WriteLine("Ranking the best " + GroupedCount(BigCount(howMany)) + "...");
     con.Flush();
-    if (!RankInto(con, st, ranking, best, howMany)) howMany = std::min(howMany, ranking.Best.size());
+    if (!RankInto(con, st, ranking, best, howMany, true)) howMany = std::min(howMany, ranking.Best.size());
   }
   con.ClearWindow();
   const auto out = OpenOutput(con, st, output);

@@ -22,8 +22,12 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
 
 // Ranks the classes anew into ranking (and its entries into best), keeping
 // at least k timetables; Esc stops it. False when stopped; a stop that comes
-// before anything was rated keeps an earlier ranking.
-bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k);
+// before anything was rated keeps an earlier ranking. With showProgress, a
+// ranking that runs for more than a second shows on the cursor's line how
+// many schedules it has rated and the best rating so far, and clears that
+// line when it ends.
+bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k,
+              bool showProgress = false);
 
 // Ranks anew for the center ("Ranking every compatible schedule ..."); when
 // nothing was ranked, says why (with the no-fit explanation when explain is
