@@ -1513,7 +1513,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
       break;
   }
   Poller poll(keepGoing);
-  // The best first: a search stopped early still offers the best it saw.
+  // Each kept section stands for the equal sections folded into it.
   std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(space.ClassCount()));
   for (int c = 0; c < space.ClassCount(); ++c)
     for (const Choice& ch : space.Choices(c))
@@ -1521,6 +1521,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
           ch.Section == NoSection
               ? 1u
               : static_cast<std::uint32_t>(folded.groups[static_cast<std::size_t>(c)][ch.Section].size()));
+  // The best first: a search stopped early still offers the best it saw.
   TopSearch search(folded.table, prefs, space, k, poll, walk, &weight, progress);
   std::vector<RankedSchedule> best = search.Run();
   ranking.Rated = search.Rated();
