@@ -15,6 +15,7 @@
 #include "catalogue/ClockTime.h"
 #include "enumeration/OccupancyGrid.h"
 #include "enumeration/Rating.h"
+#include "enumeration/ScheduleCounts.h"
 #include "enumeration/SearchSpace.h"
 #include "enumeration/SweepCount.h"
 
@@ -142,34 +143,6 @@ class Poller {
   bool stopped_ = false;
 };
 
-// Counts of a subtree: compatible schedules of a table, and those of the
-// table they stand for when each choice is weighed by the number of equal
-// sections it represents. Plain 64-bit counts first; a count that would
-// overflow makes the whole count start again with exact big numbers.
-struct Overflow {};
-
-struct Count64 {
-  std::uint64_t first = 0, second = 0;
-  void Add(const Count64& c, std::uint32_t weight) {
-    std::uint64_t w = 0;
-    if (__builtin_add_overflow(first, c.first, &first) || __builtin_mul_overflow(c.second, weight, &w) ||
-        __builtin_add_overflow(second, w, &second))
-      throw Overflow{};
-  }
-  static Count64 Leaf(std::uint64_t n, std::uint64_t weighted) { return {n, weighted}; }
-};
-
-struct CountBig {
-  BigCount first, second;
-  void Add(const CountBig& c, std::uint32_t weight) {
-    first += c.first;
-    BigCount w = c.second;
-    w.MultiplyBy(weight);
-    second += w;
-  }
-  static CountBig Leaf(std::uint64_t n, std::uint64_t weighted) { return {BigCount(n), BigCount(weighted)}; }
-};
-
 // Counts by state (a level and the domains of the classes from it on), the
 // states' words in one arena and an open-addressed table of indices, so that
 // a lookup allocates nothing. Stops taking states at MaxMemoBytes.
@@ -237,7 +210,7 @@ class Counter {
       : m_(m), weight_(weight), poll_(poll), limit_(limit) {}
 
   N Run() {
-    if (m_.n == 0) return N::Leaf(1, 1);
+    if (m_.n == 0) return N::Of(1, 1);
     return Count(0);
   }
   bool GaveUp() const { return gaveUp_; }
@@ -253,7 +226,7 @@ class Counter {
           ++n;
           weighted += weights[i];
         }
-      return N::Leaf(n, weighted);
+      return N::Of(n, weighted);
     }
     auto& key = keys_[static_cast<std::size_t>(k)];
     m_.Key(k, key);
@@ -267,7 +240,7 @@ class Counter {
         return total;
       }
       if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
-      total.Add(Count(k + 1), weights[i]);
+      total.AddTimes(Count(k + 1), weights[i]);
     }
     if (!poll_.Stopped() && !gaveUp_) memo_.Add(k, key, hash, total);
     return total;
@@ -285,18 +258,18 @@ class Counter {
 // Both counts of the table's compatible schedules by the memoised walk,
 // each choice weighed by weight[class][choice]; nothing when it gave up
 // after limit steps (0: no limit).
-std::optional<CountBig> CountBoth(ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll,
-                                  std::uint64_t limit) {
+std::optional<ScheduleCounts> CountBoth(ChoiceModel& m, const std::vector<std::vector<std::uint32_t>>& weight,
+                                        Poller& poll, std::uint64_t limit) {
   try {
-    Counter<Count64> counter(m, weight, poll, limit);
-    const Count64 c = counter.Run();
+    Counter<Counts64> counter(m, weight, poll, limit);
+    const Counts64 c = counter.Run();
     if (counter.GaveUp()) return std::nullopt;
-    return CountBig{BigCount(c.first), BigCount(c.second)};
-  } catch (const Overflow&) {
-    Counter<CountBig> counter(m, weight, poll, limit);
-    CountBig c = counter.Run();
+    return c.Exact();
+  } catch (const CountOverflow&) {
+    Counter<ExactCounts> counter(m, weight, poll, limit);
+    const ExactCounts c = counter.Run();
     if (counter.GaveUp()) return std::nullopt;
-    return c;
+    return c.Exact();
   }
 }
 
@@ -304,14 +277,13 @@ std::optional<CountBig> CountBoth(ChoiceModel& m, const std::vector<std::vector<
 // the schedules are few or the choices left to the later classes repeat),
 // then the sweep over the day (quick when the classes are few, however many
 // schedules: a large term of 10^13), then the walk to its end (Esc stops it).
-CountBig CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll) {
+ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll) {
   ChoiceModel m(space);
   if (auto quick = CountBoth(m, weight, poll, QuickCountSteps)) return *quick;
   if (poll.Stopped()) return {};
-  if (auto swept = SweepCount(space, weight, MaxSweepStates, [&poll] { return poll.Now(); }))
-    return {swept->Timetables, swept->Schedules};
+  if (auto swept = SweepCount(space, weight, MaxSweepStates, [&poll] { return poll.Now(); })) return *swept;
   if (poll.Stopped()) return {};
-  return CountBoth(m, weight, poll, 0).value_or(CountBig{});
+  return CountBoth(m, weight, poll, 0).value_or(ScheduleCounts{});
 }
 
 std::vector<std::vector<std::uint32_t>> UnitWeights(const SearchSpace& space) {
@@ -460,7 +432,7 @@ class TopSearch {
   std::uint64_t Rated() const { return seq_; }
   // Both counts (timetables, and schedules by weight) when the walk rated
   // every compatible schedule and so counted them.
-  const std::optional<CountBig>& Counts() const { return counts_; }
+  const std::optional<ScheduleCounts>& Counts() const { return counts_; }
 
  private:
   // A rated schedule: its rating, its place in the order found, and where
@@ -1228,7 +1200,7 @@ class TopSearch {
     const bool done = RateAll(0);
     if (done || poll_.Stopped()) {
       FinishKept();
-      if (done && !weightOverflow_) counts_ = CountBig{BigCount(seq_), BigCount(weighted_)};
+      if (done && !weightOverflow_) counts_ = ScheduleCounts{BigCount(seq_), BigCount(weighted_)};
       return true;
     }
     kept_.clear();
@@ -1267,7 +1239,7 @@ class TopSearch {
       if (!m_.Take(k, i)) continue;
       if (deadAtLevel_[static_cast<std::size_t>(k) + 1] > 0) {
         m_.Key(k + 1, deadKey_);
-        if (dead_.Find(k + 1, deadKey_, CountMemo<Count64>::Hash(k + 1, deadKey_))) continue;
+        if (dead_.Find(k + 1, deadKey_, CountMemo<Counts64>::Hash(k + 1, deadKey_))) continue;
       }
       Take(here, there, k, mine[i]);
       pathWeight_[static_cast<std::size_t>(k) + 1] = weightThere;
@@ -1276,7 +1248,7 @@ class TopSearch {
       if (!RateAll(k + 1)) return false;
       if (seq_ == rated && budget - rateAllBudget_ >= DeadMemoMinSteps) {
         m_.Key(k + 1, deadKey_);
-        dead_.Add(k + 1, deadKey_, CountMemo<Count64>::Hash(k + 1, deadKey_), Count64{});
+        dead_.Add(k + 1, deadKey_, CountMemo<Counts64>::Hash(k + 1, deadKey_), Counts64{});
         ++deadAtLevel_[static_cast<std::size_t>(k) + 1];
       }
     }
@@ -1428,10 +1400,10 @@ class TopSearch {
   std::vector<std::uint64_t> pathWeight_;
   std::uint64_t weighted_ = 0;
   bool weightOverflow_ = false;
-  CountMemo<Count64> dead_;
+  CountMemo<Counts64> dead_;
   std::vector<std::size_t> deadAtLevel_;
   std::vector<Word> deadKey_;
-  std::optional<CountBig> counts_;
+  std::optional<ScheduleCounts> counts_;
 };
 
 // A class table with one section for each group of equal sections of a
@@ -1491,7 +1463,7 @@ BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& pr
   const SearchSpace::Status status = BuildSpace(space, table, prefs, keepGoing);
   if (stopped) *stopped = status == SearchSpace::Status::Stopped;
   if (status != SearchSpace::Status::Ready) return BigCount();
-  const BigCount count = CountEvery(space, UnitWeights(space), poll).first;
+  const BigCount count = CountEvery(space, UnitWeights(space), poll).Timetables;
   if (stopped) *stopped = poll.Stopped();
   return count;
 }
@@ -1526,14 +1498,14 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
   std::vector<RankedSchedule> best = search.Run();
   ranking.Rated = search.Rated();
   if (!poll.Stopped()) {
-    CountBig counts;
+    ScheduleCounts counts;
     if (search.Counts()) {
       counts = *search.Counts();
     } else {
       counts = CountEvery(space, weight, poll);
     }
-    ranking.Timetables = counts.first;
-    ranking.Schedules = counts.second;
+    ranking.Timetables = counts.Timetables;
+    ranking.Schedules = counts.Schedules;
   }
   ranking.Stopped = poll.Stopped();
   ranking.Best.reserve(best.size());

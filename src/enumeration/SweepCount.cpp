@@ -27,35 +27,6 @@ struct StateHash {
   }
 };
 
-struct Overflow {};
-
-// Both counts in 64 bits; one that would overflow makes the sweep start
-// again with exact big numbers.
-struct Small {
-  std::uint64_t timetables = 0, schedules = 0;
-  void AddTimes(const Small& from, std::uint32_t weight) {
-    std::uint64_t w = 0;
-    if (__builtin_add_overflow(timetables, from.timetables, &timetables) ||
-        __builtin_mul_overflow(from.schedules, static_cast<std::uint64_t>(weight), &w) ||
-        __builtin_add_overflow(schedules, w, &schedules))
-      throw Overflow{};
-  }
-  static Small One() { return {1, 1}; }
-  SweptCounts Result() const { return {BigCount(timetables), BigCount(schedules)}; }
-};
-
-struct Big {
-  BigCount timetables, schedules;
-  void AddTimes(const Big& from, std::uint32_t weight) {
-    timetables += from.timetables;
-    BigCount w = from.schedules;
-    w.MultiplyBy(weight);
-    schedules += w;
-  }
-  static Big One() { return {BigCount(1), BigCount(1)}; }
-  SweptCounts Result() const { return {timetables, schedules}; }
-};
-
 // A choice that takes a section, at its first minute.
 struct Event {
   std::int16_t first;
@@ -67,7 +38,7 @@ enum class Outcome { Done, GaveUp, Stopped };
 
 template <typename N>
 Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
-              const std::function<bool()>& keepGoing, SweptCounts& out) {
+              const std::function<bool()>& keepGoing, ScheduleCounts& out) {
   const int n = space.ClassCount();
   std::vector<Event> events;
   std::uint64_t mandatory = 0;
@@ -93,7 +64,7 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.first < b.first; });
 
   std::unordered_map<State, N, StateHash> states, next;
-  states.emplace(State{}, N::One());
+  states.emplace(State{}, N::Of(1, 1));
   std::vector<std::pair<State, N>> taken;
   std::size_t steps = 0;
   const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !keepGoing || keepGoing(); };
@@ -145,23 +116,23 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
   N total{};
   for (const auto& [s, count] : states)
     if ((s.used & mandatory) == mandatory) total.AddTimes(count, 1);
-  out = total.Result();
+  out = total.Exact();
   return Outcome::Done;
 }
 
 }  // namespace
 
-std::optional<SweptCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
+std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
                                       std::size_t maxStates, const std::function<bool()>& keepGoing, bool* stopped) {
   if (stopped) *stopped = false;
   if (space.ClassCount() > 64) return std::nullopt;
-  if (space.Empty()) return SweptCounts{};
-  SweptCounts out;
+  if (space.Empty()) return ScheduleCounts{};
+  ScheduleCounts out;
   Outcome outcome = Outcome::Done;
   try {
-    outcome = Sweep<Small>(space, weight, maxStates, keepGoing, out);
-  } catch (const Overflow&) {
-    outcome = Sweep<Big>(space, weight, maxStates, keepGoing, out);
+    outcome = Sweep<Counts64>(space, weight, maxStates, keepGoing, out);
+  } catch (const CountOverflow&) {
+    outcome = Sweep<ExactCounts>(space, weight, maxStates, keepGoing, out);
   }
   if (outcome == Outcome::Stopped && stopped) *stopped = true;
   if (outcome != Outcome::Done) return std::nullopt;

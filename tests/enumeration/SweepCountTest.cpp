@@ -28,14 +28,14 @@ std::vector<std::vector<std::uint32_t>> RandomWeights(std::mt19937& rng, const S
 
 // Both counts from every stored compatible schedule: one each, and the
 // product of the weights of its sections.
-SweptCounts FromAllSchedules(const ClassTable& t, int lastDay, const SearchSpace& space,
+ScheduleCounts FromAllSchedules(const ClassTable& t, int lastDay, const SearchSpace& space,
                              const std::vector<std::vector<std::uint32_t>>& w) {
   Preferences p;
   p.LastDay = static_cast<std::uint8_t>(lastDay);
   Quiet quiet;
   ScheduleList all;
   FindCompatibleSchedules(t, p, all, quiet, std::size_t{1} << 40);
-  SweptCounts c;
+  ScheduleCounts c;
   for (std::size_t i = 0; i < all.size(); ++i) {
     BigCount weighted(1);
     for (int k = 0; k < space.ClassCount(); ++k) {
@@ -66,9 +66,9 @@ TEST(SweepCount, CountsWhatTheSearchFindsOnGeneratedSets) {
     SearchSpace space;
     ASSERT_EQ(space.Build(t, lastDay, {}), SearchSpace::Status::Ready);
     const auto w = RandomWeights(rng, space);
-    const std::optional<SweptCounts> swept = SweepCount(space, w, 1'000'000);
+    const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
     ASSERT_TRUE(swept.has_value());
-    const SweptCounts expected = FromAllSchedules(t, lastDay, space, w);
+    const ScheduleCounts expected = FromAllSchedules(t, lastDay, space, w);
     EXPECT_EQ(swept->Timetables, expected.Timetables);
     EXPECT_EQ(swept->Schedules, expected.Schedules);
   }
@@ -86,7 +86,7 @@ TEST(SweepCount, CountsPastSixtyFourBitsAndGivesUpPastItsBound) {
   SearchSpace space;
   ASSERT_EQ(space.Build(t, 4, {}), SearchSpace::Status::Ready);
   std::vector<std::vector<std::uint32_t>> w(40, std::vector<std::uint32_t>(5, 2));
-  const std::optional<SweptCounts> swept = SweepCount(space, w, 1'000'000);
+  const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
   ASSERT_TRUE(swept.has_value());
   BigCount five40(1), ten40(1);
   for (int k = 0; k < 40; ++k) {
