@@ -447,12 +447,10 @@ class TopSearch {
   }
 
   // What the chosen sections hold, as the rating counts it.
-  struct Partial {
-    DayArray first{}, last{}, busy{};
-    DaySet used = 0;
-    int credits = 0;
-    int total = 0, most = 0, least = 0;  // class minutes: all, on the MOST days, on the LEAST days
-    double breakCost = 0;
+  // The rater's day facts, and the class minutes in all, on the MOST days and
+  // on the LEAST days.
+  struct Partial : ScheduleRater::DayStats {
+    int total = 0, most = 0, least = 0;
   };
   // A choice of a class still to come: its days and minutes, and per day
   // the latest end of a choice of the classes from this level on that ends
@@ -638,28 +636,15 @@ class TopSearch {
   void Take(const Partial& from, Partial& to, int k, const Choice& c) const {
     to = from;
     if (c.Section == NoSection) return;
-    to.credits += table_.Class(k + 1).Credits;
+    rater_.AddSection(to, static_cast<std::size_t>(k), c.Section);
+    // The section's days are the considered ones only.
     const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
-    to.breakCost += f.breakCost;
     const int len = f.meeting.end - f.meeting.start;
-    const DaySet considered = DaysUpTo(rater_.LastDay());
-    for (int d = 0; d < Days; ++d) {
-      if (!(f.days & (1u << d))) continue;
-      const auto ud = static_cast<std::size_t>(d);
-      if (!(to.used & (1u << d))) {
-        to.used = static_cast<DaySet>(to.used | (1u << d));
-        to.first[ud] = f.meeting.start;
-        to.last[ud] = f.meeting.end;
-      } else {
-        to.first[ud] = std::min<int>(to.first[ud], f.meeting.start);
-        to.last[ud] = std::max<int>(to.last[ud], f.meeting.end);
-      }
-      to.busy[ud] += len;
-      if (considered & (1u << d)) {
-        to.total += len;
-        if (prefs_.MostHoursDays & (1u << d)) to.most += len;
-        if (prefs_.LeastHoursDays & (1u << d)) to.least += len;
-      }
+    for (unsigned days = f.days; days != 0; days &= days - 1) {
+      const unsigned day = 1u << std::countr_zero(days);
+      to.total += len;
+      if (prefs_.MostHoursDays & day) to.most += len;
+      if (prefs_.LeastHoursDays & day) to.least += len;
     }
   }
 
@@ -1034,13 +1019,7 @@ class TopSearch {
   // The rating of the whole schedule p completes with choice c of the last
   // class k, gathered straight into the rater's facts.
   double RateWith(const Partial& p, int k, const Choice& c) const {
-    ScheduleRater::DayStats st;
-    std::copy_n(p.first.begin(), Days, st.first.begin());
-    std::copy_n(p.last.begin(), Days, st.last.begin());
-    std::copy_n(p.busy.begin(), Days, st.busy.begin());
-    st.used = p.used;
-    st.credits = p.credits;
-    st.breakCost = p.breakCost;
+    ScheduleRater::DayStats st = p;
     if (c.Section != NoSection) rater_.AddSection(st, static_cast<std::size_t>(k), c.Section);
     return rater_.RateStats(st);
   }
