@@ -127,6 +127,7 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
   }
   w(RatingTerm::WantedBreaks) = prefs.WantedBreaks.empty() ? 0.0 : -1.0;
   for (RatingTerm t : TimeTerms) timesWeighed_ = timesWeighed_ || w(t) != 0;
+  for (std::size_t i = 0; i < RatingTermCount; ++i) weighed_[i] = weights_[i] != 0;
   // The credit terms for every total a schedule can reach (no class counts
   // less than nothing; a damaged file's huge credits are divided as they
   // come), looked up instead of divided.
@@ -164,80 +165,18 @@ ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {
 
 RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const { return ExplainStats(Gather(schedule)); }
 
-RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
-  int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
-  int maxBusy = 0, minBusy = 24 * 60;
-  double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
-  const int ps = preferredStart_, pe = preferredEnd_;
-  for (int d = 0; d <= lastDay_; ++d) {
-    const auto ud = static_cast<std::size_t>(d);
-    if (!(st.used & (1u << d))) continue;
-    const int first = st.first[ud], last = st.last[ud], busy = st.busy[ud];
-    ++classDays;
-    totalSpan += last - first;
-    totalBusy += busy;
-    maxBusy = std::max(maxBusy, busy);
-    minBusy = std::min(minBusy, busy);
-    if (prefs_.MostHoursDays & (1 << d)) most += busy;
-    if (prefs_.LeastHoursDays & (1 << d)) least += busy;
-    if (timesWeighed_) {
-      startAt += TimeMeasure(RatingTerm::StartAt, first, ps, pe);
-      startBefore += TimeMeasure(RatingTerm::StartBefore, first, ps, pe);
-      startAfter += TimeMeasure(RatingTerm::StartAfter, first, ps, pe);
-      endAt += TimeMeasure(RatingTerm::EndAt, last, ps, pe);
-      endBefore += TimeMeasure(RatingTerm::EndBefore, last, ps, pe);
-      endAfter += TimeMeasure(RatingTerm::EndAfter, last, ps, pe);
-      asap += TimeMeasure(RatingTerm::EndAsSoonAsPossible, last, ps, pe);
-    }
-  }
-
-  RatingBreakdown r;
-  auto m = [&](RatingTerm t) -> double& { return r.Measure[Index(t)]; };
-  const int optimum = prefs_.OptimumCredits;
-  m(RatingTerm::ExactCredits) = st.credits == optimum ? 1 : 0;
-  m(RatingTerm::FewerCredits) = Clamp01((optimum - st.credits) / RatingCreditScale);
-  m(RatingTerm::MoreCredits) = Clamp01((st.credits - optimum) / RatingCreditScale);
-  // A week without classes is neither compact nor evenly spread: like the
-  // start and end terms, these reward the shape of the classes taken, so
-  // leaving every optional class out earns nothing from them.
-  if (classDays > 0) {
-    m(RatingTerm::Compact) = totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1;
-    m(RatingTerm::EvenSpread) = classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1;
-  }
-  m(RatingTerm::MostHoursDays) = totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0;
-  // The share of the week on the days that should carry the fewest hours,
-  // stretched so that their even share already counts half: the first class
-  // on a day the student wants free (a free Friday) costs the most.
-  if (totalBusy > 0 && leastDays_ > 0) {
-    const double share = static_cast<double>(least) / totalBusy;
-    const double stretch = stretch_;
-    m(RatingTerm::LeastHoursDays) = stretch * share / (1 + (stretch - 1) * share);
-  }
-  if (classDays > 0) {
-    m(RatingTerm::StartAt) = startAt / classDays;
-    m(RatingTerm::StartBefore) = startBefore / classDays;
-    m(RatingTerm::StartAfter) = startAfter / classDays;
-    m(RatingTerm::EndAsSoonAsPossible) = asap / classDays;
-    m(RatingTerm::EndAt) = endAt / classDays;
-    m(RatingTerm::EndBefore) = endBefore / classDays;
-    m(RatingTerm::EndAfter) = endAfter / classDays;
-  }
-  m(RatingTerm::WantedBreaks) = st.breakCost;
-
-  r.Weight = weights_;
-  for (std::size_t i = 0; i < RatingTermCount; ++i) {
-    r.Contribution[i] = r.Weight[i] * r.Measure[i];
-    r.Total += r.Contribution[i];
-  }
-  return r;
-}
-
-double ScheduleRater::RateStats(const DayStats& st) const {
-  const auto w = [&](RatingTerm t) { return weights_[Index(t)]; };
-  const bool wStartAt = w(RatingTerm::StartAt) != 0, wStartBefore = w(RatingTerm::StartBefore) != 0,
-             wStartAfter = w(RatingTerm::StartAfter) != 0, wAsap = w(RatingTerm::EndAsSoonAsPossible) != 0,
-             wEndAt = w(RatingTerm::EndAt) != 0, wEndBefore = w(RatingTerm::EndBefore) != 0,
-             wEndAfter = w(RatingTerm::EndAfter) != 0;
+// Every measure of a schedule from its day facts, handed to measure(term,
+// value) in the order of RatingTerm, value a function that works it out (so
+// that a term not wanted costs nothing). The start and end terms of summed
+// are summed over the days; the others give 0.
+template <typename Measure>
+void ScheduleRater::Measures(const DayStats& st, const std::array<bool, RatingTermCount>& summed,
+                             Measure&& measure) const {
+  const auto sums = [&](RatingTerm t) { return summed[Index(t)]; };
+  const bool startAtSummed = sums(RatingTerm::StartAt), startBeforeSummed = sums(RatingTerm::StartBefore),
+             startAfterSummed = sums(RatingTerm::StartAfter), asapSummed = sums(RatingTerm::EndAsSoonAsPossible),
+             endAtSummed = sums(RatingTerm::EndAt), endBeforeSummed = sums(RatingTerm::EndBefore),
+             endAfterSummed = sums(RatingTerm::EndAfter);
   int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
   int maxBusy = 0, minBusy = 24 * 60;
   double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
@@ -254,47 +193,72 @@ double ScheduleRater::RateStats(const DayStats& st) const {
     minBusy = std::min(minBusy, busy);
     most += static_cast<int>((mostDays >> d) & 1u) * busy;
     least += static_cast<int>((leastDays >> d) & 1u) * busy;
-    if (wStartAt) startAt += TimeMeasureAt(RatingTerm::StartAt, first);
-    if (wStartBefore) startBefore += TimeMeasureAt(RatingTerm::StartBefore, first);
-    if (wStartAfter) startAfter += TimeMeasureAt(RatingTerm::StartAfter, first);
-    if (wEndAt) endAt += TimeMeasureAt(RatingTerm::EndAt, last);
-    if (wEndBefore) endBefore += TimeMeasureAt(RatingTerm::EndBefore, last);
-    if (wEndAfter) endAfter += TimeMeasureAt(RatingTerm::EndAfter, last);
-    if (wAsap) asap += TimeMeasureAt(RatingTerm::EndAsSoonAsPossible, last);
+    if (startAtSummed) startAt += TimeMeasureAt(RatingTerm::StartAt, first);
+    if (startBeforeSummed) startBefore += TimeMeasureAt(RatingTerm::StartBefore, first);
+    if (startAfterSummed) startAfter += TimeMeasureAt(RatingTerm::StartAfter, first);
+    if (endAtSummed) endAt += TimeMeasureAt(RatingTerm::EndAt, last);
+    if (endBeforeSummed) endBefore += TimeMeasureAt(RatingTerm::EndBefore, last);
+    if (endAfterSummed) endAfter += TimeMeasureAt(RatingTerm::EndAfter, last);
+    if (asapSummed) asap += TimeMeasureAt(RatingTerm::EndAsSoonAsPossible, last);
   }
 
-  // The terms in the order of RatingTerm, as ExplainStats adds them.
-  double total = 0;
-  const auto add = [&](RatingTerm t, double measure) {
-    if (w(t) != 0) total += w(t) * measure;
-  };
   const int optimum = prefs_.OptimumCredits;
-  add(RatingTerm::ExactCredits, st.credits == optimum ? 1 : 0);
+  measure(RatingTerm::ExactCredits, [&] { return st.credits == optimum ? 1.0 : 0.0; });
   const bool creditsListed = st.credits >= 0 && static_cast<std::size_t>(st.credits) < moreCredits_.size();
   const auto uc = static_cast<std::size_t>(st.credits);
-  add(RatingTerm::FewerCredits,
-      creditsListed ? fewerCredits_[uc] : Clamp01((optimum - st.credits) / RatingCreditScale));
-  add(RatingTerm::MoreCredits, creditsListed ? moreCredits_[uc] : Clamp01((st.credits - optimum) / RatingCreditScale));
-  if (classDays > 0) {
-    add(RatingTerm::Compact, totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1);
-    add(RatingTerm::EvenSpread,
-        classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1);
-  }
-  add(RatingTerm::MostHoursDays, totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0);
-  if (totalBusy > 0 && leastDays_ > 0) {
+  measure(RatingTerm::FewerCredits,
+          [&] { return creditsListed ? fewerCredits_[uc] : Clamp01((optimum - st.credits) / RatingCreditScale); });
+  measure(RatingTerm::MoreCredits,
+          [&] { return creditsListed ? moreCredits_[uc] : Clamp01((st.credits - optimum) / RatingCreditScale); });
+  // A week without classes is neither compact nor evenly spread: like the
+  // start and end terms, these reward the shape of the classes taken, so
+  // leaving every optional class out earns nothing from them.
+  measure(RatingTerm::Compact, [&] {
+    return classDays == 0 ? 0 : totalSpan > 0 ? Clamp01(static_cast<double>(totalBusy) / totalSpan) : 1;
+  });
+  measure(RatingTerm::EvenSpread, [&] {
+    return classDays == 0 ? 0 : classDays > 1 && maxBusy > 0 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1;
+  });
+  measure(RatingTerm::MostHoursDays, [&] { return totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0; });
+  // The share of the week on the days that should carry the fewest hours,
+  // stretched so that their even share already counts half: the first class
+  // on a day the student wants free (a free Friday) costs the most.
+  measure(RatingTerm::LeastHoursDays, [&] {
+    if (totalBusy == 0 || leastDays_ == 0) return 0.0;
     const double share = static_cast<double>(least) / totalBusy;
-    add(RatingTerm::LeastHoursDays, stretch_ * share / (1 + (stretch_ - 1) * share));
+    return stretch_ * share / (1 + (stretch_ - 1) * share);
+  });
+  const auto averaged = [&](double sum) { return classDays > 0 ? sum / classDays : 0; };
+  measure(RatingTerm::StartAt, [&] { return averaged(startAt); });
+  measure(RatingTerm::StartBefore, [&] { return averaged(startBefore); });
+  measure(RatingTerm::StartAfter, [&] { return averaged(startAfter); });
+  measure(RatingTerm::EndAsSoonAsPossible, [&] { return averaged(asap); });
+  measure(RatingTerm::EndAt, [&] { return averaged(endAt); });
+  measure(RatingTerm::EndBefore, [&] { return averaged(endBefore); });
+  measure(RatingTerm::EndAfter, [&] { return averaged(endAfter); });
+  measure(RatingTerm::WantedBreaks, [&] { return st.breakCost; });
+}
+
+RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
+  // Every start and end measure when one of them counts, so that the
+  // breakdown shows them all.
+  std::array<bool, RatingTermCount> summed{};
+  for (RatingTerm t : TimeTerms) summed[Index(t)] = timesWeighed_;
+  RatingBreakdown r;
+  Measures(st, summed, [&](RatingTerm t, const auto& value) { r.Measure[Index(t)] = value(); });
+  r.Weight = weights_;
+  for (std::size_t i = 0; i < RatingTermCount; ++i) {
+    r.Contribution[i] = r.Weight[i] * r.Measure[i];
+    r.Total += r.Contribution[i];
   }
-  if (classDays > 0) {
-    add(RatingTerm::StartAt, startAt / classDays);
-    add(RatingTerm::StartBefore, startBefore / classDays);
-    add(RatingTerm::StartAfter, startAfter / classDays);
-    add(RatingTerm::EndAsSoonAsPossible, asap / classDays);
-    add(RatingTerm::EndAt, endAt / classDays);
-    add(RatingTerm::EndBefore, endBefore / classDays);
-    add(RatingTerm::EndAfter, endAfter / classDays);
-  }
-  add(RatingTerm::WantedBreaks, st.breakCost);
+  return r;
+}
+
+double ScheduleRater::RateStats(const DayStats& st) const {
+  double total = 0;
+  Measures(st, weighed_, [&](RatingTerm t, const auto& value) {
+    if (const double w = weights_[Index(t)]; w != 0) total += w * value();
+  });
   return total;
 }
 

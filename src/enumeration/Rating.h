@@ -127,6 +127,7 @@ class ScheduleRater {
   std::vector<std::vector<SectionFacts>> facts_;  // [class][section]
   std::array<double, RatingTermCount> weights_{};
   bool timesWeighed_ = false;  // any start or end preference counts
+  std::array<bool, RatingTermCount> weighed_{};  // the terms of a weight other than 0
   int preferredStart_ = 0, preferredEnd_ = 0;
   int leastDays_ = 0;  // LEAST days among the considered ones
   // The fewer and more credits measures by total credits, 0 up to all.
@@ -136,6 +137,8 @@ class ScheduleRater {
   // Per weighted start or end term, its measure at every minute of the grid.
   std::array<std::vector<double>, RatingTermCount> perMinute_;
   double TimeMeasureAt(RatingTerm t, int minute) const;
+  template <typename Measure>
+  void Measures(const DayStats& stats, const std::array<bool, RatingTermCount>& summed, Measure&& measure) const;
 };
 
 // Orders the schedules from best to worst rating; equal ratings keep the
