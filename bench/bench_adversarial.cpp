@@ -24,12 +24,6 @@ double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-class Quiet : public SearchProgress {
- public:
-  void Tried(const BigCount&) override {}
-  bool StopRequested() override { return false; }
-};
-
 struct Row {
   std::string Name;
   ClassTable Table;
@@ -114,7 +108,7 @@ void Measure(const Row& row, double referenceRate) {
   EnumerationOutcome outcome;
   for (int run = 0; run < 3; ++run) {
     ScheduleList list;
-    Quiet quiet;
+    QuietProgress quiet;
     const auto t0 = std::chrono::steady_clock::now();
     outcome = FindCompatibleSchedules(row.Table, Preferences{}, list, quiet);
     const double ms = Since(t0);

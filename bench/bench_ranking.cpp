@@ -16,11 +16,6 @@ using namespace classsets;
 
 namespace {
 
-struct Quiet : SearchProgress {
-  void Tried(const BigCount&) override {}
-  bool StopRequested() override { return false; }
-};
-
 template <typename F>
 double Ms(F&& f, int runs = 3) {
   double best = 0;
@@ -51,7 +46,7 @@ ClassTable DistinctDays(int classes, int sections) {
 
 // Rating every one of n stored schedules, from the time of a million.
 double FullRatingMs(const ClassTable& t, const Preferences& p, double n) {
-  Quiet quiet;
+  QuietProgress quiet;
   ScheduleList all;
   FindCompatibleSchedules(t, p, all, quiet, 1'000'000);
   const double ms = Ms([&] { (void)RankSchedules(t, p, all); }, 1);
@@ -106,7 +101,7 @@ void Adversarial(const char* title, const ClassTable& t) {
 
 void AgainstSearch(const char* title, const ClassTable& t) {
   const Preferences p;
-  Quiet quiet;
+  QuietProgress quiet;
   ScheduleList list;
   EnumerationOutcome o;
   const double search = Ms([&] { o = FindCompatibleSchedules(t, p, list, quiet, 100'000'000); });

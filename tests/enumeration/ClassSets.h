@@ -6,6 +6,7 @@
 
 #include "catalogue/ClassTable.h"
 #include "catalogue/ClockTime.h"
+#include "enumeration/Enumeration.h"
 #include "support/Records.h"
 
 // Builders for the class sets of the enumeration tests and benchmarks.
@@ -65,6 +66,29 @@ inline ClassTable RandomClassSet(std::mt19937& rng, const RandomShape& shape) {
         Class(Code(k + 1), std::move(list), {.Optional = std::bernoulli_distribution(shape.OptionalShare)(rng)}));
   }
   return t;
+}
+
+// The three shapes of the small generated sets that the ranking and the
+// counts are checked on against every stored schedule: crowded mornings,
+// long sections with many optional classes, one-day sections.
+inline constexpr RandomShape SmallSetShapes[] = {
+    {.MaxClasses = 7, .MaxSections = 5, .FirstMinute = 8 * 60, .LastMinute = 14 * 60, .MaxDays = 3},
+    {.MaxClasses = 6, .MaxSections = 5, .MaxLength = 90, .MaxDays = 2, .OptionalShare = 0.5},
+    {.MaxClasses = 8, .MaxSections = 4, .MinLength = 30, .MaxLength = 60, .MaxDays = 1, .OptionalShare = 0.2},
+};
+
+// A search progress that shows nothing and never stops.
+struct QuietProgress : SearchProgress {
+  void Tried(const BigCount&) override {}
+  bool StopRequested() override { return false; }
+};
+
+// Every compatible schedule, found by the search of "[1]" without a bound.
+inline ScheduleList AllSchedules(const ClassTable& t, const Preferences& p) {
+  QuietProgress quiet;
+  ScheduleList all;
+  FindCompatibleSchedules(t, p, all, quiet, std::size_t{1} << 40);
+  return all;
 }
 
 // classes x sections on weekdays: each section starts on the hour or the

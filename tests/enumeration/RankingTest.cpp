@@ -51,19 +51,6 @@ void RandomCredits(std::mt19937& rng, ClassTable& t) {
   for (ClassRecord& c : t.Classes) c.Credits = static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, 5)(rng));
 }
 
-struct Quiet : SearchProgress {
-  void Tried(const BigCount&) override {}
-  bool StopRequested() override { return false; }
-};
-
-// Every compatible schedule, found by the search of "[1]" without a bound.
-ScheduleList AllSchedules(const ClassTable& t, const Preferences& p) {
-  Quiet quiet;
-  ScheduleList all;
-  FindCompatibleSchedules(t, p, all, quiet, std::size_t{1} << 40);
-  return all;
-}
-
 std::vector<std::uint16_t> Of(ScheduleRecord r) { return {r.begin(), r.end()}; }
 
 // The full ranking of every stored schedule against the ranking, walked
@@ -86,14 +73,9 @@ void ExpectTopAgrees(const ClassTable& t, const Preferences& p, std::size_t k) {
 
 TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnGeneratedSets) {
   std::mt19937 rng(1717);
-  const RandomShape shapes[] = {
-      {.MaxClasses = 7, .MaxSections = 5, .FirstMinute = 8 * 60, .LastMinute = 14 * 60, .MaxDays = 3},
-      {.MaxClasses = 6, .MaxSections = 5, .MaxLength = 90, .MaxDays = 2, .OptionalShare = 0.5},
-      {.MaxClasses = 8, .MaxSections = 4, .MinLength = 30, .MaxLength = 60, .MaxDays = 1, .OptionalShare = 0.2},
-  };
   const std::size_t ks[] = {1, 3, 10, 1000};
   for (int round = 0; round < 300; ++round) {
-    ClassTable t = RandomClassSet(rng, shapes[round % 3]);
+    ClassTable t = RandomClassSet(rng, SmallSetShapes[round % 3]);
     RandomCredits(rng, t);
     const Preferences p = round % 5 == 0 ? Preferences{} : RandomPreferences(rng);
     SCOPED_TRACE("round " + std::to_string(round));

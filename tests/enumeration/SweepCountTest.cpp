@@ -12,11 +12,6 @@ using namespace classsets;
 
 namespace {
 
-struct Quiet : SearchProgress {
-  void Tried(const BigCount&) override {}
-  bool StopRequested() override { return false; }
-};
-
 // Random weights per choice ("no section" weighs 1, as a folded table has it).
 std::vector<std::vector<std::uint32_t>> RandomWeights(std::mt19937& rng, const SearchSpace& space) {
   std::vector<std::vector<std::uint32_t>> w(static_cast<std::size_t>(space.ClassCount()));
@@ -32,9 +27,7 @@ ScheduleCounts FromAllSchedules(const ClassTable& t, int lastDay, const SearchSp
                              const std::vector<std::vector<std::uint32_t>>& w) {
   Preferences p;
   p.LastDay = static_cast<std::uint8_t>(lastDay);
-  Quiet quiet;
-  ScheduleList all;
-  FindCompatibleSchedules(t, p, all, quiet, std::size_t{1} << 40);
+  const ScheduleList all = AllSchedules(t, p);
   ScheduleCounts c;
   for (std::size_t i = 0; i < all.size(); ++i) {
     BigCount weighted(1);
@@ -54,14 +47,9 @@ ScheduleCounts FromAllSchedules(const ClassTable& t, int lastDay, const SearchSp
 // weekends counted or not.
 TEST(SweepCount, CountsWhatTheSearchFindsOnGeneratedSets) {
   std::mt19937 rng(2024);
-  const RandomShape shapes[] = {
-      {.MaxClasses = 7, .MaxSections = 5, .FirstMinute = 8 * 60, .LastMinute = 14 * 60, .MaxDays = 3},
-      {.MaxClasses = 6, .MaxSections = 5, .MaxLength = 90, .MaxDays = 2, .OptionalShare = 0.5},
-      {.MaxClasses = 8, .MaxSections = 4, .MinLength = 30, .MaxLength = 60, .MaxDays = 1, .OptionalShare = 0.2},
-  };
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const ClassTable t = RandomClassSet(rng, shapes[round % 3]);
+    const ClassTable t = RandomClassSet(rng, SmallSetShapes[round % 3]);
     const int lastDay = round % 4 == 0 ? 6 : 4;
     SearchSpace space;
     ASSERT_EQ(space.Build(t, lastDay, {}), SearchSpace::Status::Ready);
