@@ -406,19 +406,8 @@ class TopSearch {
     if (probeBudget_ > 0) {
       // The look ended before its budget: it saw every schedule that can be
       // among the first k (what it left out rates below k it rated), so the
-      // walk would find nothing more. Its ratings in the order the walk
-      // finds them: the sections of a class in list order, "none" last, are
-      // the order of their numbers (NoSection is the largest).
-      const auto sections = [this](const Entry& e) { return seenPool_.begin() + static_cast<std::ptrdiff_t>(e.at); };
-      const auto inFoundOrder = [&](const Entry& a, const Entry& b) {
-        if (a.rating != b.rating) return a.rating > b.rating;
-        return std::lexicographical_compare(sections(a), sections(a) + n, sections(b), sections(b) + n);
-      };
-      const std::size_t keep = std::min(k_, seen_.size());
-      std::partial_sort(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(keep), seen_.end(), inFoundOrder);
-      seen_.resize(keep);
-      seq_ = probeRated_;
-      return Collect(seen_, seenPool_);
+      // walk would find nothing more: the best it saw, in found order.
+      return BestSeen();
     }
     Polish();
     if (probe_.size() >= k_) floor_ = probe_.top();
@@ -1242,10 +1231,12 @@ class TopSearch {
     return at;
   }
 
-  // A walk stopped early: the best of what the first look and the walk
-  // rated, each schedule once, equal ratings in found order. The first look
-  // went for the most promising branches, so its best are often better than
-  // what the walk in found order has reached.
+  // The best k of what the first look and the walk rated, each schedule
+  // once, equal ratings in found order (the sections of a class in list
+  // order, "none" last, are the order of their numbers: NoSection is the
+  // largest). For a walk stopped early this offers the first look's too,
+  // which went for the most promising branches and so often beat what the
+  // walk in found order has reached.
   std::vector<RankedSchedule> BestSeen() {
     std::vector<RankedSchedule> all = Collect(kept_, keptPool_);
     std::vector<RankedSchedule> looked = Collect(seen_, seenPool_);
