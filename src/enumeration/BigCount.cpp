@@ -54,7 +54,7 @@ std::uint64_t BigCount::Low64() const {
 
 std::string BigCount::ToString() const {
   if (IsZero()) return "0";
-  std::vector<std::uint32_t> rest = limbs_;
+  std::vector<std::uint32_t> rest(limbs_.begin(), limbs_.end());
   std::string digits;
   while (!rest.empty()) {
     // Divide by 10^9 and take the remainder as nine digits.

@@ -1,8 +1,56 @@
 #pragma once
+#include <algorithm>
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The limbs of a count, least significant first: the first two in place,
+// so that a count below 2^64 (nearly every one) needs no allocation; more
+// on the heap.
+class LimbList {
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint32_t* begin() { return onHeap_ ? heap_.data() : inline_.data(); }
+  std::uint32_t* end() { return begin() + size_; }
+  const std::uint32_t* begin() const { return onHeap_ ? heap_.data() : inline_.data(); }
+  const std::uint32_t* end() const { return begin() + size_; }
+  auto rbegin() const { return std::make_reverse_iterator(end()); }
+  auto rend() const { return std::make_reverse_iterator(begin()); }
+  std::uint32_t& operator[](std::size_t i) { return begin()[i]; }
+  std::uint32_t operator[](std::size_t i) const { return begin()[i]; }
+  std::uint32_t& back() { return begin()[size_ - 1]; }
+  std::uint32_t back() const { return begin()[size_ - 1]; }
+  void resize(std::size_t n, std::uint32_t fill = 0) {
+    if (!onHeap_ && n > Inline) {
+      heap_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+      onHeap_ = true;
+    }
+    if (onHeap_) {
+      heap_.resize(n, fill);
+    } else {
+      for (std::size_t i = size_; i < n; ++i) inline_[i] = fill;
+    }
+    size_ = n;
+  }
+  void push_back(std::uint32_t limb) {
+    resize(size_ + 1);
+    back() = limb;
+  }
+  void pop_back() { resize(size_ - 1); }
+  friend bool operator==(const LimbList& a, const LimbList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  static constexpr std::size_t Inline = 2;
+  std::array<std::uint32_t, Inline> inline_{};
+  std::vector<std::uint32_t> heap_;
+  std::size_t size_ = 0;
+  bool onHeap_ = false;
+};
 
 // An exact unsigned count of any size: the number of combinations of a class
 // set is a product over up to 50 classes and easily passes 64 bits.
@@ -29,5 +77,5 @@ class BigCount {
 
  private:
   void Trim();
-  std::vector<std::uint32_t> limbs_;  // least significant first, no leading zero limbs
+  LimbList limbs_;  // no leading zero limbs
 };
