@@ -165,27 +165,32 @@ ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {
 
 RatingBreakdown ScheduleRater::Explain(ScheduleRecord schedule) const { return ExplainStats(Gather(schedule)); }
 
+// The facts of each day of a schedule's sum.
+auto ScheduleRater::DaysOf(const DayStats& st) {
+  return [&st](std::size_t d) { return DayFacts{st.first[d], st.last[d], st.busy[d]}; };
+}
+
 // Every measure of a schedule from its day facts, handed to measure(term,
 // value) in the order of RatingTerm, value a function that works it out (so
-// that a term not wanted costs nothing). The start and end terms of summed
-// are summed over the days; the others give 0.
-template <typename Measure>
-void ScheduleRater::Measures(const DayStats& st, const std::array<bool, RatingTermCount>& summed,
-                             Measure&& measure) const {
-  const auto sums = [&](RatingTerm t) { return summed[Index(t)]; };
-  const bool startAtSummed = sums(RatingTerm::StartAt), startBeforeSummed = sums(RatingTerm::StartBefore),
-             startAfterSummed = sums(RatingTerm::StartAfter), asapSummed = sums(RatingTerm::EndAsSoonAsPossible),
-             endAtSummed = sums(RatingTerm::EndAt), endBeforeSummed = sums(RatingTerm::EndBefore),
-             endAfterSummed = sums(RatingTerm::EndAfter);
+// that a term not wanted costs nothing). The days are those of used, their
+// facts from dayAt(d); credits and breakCost are the schedule's. The start
+// and end terms of summed are summed over the days; the others give 0.
+template <typename DayAt, typename Measure>
+[[gnu::always_inline]] inline void ScheduleRater::Measures(unsigned used, int credits, double breakCost,
+                                                           DayAt&& dayAt,
+                                                           const std::array<bool, RatingTermCount>& summed,
+                                                           Measure&& measure) const {
   int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
   int maxBusy = 0, minBusy = 24 * 60;
-  double startAt = 0, startBefore = 0, startAfter = 0, endAt = 0, endBefore = 0, endAfter = 0, asap = 0;
+  // Each day's first start and last end, for the start and end terms.
+  std::array<int, 7> firsts{}, lasts{};
   // The days with classes in day order, without a branch per day.
   const unsigned mostDays = prefs_.MostHoursDays, leastDays = prefs_.LeastHoursDays;
-  for (unsigned days = st.used & DaysUpTo(lastDay_); days != 0; days &= days - 1) {
+  for (unsigned days = used & DaysUpTo(lastDay_); days != 0; days &= days - 1) {
     const int d = std::countr_zero(days);
-    const auto ud = static_cast<std::size_t>(d);
-    const int first = st.first[ud], last = st.last[ud], busy = st.busy[ud];
+    const auto [first, last, busy] = dayAt(static_cast<std::size_t>(d));
+    firsts[static_cast<std::size_t>(classDays)] = first;
+    lasts[static_cast<std::size_t>(classDays)] = last;
     ++classDays;
     totalSpan += last - first;
     totalBusy += busy;
@@ -193,23 +198,29 @@ void ScheduleRater::Measures(const DayStats& st, const std::array<bool, RatingTe
     minBusy = std::min(minBusy, busy);
     most += static_cast<int>((mostDays >> d) & 1u) * busy;
     least += static_cast<int>((leastDays >> d) & 1u) * busy;
-    if (startAtSummed) startAt += TimeMeasureAt(RatingTerm::StartAt, first);
-    if (startBeforeSummed) startBefore += TimeMeasureAt(RatingTerm::StartBefore, first);
-    if (startAfterSummed) startAfter += TimeMeasureAt(RatingTerm::StartAfter, first);
-    if (endAtSummed) endAt += TimeMeasureAt(RatingTerm::EndAt, last);
-    if (endBeforeSummed) endBefore += TimeMeasureAt(RatingTerm::EndBefore, last);
-    if (endAfterSummed) endAfter += TimeMeasureAt(RatingTerm::EndAfter, last);
-    if (asapSummed) asap += TimeMeasureAt(RatingTerm::EndAsSoonAsPossible, last);
   }
+  // A start or end term summed over the days in day order.
+  const auto summedOver = [&](RatingTerm t, const std::array<int, 7>& at) {
+    double sum = 0;
+    if (!summed[Index(t)]) return sum;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(classDays); ++i) sum += TimeMeasureAt(t, at[i]);
+    return sum;
+  };
+  const double startAt = summedOver(RatingTerm::StartAt, firsts),
+               startBefore = summedOver(RatingTerm::StartBefore, firsts),
+               startAfter = summedOver(RatingTerm::StartAfter, firsts),
+               endAt = summedOver(RatingTerm::EndAt, lasts), endBefore = summedOver(RatingTerm::EndBefore, lasts),
+               endAfter = summedOver(RatingTerm::EndAfter, lasts),
+               asap = summedOver(RatingTerm::EndAsSoonAsPossible, lasts);
 
   const int optimum = prefs_.OptimumCredits;
-  measure(RatingTerm::ExactCredits, [&] { return st.credits == optimum ? 1.0 : 0.0; });
-  const bool creditsListed = st.credits >= 0 && static_cast<std::size_t>(st.credits) < moreCredits_.size();
-  const auto uc = static_cast<std::size_t>(st.credits);
+  measure(RatingTerm::ExactCredits, [&] { return credits == optimum ? 1.0 : 0.0; });
+  const bool creditsListed = credits >= 0 && static_cast<std::size_t>(credits) < moreCredits_.size();
+  const auto uc = static_cast<std::size_t>(credits);
   measure(RatingTerm::FewerCredits,
-          [&] { return creditsListed ? fewerCredits_[uc] : Clamp01((optimum - st.credits) / RatingCreditScale); });
+          [&] { return creditsListed ? fewerCredits_[uc] : Clamp01((optimum - credits) / RatingCreditScale); });
   measure(RatingTerm::MoreCredits,
-          [&] { return creditsListed ? moreCredits_[uc] : Clamp01((st.credits - optimum) / RatingCreditScale); });
+          [&] { return creditsListed ? moreCredits_[uc] : Clamp01((credits - optimum) / RatingCreditScale); });
   // A week without classes is neither compact nor evenly spread: like the
   // start and end terms, these reward the shape of the classes taken, so
   // leaving every optional class out earns nothing from them.
@@ -236,7 +247,7 @@ void ScheduleRater::Measures(const DayStats& st, const std::array<bool, RatingTe
   measure(RatingTerm::EndAt, [&] { return averaged(endAt); });
   measure(RatingTerm::EndBefore, [&] { return averaged(endBefore); });
   measure(RatingTerm::EndAfter, [&] { return averaged(endAfter); });
-  measure(RatingTerm::WantedBreaks, [&] { return st.breakCost; });
+  measure(RatingTerm::WantedBreaks, [&] { return breakCost; });
 }
 
 RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
@@ -245,7 +256,8 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
   std::array<bool, RatingTermCount> summed{};
   for (RatingTerm t : TimeTerms) summed[Index(t)] = timesWeighed_;
   RatingBreakdown r;
-  Measures(st, summed, [&](RatingTerm t, const auto& value) { r.Measure[Index(t)] = value(); });
+  Measures(st.used, st.credits, st.breakCost, DaysOf(st), summed,
+           [&](RatingTerm t, const auto& value) { r.Measure[Index(t)] = value(); });
   r.Weight = weights_;
   for (std::size_t i = 0; i < RatingTermCount; ++i) {
     r.Contribution[i] = r.Weight[i] * r.Measure[i];
@@ -254,12 +266,37 @@ RatingBreakdown ScheduleRater::ExplainStats(const DayStats& st) const {
   return r;
 }
 
-double ScheduleRater::RateStats(const DayStats& st) const {
+// The sum of the weighted terms only (a term of weight 0 adds exactly
+// nothing), in the order the breakdown adds them.
+template <typename DayAt>
+[[gnu::always_inline]] inline double ScheduleRater::Weighted(unsigned used, int credits, double breakCost,
+                                                             DayAt&& dayAt) const {
   double total = 0;
-  Measures(st, weighed_, [&](RatingTerm t, const auto& value) {
+  Measures(used, credits, breakCost, dayAt, weighed_, [&](RatingTerm t, const auto& value) {
     if (const double w = weights_[Index(t)]; w != 0) total += w * value();
   });
   return total;
+}
+
+double ScheduleRater::RateStats(const DayStats& st) const {
+  return Weighted(st.used, st.credits, st.breakCost, DaysOf(st));
+}
+
+double ScheduleRater::RateWith(const DayStats& st, std::size_t k, std::uint16_t s) const {
+  const SectionFacts& f = facts_[k][s];
+  const int start = f.meeting.start, end = f.meeting.end, len = end - start;
+  // A day of the schedule with the section: as AddSection would leave it.
+  const auto dayAt = [&](std::size_t d) {
+    const bool had = (st.used >> d) & 1u, on = (f.days >> d) & 1u;
+    DayFacts day{st.first[d], st.last[d], st.busy[d]};
+    if (on) {
+      day.first = had ? std::min(day.first, start) : start;
+      day.last = had ? std::max(day.last, end) : end;
+      day.busy += len;
+    }
+    return day;
+  };
+  return Weighted(st.used | f.days, st.credits + credits_[k], st.breakCost + f.breakCost, dayAt);
 }
 
 double ScheduleRater::Rate(ScheduleRecord schedule) const { return Explain(schedule).Total; }

@@ -117,6 +117,10 @@ class ScheduleRater {
   // terms that weigh anything are worked out (a term of weight 0 adds
   // exactly nothing), summed in the same order.
   double RateStats(const DayStats& stats) const;
+  // RateStats of stats once AddSection(stats, k, s), bit for bit, without
+  // building that sum: what a search rates for each choice of its last
+  // class.
+  double RateWith(const DayStats& stats, std::size_t k, std::uint16_t s) const;
 
  private:
   DayStats Gather(ScheduleRecord schedule) const;
@@ -137,8 +141,15 @@ class ScheduleRater {
   // Per weighted start or end term, its measure at every minute of the grid.
   std::array<std::vector<double>, RatingTermCount> perMinute_;
   double TimeMeasureAt(RatingTerm t, int minute) const;
-  template <typename Measure>
-  void Measures(const DayStats& stats, const std::array<bool, RatingTermCount>& summed, Measure&& measure) const;
+  struct DayFacts {
+    int first, last, busy;
+  };
+  static auto DaysOf(const DayStats& stats);
+  template <typename DayAt, typename Measure>
+  void Measures(unsigned used, int credits, double breakCost, DayAt&& dayAt,
+                const std::array<bool, RatingTermCount>& summed, Measure&& measure) const;
+  template <typename DayAt>
+  double Weighted(unsigned used, int credits, double breakCost, DayAt&& dayAt) const;
 };
 
 // Orders the schedules from best to worst rating; equal ratings keep the

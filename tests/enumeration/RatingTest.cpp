@@ -213,11 +213,12 @@ TEST(Rating, AWeekWithoutClassesComesLast) {
   EXPECT_EQ(empty.Measure[static_cast<std::size_t>(RatingTerm::EvenSpread)], 0.0);
 }
 
-// The fast rating a search uses must be ExplainStats(...).Total to the bit,
-// whatever the preferences: weights of zero (also -0.0), negative credits
+// The fast ratings a search uses (of a sum, and of a sum with one more
+// section) must be ExplainStats(...).Total to the bit, whatever the
+// preferences: weights of zero (also -0.0), negative credits
 // and totals past the credit table, minutes off the grid, ending as soon as
 // possible or not, the last day 4 to 6, no LEAST days.
-TEST(Rating, TheFastRatingIsTheExplainedTotalBitForBit) {
+TEST(Rating, TheFastRatingsAreTheExplainedTotalBitForBit) {
   std::mt19937 rng(11);
   const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const auto weight = [&] {
@@ -234,7 +235,10 @@ TEST(Rating, TheFastRatingIsTheExplainedTotalBitForBit) {
     for (int k = uniform(1, 6); k > 0; --k) {
       const auto c = static_cast<std::int16_t>(uniform(-4, 12));
       credits += std::max<int>(c, 0);
-      t.Classes.push_back(Class("C", {Section(8.0, 9.0, M)}, {.Credits = c}));
+      const int start = uniform(0, 1380);
+      t.Classes.push_back(Class("C", {Section(TimeAtMinute(start), TimeAtMinute(start + uniform(0, 180)),
+                                              static_cast<DaySet>(uniform(0, 127)))},
+                                {.Credits = c}));
     }
     Preferences p;
     for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartBeforeWeight, &p.StartAfterWeight, &p.StartAtWeight,
@@ -263,6 +267,13 @@ TEST(Rating, TheFastRatingIsTheExplainedTotalBitForBit) {
       const double fast = rater.RateStats(st), explained = rater.ExplainStats(st).Total;
       ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(explained))
           << "round " << round << ", stats " << s << ": " << fast << " against " << explained;
+      // One more section, added or rated straight from the sum.
+      const auto k = static_cast<std::size_t>(uniform(0, static_cast<int>(t.Classes.size()) - 1));
+      ScheduleRater::DayStats more = st;
+      rater.AddSection(more, k, 0);
+      const double added = rater.RateStats(more), with = rater.RateWith(st, k, 0);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(with), std::bit_cast<std::uint64_t>(added))
+          << "round " << round << ", stats " << s << ": " << with << " against " << added;
     }
   }
 }
