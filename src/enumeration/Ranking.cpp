@@ -4,13 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numeric>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <optional>
 #include <tuple>
 #include <queue>
+#include <random>
 
 #include "catalogue/ClockTime.h"
 #include "enumeration/OccupancyGrid.h"
@@ -35,6 +36,16 @@ constexpr std::size_t MaxMemoBytes = 64u << 20;
 // tried, and the most states the sweep keeps at once (about 100 bytes each).
 constexpr std::uint64_t QuickCountSteps = 200'000;
 constexpr std::size_t MaxSweepStates = 1'000'000;
+// Branches sampled per level when the order of the bounded walk is chosen,
+// and the most bounds that choice may take.
+constexpr std::size_t OrderSample = 64;
+constexpr std::int64_t OrderBudget = 100'000;
+// Random paths down the tree for the estimate of a walk's cost: a quick one,
+// and below this many bounds the greedy order is taken as it is; else each
+// candidate order is estimated on more paths.
+constexpr int QuickPaths = 128;
+constexpr double CheapWalk = 1e6;
+constexpr int EstimatePaths = 512;
 // Steps of the first look at the most promising branches.
 constexpr std::int64_t ProbeBudget = 10'000;
 // The first look's best schedules improved one section at a time: from how
@@ -43,9 +54,11 @@ constexpr std::size_t PolishStarts = 64;
 constexpr std::int64_t PolishBudget = 200'000;
 // Steps of the plain walk that rates every compatible schedule, tried first:
 // on a class set with few schedules it is cheaper than bounding them, and
-// it counts them on the way. At least MinRateAllSteps, and this many per
+// it counts them on the way. At least MinRateAllSteps (what the first 1,000
+// are given: a set the walk finishes in that many is ranked faster by it
+// than by bounds and a count, however few are wanted), and this many per
 // schedule wanted.
-constexpr std::int64_t MinRateAllSteps = 20'000;
+constexpr std::int64_t MinRateAllSteps = 250'000;
 constexpr std::int64_t RateAllStepsPerWanted = 250;
 constexpr std::int64_t MaxRateAllSteps = 400'000;
 // A subtree of the plain walk without any schedule is remembered when it
@@ -82,6 +95,18 @@ class ChoiceModel {
   std::span<const Choice> Choices(int k) const { return space_.Choices(k); }
   bool Live(int level, int k, std::size_t i) const {
     return ((At(level, k)[i / WordBits] >> (i % WordBits)) & 1) != 0;
+  }
+  // Calls f(i) for each choice i of class k still open at level k, in
+  // order, until f returns false; false then. Goes by the set bits, so the
+  // choices an earlier one ruled out cost nothing.
+  template <typename F>
+  bool ForEachLive(int k, F&& f) const {
+    const Word* words = At(k, k);
+    const std::size_t count = space_.Words(k);
+    for (std::size_t w = 0; w < count; ++w)
+      for (Word bits = words[w]; bits != 0; bits &= bits - 1)
+        if (!f(w * WordBits + static_cast<std::size_t>(std::countr_zero(bits)))) return false;
+    return true;
   }
   // Whether an earlier choice has narrowed class k by that level.
   bool Narrowed(int level, int k) const { return At(level, k) != At(0, k); }
@@ -300,6 +325,24 @@ struct RatioTerm {
   int num = 0, den = 0;
 };
 
+// The sum over the groups (the terms of one class, group by group up to
+// each groupEnd) of each group's least denominator (with Largest: its largest).
+template <bool Largest>
+long long DenominatorOverGroups(std::span<const RatioTerm> terms, std::span<const std::uint32_t> groupEnd) {
+  long long sum = 0;
+  std::uint32_t begin = 0;
+  for (const std::uint32_t end : groupEnd) {
+    if (end > begin) {
+      int pick = terms[begin].den;
+      for (std::uint32_t i = begin + 1; i < end; ++i)
+        pick = Largest ? std::max(pick, terms[i].den) : std::min(pick, terms[i].den);
+      sum += pick;
+    }
+    begin = end;
+  }
+  return sum;
+}
+
 // An upper bound, at most cap, on (num0 + sum of num) / (den0 + sum of den)
 // when every group (the terms of one class, group by group up to each
 // groupEnd) gives exactly one term; the least denominator must be positive.
@@ -309,19 +352,12 @@ struct RatioTerm {
 // denominator), since num - t * den <= F(t) for every choice.
 double MaxRatio(int num0, int den0, std::span<const RatioTerm> terms, std::span<const std::uint32_t> groupEnd,
                 double cap) {
-  long long least = den0;
-  std::uint32_t begin = 0;
-  for (const std::uint32_t end : groupEnd) {
-    int lo = std::numeric_limits<int>::max();
-    for (std::uint32_t i = begin; i < end; ++i) lo = std::min(lo, terms[i].den);
-    if (end > begin) least += lo;
-    begin = end;
-  }
+  const long long least = den0 + DenominatorOverGroups<false>(terms, groupEnd);
   if (least <= 0) return cap;
   double t = 0, upper = cap;
   for (int round = 0; round < 8; ++round) {
     long long num = num0, den = den0;
-    begin = 0;
+    std::uint32_t begin = 0;
     for (const std::uint32_t end : groupEnd) {
       double best = -std::numeric_limits<double>::infinity();
       RatioTerm pick{};
@@ -362,13 +398,23 @@ Range OverInterval(Shape shape, const F& f, int peak, int a, int b) {
   return {0, 1};
 }
 
+// The search space of the table, on the days the preferences consider.
+SearchSpace::Status BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& prefs,
+                               const KeepGoing& keepGoing) {
+  return space.Build(table, std::min<int>(prefs.LastDay, GridDays - 1),
+                     [&keepGoing] { return keepGoing && !keepGoing(); });
+}
+
 // The depth-first search for the best k schedules. For a partial schedule
 // (classes 0..k-1 chosen) it bounds what the rating of any completion can
 // reach, from what the classes still to come can add at most (credits,
 // minutes per day, the earliest start and latest end per day, the least
 // break cost), and leaves the branch out when the bound stays below the
-// k-th rating kept so far: everything in it is found later, so even an equal
-// rating would rank behind.
+// k-th rating kept so far: in the table's order of the classes everything in
+// it is found later, so even an equal rating would rank behind. A large set
+// is walked in another order of the classes (WalkOrder), on a copy of the
+// table in that order; there equal ratings rank by their sections in the
+// table's order, and a branch whose bound equals the k-th is kept.
 class TopSearch {
  public:
   // weight[class][choice]: how many schedules a choice stands for (folded
@@ -403,7 +449,7 @@ class TopSearch {
     // start whatever must rate below the k-th of them.
     probeBudget_ = ProbeBudget;
     Probe(0);
-    if (probeBudget_ > 0) {
+    if (probeBudget_ > 0 && walk_ != RankingWalk::Reordered) {
       // The look ended before its budget: it saw every schedule that can be
       // among the first k (what it left out rates below k it rated), so the
       // walk would find nothing more: the best it saw, in found order.
@@ -411,14 +457,41 @@ class TopSearch {
     }
     Polish();
     if (probe_.size() >= k_) floor_ = probe_.top();
+    std::vector<int> order = WalkOrder();
+    if (poll_.Stopped()) return BestSeen();
+    const bool own = std::is_sorted(order.begin(), order.end());
+    if (own && walk_ == RankingWalk::Reordered) std::reverse(order.begin(), order.end());
+    if (!own || walk_ == RankingWalk::Reordered) return InOrder(order);
     std::fill(current_.begin(), current_.end(), NoSection);
     Descend(0);
     if (poll_.Stopped()) return BestSeen();
     FinishKept();
     return Collect(kept_, keptPool_);
   }
-  // The schedules rated so far (those in branches left out are not).
-  std::uint64_t Rated() const { return seq_; }
+  // The ratings made of the schedules the answer is the best of (those in
+  // branches left out are not rated): when stopped, the one count that the
+  // progress showed last.
+  std::uint64_t Rated() const { return ratings_; }
+
+  // The bounded walk alone, on a table whose classes are those of another
+  // in the order given (order[j]: the other table's class at place j), with
+  // that table's floor and its count of ratings so far: sections and ties
+  // as in the other table.
+  std::vector<RankedSchedule> RunReordered(const std::vector<int>& order, double floor, std::uint64_t ratedBefore) {
+    const int n = m_.n;
+    ratings_ = ratedBefore;
+    perm_ = order;
+    walkPos_.assign(order.size(), 0);
+    for (std::size_t j = 0; j < order.size(); ++j) walkPos_[static_cast<std::size_t>(order[j])] = static_cast<int>(j);
+    floor_ = floor;
+    current_.assign(static_cast<std::size_t>(n), NoSection);
+    partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
+    order_.assign(static_cast<std::size_t>(n), {});
+    BuildRest();
+    Descend(0);
+    if (!poll_.Stopped()) FinishKept();
+    return Collect(kept_, keptPool_);
+  }
   // Both counts (timetables, and schedules by weight) when the walk rated
   // every compatible schedule and so counted them.
   const std::optional<ScheduleCounts>& Counts() const { return counts_; }
@@ -431,8 +504,25 @@ class TopSearch {
     std::uint64_t seq;
     std::size_t at;
   };
-  static bool Better(const Entry& a, const Entry& b) {
-    return a.rating > b.rating || (a.rating == b.rating && a.seq < b.seq);
+  // Ahead in the ranking: the higher rating, and of equal ones the one the
+  // search of "[1]" finds first. A walk in the classes' own order finds them
+  // in that order (seq); a walk in another order compares their sections
+  // class by class in the table's order (the order of their numbers, "none"
+  // the largest).
+  bool Better(const Entry& a, const Entry& b) const {
+    if (a.rating != b.rating) return a.rating > b.rating;
+    if (perm_.empty()) return a.seq < b.seq;
+    return EarlierFound(&keptPool_[a.at], &keptPool_[b.at]);
+  }
+  bool EarlierFound(const std::uint16_t* a, const std::uint16_t* b) const {
+    for (const int at : walkPos_) {
+      const auto u = static_cast<std::size_t>(at);
+      if (a[u] != b[u]) return a[u] < b[u];
+    }
+    return false;
+  }
+  auto Ahead() const {
+    return [this](const Entry& a, const Entry& b) { return Better(a, b); };
   }
 
   // What the chosen sections hold, as the rating counts it.
@@ -482,77 +572,109 @@ class TopSearch {
 
   void BuildRest() {
     const int n = m_.n;
-    const DaySet mostDays = prefs_.MostHoursDays & DaysUpTo(rater_.LastDay());
-    const DaySet leastDays = prefs_.LeastHoursDays & DaysUpTo(rater_.LastDay());
     rest_.assign(static_cast<std::size_t>(n) + 1, Rest{});
     jointUse_.assign(static_cast<std::size_t>(n) + 1, JointUse{});
+    Rest r = NoRest();
+    rest_[static_cast<std::size_t>(n)] = r;
+    for (int k = n - 1; k >= 0; --k) {
+      AddToRest(r, k);
+      rest_[static_cast<std::size_t>(k)] = r;
+    }
+    BuildOptions();
+  }
+
+  // An empty Rest: nothing to add.
+  static Rest NoRest() {
     Rest r;
     r.minStart.fill(std::numeric_limits<int>::max());
     r.minEnd.fill(std::numeric_limits<int>::max());
     r.maxStart.fill(std::numeric_limits<int>::min());
     r.maxEnd.fill(std::numeric_limits<int>::min());
-    rest_[static_cast<std::size_t>(n)] = r;
-    for (int k = n - 1; k >= 0; --k) {
-      const int credits = table_.Class(k + 1).Credits;
-      int minC = std::numeric_limits<int>::max(), maxC = std::numeric_limits<int>::min();
-      double minB = std::numeric_limits<double>::max(), maxB = 0;
-      DayArray add{};
-      int addTotal = 0, addMost = 0, addLeast = 0;
-      int earliestEnd = std::numeric_limits<int>::max();
-      const auto choices = m_.Choices(k);
-      for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (!m_.Live(0, k, i)) continue;
-        const Choice& c = choices[i];
-        const int end = c.Section == NoSection ? -1 : rater_.Facts(static_cast<std::size_t>(k), c.Section).meeting.end;
-        const bool meets = c.Section != NoSection && rater_.Facts(static_cast<std::size_t>(k), c.Section).days != 0;
-        earliestEnd = std::min(earliestEnd, meets ? end : -1);
-        if (c.Section == NoSection) {
-          minC = std::min(minC, 0);
-          maxC = std::max(maxC, 0);
-          minB = std::min(minB, 0.0);
-          continue;
-        }
-        minC = std::min(minC, credits);
-        maxC = std::max(maxC, credits);
-        const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
-        minB = std::min(minB, f.breakCost);
-        maxB = std::max(maxB, f.breakCost);
-        const int len = f.meeting.end - f.meeting.start;
-        int total = 0, most = 0, least = 0;
-        for (int d = 0; d < Days; ++d) {
-          if (!(f.days & (1u << d))) continue;
-          const auto ud = static_cast<std::size_t>(d);
-          add[ud] = std::max(add[ud], len);
-          total += len;
-          if (mostDays & (1u << d)) most += len;
-          if (leastDays & (1u << d)) least += len;
-          r.reach = static_cast<DaySet>(r.reach | (1u << d));
-          r.minStart[ud] = std::min<int>(r.minStart[ud], f.meeting.start);
-          r.maxStart[ud] = std::max<int>(r.maxStart[ud], f.meeting.start);
-          r.minEnd[ud] = std::min<int>(r.minEnd[ud], f.meeting.end);
-          r.maxEnd[ud] = std::max<int>(r.maxEnd[ud], f.meeting.end);
-        }
-        addTotal = std::max(addTotal, total);
-        addMost = std::max(addMost, most);
-        addLeast = std::max(addLeast, least);
-      }
-      // A class without a choice left has no schedule at all: nothing to add.
-      if (minC > maxC) {
-        minC = maxC = 0;
-        minB = 0;
-      }
-      r.minCredits += minC;
-      r.maxCredits += maxC;
-      r.minBreak += minB;
-      r.maxBreak += maxB;
-      for (std::size_t d = 0; d < Days; ++d) r.addBusy[d] += add[d];
-      r.addTotal += addTotal;
-      r.addMost += addMost;
-      r.addLeast += addLeast;
-      r.mandatoryEnd = std::max(r.mandatoryEnd, earliestEnd == std::numeric_limits<int>::max() ? -1 : earliestEnd);
-      rest_[static_cast<std::size_t>(k)] = r;
+    return r;
+  }
+
+  // What the classes of two Rests add together.
+  static void Merge(Rest& r, const Rest& o) {
+    r.minCredits += o.minCredits;
+    r.maxCredits += o.maxCredits;
+    r.minBreak += o.minBreak;
+    r.maxBreak += o.maxBreak;
+    for (std::size_t d = 0; d < Days; ++d) {
+      r.addBusy[d] += o.addBusy[d];
+      r.minStart[d] = std::min(r.minStart[d], o.minStart[d]);
+      r.maxStart[d] = std::max(r.maxStart[d], o.maxStart[d]);
+      r.minEnd[d] = std::min(r.minEnd[d], o.minEnd[d]);
+      r.maxEnd[d] = std::max(r.maxEnd[d], o.maxEnd[d]);
     }
-    BuildOptions();
+    r.reach = static_cast<DaySet>(r.reach | o.reach);
+    r.addTotal += o.addTotal;
+    r.addMost += o.addMost;
+    r.addLeast += o.addLeast;
+    r.mandatoryEnd = std::max(r.mandatoryEnd, o.mandatoryEnd);
+  }
+
+  // What class k adds to the classes still to come, its choices open at the
+  // start.
+  void AddToRest(Rest& r, int k) const {
+    const DaySet mostDays = prefs_.MostHoursDays & DaysUpTo(rater_.LastDay());
+    const DaySet leastDays = prefs_.LeastHoursDays & DaysUpTo(rater_.LastDay());
+    const int credits = table_.Class(k + 1).Credits;
+    int minC = std::numeric_limits<int>::max(), maxC = std::numeric_limits<int>::min();
+    double minB = std::numeric_limits<double>::max(), maxB = 0;
+    DayArray add{};
+    int addTotal = 0, addMost = 0, addLeast = 0;
+    int earliestEnd = std::numeric_limits<int>::max();
+    const auto choices = m_.Choices(k);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      if (!m_.Live(0, k, i)) continue;
+      const Choice& c = choices[i];
+      const int end = c.Section == NoSection ? -1 : rater_.Facts(static_cast<std::size_t>(k), c.Section).meeting.end;
+      const bool meets = c.Section != NoSection && rater_.Facts(static_cast<std::size_t>(k), c.Section).days != 0;
+      earliestEnd = std::min(earliestEnd, meets ? end : -1);
+      if (c.Section == NoSection) {
+        minC = std::min(minC, 0);
+        maxC = std::max(maxC, 0);
+        minB = std::min(minB, 0.0);
+        continue;
+      }
+      minC = std::min(minC, credits);
+      maxC = std::max(maxC, credits);
+      const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
+      minB = std::min(minB, f.breakCost);
+      maxB = std::max(maxB, f.breakCost);
+      const int len = f.meeting.end - f.meeting.start;
+      int total = 0, most = 0, least = 0;
+      for (int d = 0; d < Days; ++d) {
+        if (!(f.days & (1u << d))) continue;
+        const auto ud = static_cast<std::size_t>(d);
+        add[ud] = std::max(add[ud], len);
+        total += len;
+        if (mostDays & (1u << d)) most += len;
+        if (leastDays & (1u << d)) least += len;
+        r.reach = static_cast<DaySet>(r.reach | (1u << d));
+        r.minStart[ud] = std::min<int>(r.minStart[ud], f.meeting.start);
+        r.maxStart[ud] = std::max<int>(r.maxStart[ud], f.meeting.start);
+        r.minEnd[ud] = std::min<int>(r.minEnd[ud], f.meeting.end);
+        r.maxEnd[ud] = std::max<int>(r.maxEnd[ud], f.meeting.end);
+      }
+      addTotal = std::max(addTotal, total);
+      addMost = std::max(addMost, most);
+      addLeast = std::max(addLeast, least);
+    }
+    // A class without a choice left has no schedule at all: nothing to add.
+    if (minC > maxC) {
+      minC = maxC = 0;
+      minB = 0;
+    }
+    r.minCredits += minC;
+    r.maxCredits += maxC;
+    r.minBreak += minB;
+    r.maxBreak += maxB;
+    for (std::size_t d = 0; d < Days; ++d) r.addBusy[d] += add[d];
+    r.addTotal += addTotal;
+    r.addMost += addMost;
+    r.addLeast += addLeast;
+    r.mandatoryEnd = std::max(r.mandatoryEnd, earliestEnd == std::numeric_limits<int>::max() ? -1 : earliestEnd);
   }
 
   // The options of every level, from the deepest up, while they fit.
@@ -981,14 +1103,7 @@ class TopSearch {
     if (!compactCounts || first + BoundSlack < cut) return first;
     // Compact: N = class minutes, D = the lower bound of the span.
     const int den0 = CompactTerms(p, r, in.used, in.span, compact);
-    long long dmax = den0;
-    std::uint32_t begin = 0;
-    for (const std::uint32_t end : groupEnd) {
-      int hi = std::numeric_limits<int>::min();
-      for (std::uint32_t i = begin; i < end; ++i) hi = std::max(hi, compact[i].den);
-      if (end > begin) dmax += hi;
-      begin = end;
-    }
+    const long long dmax = den0 + DenominatorOverGroups<true>(compact, groupEnd);
     cL = MaxRatio(in.busy, den0, compact, groupEnd, std::numeric_limits<double>::infinity());
     if (dmax <= 0 || !std::isfinite(cL)) return first;
     const double cDmax = static_cast<double>(dmax);
@@ -998,19 +1113,31 @@ class TopSearch {
     return std::min(first, total + sumBest(true));
   }
 
-  // Tells the progress of a rating made.
+  // Counts a rating made of a schedule the answer draws from, and tells the
+  // progress.
   void Saw(double rating) {
+    ++ratings_;
     if (!progress_) return;
     if (progress_->Rated == 0 || rating > progress_->Best) progress_->Best = rating;
-    ++progress_->Rated;
+    progress_->Rated = ratings_;
   }
 
   // The rating of the whole schedule p completes with choice c of the last
   // class k, gathered straight into the rater's facts.
   double RateWith(const Partial& p, int k, const Choice& c) const {
-    ScheduleRater::DayStats st = p;
-    if (c.Section != NoSection) rater_.AddSection(st, static_cast<std::size_t>(k), c.Section);
-    return rater_.RateStats(st);
+    if (!perm_.empty() && !prefs_.WantedBreaks.empty()) {
+      // The break costs summed in the table's order, as the rater sums them.
+      ScheduleRater::DayStats st = p;
+      if (c.Section != NoSection) rater_.AddSection(st, static_cast<std::size_t>(k), c.Section);
+      st.breakCost = 0;
+      for (const int at : walkPos_) {
+        const std::uint16_t s = current_[static_cast<std::size_t>(at)];
+        if (s != NoSection) st.breakCost += rater_.Facts(static_cast<std::size_t>(at), s).breakCost;
+      }
+      return rater_.RateStats(st);
+    }
+    if (c.Section == NoSection) return rater_.RateStats(p);
+    return rater_.RateWith(p, static_cast<std::size_t>(k), c.Section);
   }
 
   // The kept schedules: at most TrimAt x k candidates in any order; whenever
@@ -1036,24 +1163,31 @@ class TopSearch {
   // can be at every moment: the kept schedules as a heap, the worst on top.
   void Offer(double rating) {
     const std::uint64_t seq = seq_++;
-    if (!(rating > bar_)) return;
+    if (perm_.empty() ? !(rating > bar_) : rating < bar_) return;
     if (kept_.size() >= k_) {
-      std::pop_heap(kept_.begin(), kept_.end(), Better);
+      // An equal rating found later (in the table's order) ranks behind.
+      if (rating == bar_ && !EarlierFound(current_.data(), &keptPool_[kept_.front().at])) return;
+      std::pop_heap(kept_.begin(), kept_.end(), Ahead());
       kept_.back().rating = rating;
       kept_.back().seq = seq;
       std::copy(current_.begin(), current_.end(), keptPool_.begin() + static_cast<std::ptrdiff_t>(kept_.back().at));
     } else {
       kept_.push_back({rating, seq, Store(keptPool_)});
     }
-    std::push_heap(kept_.begin(), kept_.end(), Better);
+    std::push_heap(kept_.begin(), kept_.end(), Ahead());
     if (kept_.size() >= k_) bar_ = kept_.front().rating;
   }
 
   // The best k of the candidates, and their k-th rating as the bar.
   void Trim() {
     if (kept_.size() < k_) return;
+    if (kept_.size() == k_) {
+      // Exactly k: the bar is the worst of them, found without reordering.
+      bar_ = std::max_element(kept_.begin(), kept_.end(), Ahead())->rating;
+      return;
+    }
     const auto kth = kept_.begin() + static_cast<std::ptrdiff_t>(k_ - 1);
-    std::nth_element(kept_.begin(), kth, kept_.end(), Better);
+    std::nth_element(kept_.begin(), kth, kept_.end(), Ahead());
     bar_ = kth->rating;
     for (auto it = kth + 1; it != kept_.end(); ++it) freeSlots_.push_back(it->at);
     kept_.erase(kth + 1, kept_.end());
@@ -1062,7 +1196,7 @@ class TopSearch {
   // The kept schedules as the answer: the best k, best first.
   void FinishKept() {
     Trim();
-    std::sort(kept_.begin(), kept_.end(), Better);
+    std::sort(kept_.begin(), kept_.end(), Ahead());
   }
 
   // The first look's k best ratings take one more (of a schedule not seen
@@ -1074,6 +1208,20 @@ class TopSearch {
       probe_.pop();
       probe_.push(rating);
     }
+  }
+
+  // Whether choice i of class k clashes with none of the choices picked for
+  // the other classes (pick[j]: the index of class j's choice, negative for
+  // none yet).
+  template <typename Index>
+  bool FitsPicked(int k, std::size_t i, const std::vector<Index>& pick) const {
+    const Choice& c = m_.Choices(k)[i];
+    for (int j = 0; j < m_.n; ++j) {
+      const Index at = pick[static_cast<std::size_t>(j)];
+      if (j == k || std::cmp_less(at, 0)) continue;
+      if (ChoicesClash(c, m_.Choices(j)[static_cast<std::size_t>(at)])) return false;
+    }
+    return true;
   }
 
   // The first look goes by bounds, which on a large set say little about
@@ -1104,12 +1252,6 @@ class TopSearch {
           rater_.AddSection(st, static_cast<std::size_t>(k), sections[static_cast<std::size_t>(k)]);
       return rater_.RateStats(st);
     };
-    const auto fits = [&](int k, std::size_t i) {
-      const Choice& c = m_.Choices(k)[i];
-      for (int j = 0; j < n; ++j)
-        if (j != k && ChoicesClash(c, m_.Choices(j)[pick[static_cast<std::size_t>(j)]])) return false;
-      return true;
-    };
     std::int64_t budget = PolishBudget;
     for (const std::size_t start : starts) {
       const std::size_t at = seen_[start].at;
@@ -1128,12 +1270,12 @@ class TopSearch {
           std::size_t best = was;
           double bestRating = rating;
           for (std::size_t i = 0; i < m_.Choices(k).size() && budget > 0; ++i) {
-            if (i == was || !m_.Live(0, k, i) || !fits(k, i)) continue;
+            if (i == was || !m_.Live(0, k, i) || !FitsPicked(k, i, pick)) continue;
             --budget;
             sections[uk] = m_.Choices(k)[i].Section;
             const double r = rate();
-            Saw(r);
             if (known.insert(keyOf(sections.data())).second) {
+              Saw(r);
               seen_.push_back({r, probeRated_++, seenPool_.size()});
               seenPool_.insert(seenPool_.end(), sections.begin(), sections.end());
               LookedAt(r);
@@ -1176,6 +1318,9 @@ class TopSearch {
     freeSlots_.clear();
     bar_ = -std::numeric_limits<double>::infinity();
     seq_ = 0;
+    // What it rated is dropped and rated again by the walk that follows.
+    ratings_ = 0;
+    if (progress_) *progress_ = RankingProgress{};
     std::fill(current_.begin(), current_.end(), NoSection);
     return false;
   }
@@ -1188,39 +1333,220 @@ class TopSearch {
     const int n = m_.n;
     const auto mine = m_.Choices(k);
     const Partial& here = partial_[static_cast<std::size_t>(k)];
-    Partial& there = partial_[static_cast<std::size_t>(k) + 1];
     const std::uint64_t weightHere = pathWeight_[static_cast<std::size_t>(k)];
-    for (std::size_t i = 0; i < mine.size(); ++i) {
-      if (!poll_.Continue() || --rateAllBudget_ < 0) return false;
-      if (!m_.Live(k, k, i)) continue;
-      current_[static_cast<std::size_t>(k)] = mine[i].Section;
+    const auto weightOf = [&](std::size_t i) {
       const std::uint64_t w = weight_ ? (*weight_)[static_cast<std::size_t>(k)][i] : 1u;
-      std::uint64_t weightThere = 0;
-      weightOverflow_ = weightOverflow_ || __builtin_mul_overflow(weightHere, w, &weightThere);
+      std::uint64_t product = 0;
+      weightOverflow_ = weightOverflow_ || __builtin_mul_overflow(weightHere, w, &product);
+      return product;
+    };
+    const bool completed = m_.ForEachLive(k, [&](std::size_t i) {
+      if (!poll_.Continue() || --rateAllBudget_ < 0) return false;
+      current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
         const double rating = RateWith(here, k, mine[i]);
         Saw(rating);
         Keep(rating);
-        weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightThere, &weighted_);
-        continue;
+        weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightOf(i), &weighted_);
+        return true;
       }
-      if (!m_.Take(k, i)) continue;
-      if (deadAtLevel_[static_cast<std::size_t>(k) + 1] > 0) {
-        m_.Key(k + 1, deadKey_);
-        if (dead_.Find(k + 1, deadKey_, CountMemo<Counts64>::Hash(k + 1, deadKey_))) continue;
-      }
-      Take(here, there, k, mine[i]);
-      pathWeight_[static_cast<std::size_t>(k) + 1] = weightThere;
-      const std::uint64_t rated = seq_;
-      const std::int64_t budget = rateAllBudget_;
-      if (!RateAll(k + 1)) return false;
-      if (seq_ == rated && budget - rateAllBudget_ >= DeadMemoMinSteps) {
-        m_.Key(k + 1, deadKey_);
-        dead_.Add(k + 1, deadKey_, CountMemo<Counts64>::Hash(k + 1, deadKey_), Counts64{});
-        ++deadAtLevel_[static_cast<std::size_t>(k) + 1];
+      return Below(k, i, weightOf(i));
+    });
+    if (!completed) return false;
+    current_[static_cast<std::size_t>(k)] = NoSection;
+    return true;
+  }
+
+  // The bounds cut a branch only once the classes that decide its rating
+  // are chosen, so the bounded walk branches on the classes in an order
+  // that cuts early. Class by class, this picks the one whose choices leave
+  // the fewest branches above the cut (of equal counts, the one whose
+  // branches lie the least above it), tried on a sample of at most that
+  // many of the branches the classes picked so far leave. The classes left
+  // when the sample is cut entirely or the work budget is spent follow in
+  // the table's order.
+  std::vector<int> GreedyOrder(double cut, std::size_t sample) const {
+    const int n = m_.n;
+    std::vector<int> order;
+    std::vector<bool> placed(static_cast<std::size_t>(n), false);
+    if (std::isfinite(cut)) {
+      // What each class alone can add, merged for the classes still to come.
+      std::vector<Rest> alone(static_cast<std::size_t>(n), NoRest());
+      for (int k = 0; k < n; ++k) AddToRest(alone[static_cast<std::size_t>(k)], k);
+      struct Branch {
+        std::vector<std::int32_t> pick;  // per class its choice, -1: not chosen yet
+        Partial p;
+      };
+      std::vector<Branch> branches{{std::vector<std::int32_t>(static_cast<std::size_t>(n), -1), Partial{}}};
+      std::vector<Branch> next, bestNext;
+      std::int64_t budget = OrderBudget;
+
+      while (!branches.empty() && budget > 0) {
+        int best = -1;
+        std::size_t bestCount = 0;
+        double bestExcess = 0;
+        for (int k = 0; k < n && budget > 0; ++k) {
+          if (placed[static_cast<std::size_t>(k)]) continue;
+          Rest r = NoRest();
+          for (int j = n - 1; j >= 0; --j)
+            if (j != k && !placed[static_cast<std::size_t>(j)]) Merge(r, alone[static_cast<std::size_t>(j)]);
+          next.clear();
+          double excess = 0;
+          for (const Branch& b : branches)
+            for (std::size_t i = 0; i < m_.Choices(k).size(); ++i) {
+              if (!m_.Live(0, k, i) || !FitsPicked(k, i, b.pick)) continue;
+              if (!poll_.Continue()) return {};
+              --budget;
+              Branch child = b;
+              Take(b.p, child.p, k, m_.Choices(k)[i]);
+              const double bound = Bound(child.p, r);
+              if (bound + BoundSlack < cut) continue;
+              excess += bound - cut;
+              child.pick[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(i);
+              next.push_back(std::move(child));
+            }
+          if (best < 0 || next.size() < bestCount || (next.size() == bestCount && excess < bestExcess)) {
+            best = k;
+            bestCount = next.size();
+            bestExcess = excess;
+            std::swap(bestNext, next);
+          }
+        }
+        if (best < 0) break;
+        order.push_back(best);
+        placed[static_cast<std::size_t>(best)] = true;
+        // Every so many of them, in their order, when there are too many.
+        branches.clear();
+        const std::size_t stride = (bestNext.size() + sample - 1) / sample;
+        for (std::size_t i = 0; i < bestNext.size(); i += stride) branches.push_back(std::move(bestNext[i]));
       }
     }
-    current_[static_cast<std::size_t>(k)] = NoSection;
+    for (int k = 0; k < n; ++k)
+      if (!placed[static_cast<std::size_t>(k)]) order.push_back(k);
+    return order;
+  }
+
+  // The order of the classes for the bounded walk: the greedy one when the
+  // walk in it looks cheap, else the one of a few candidates (the greedy
+  // one on other samples, the table's) whose walk looks cheapest. One
+  // class in the wrong place can cost a hundred times more (an optional
+  // class last: every branch above it stays open while leaving it out or
+  // taking a section could each still make up for something), which the
+  // greedy choice, one level at a time, does not always see. The cut is
+  // the best rating seen, near which the k-th ends on a large set.
+  std::vector<int> WalkOrder() const {
+    const int n = m_.n;
+    std::vector<int> own(static_cast<std::size_t>(n));
+    std::iota(own.begin(), own.end(), 0);
+    double cut = Cut();
+    for (const Entry& e : seen_) cut = std::max(cut, e.rating);
+    if (!std::isfinite(cut)) return own;
+    // Esc stops the choice too (then the table's order, which is not walked).
+    std::vector<int> first = GreedyOrder(cut, OrderSample);
+    if (poll_.Stopped()) return own;
+    const double quick = WalkCost(first, cut, QuickPaths);
+    if (poll_.Stopped()) return own;
+    if (quick < CheapWalk) return first;
+    std::vector<std::vector<int>> candidates{first};
+    for (const std::size_t sample : {OrderSample / 2, OrderSample * 2}) {
+      candidates.push_back(GreedyOrder(cut, sample));
+      if (poll_.Stopped()) return own;
+    }
+    candidates.push_back(own);
+    std::vector<int> best;
+    double bestCost = 0;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      if (std::find(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(c), candidates[c]) !=
+          candidates.begin() + static_cast<std::ptrdiff_t>(c))
+        continue;
+      const double cost = WalkCost(candidates[c], cut, EstimatePaths);
+      if (poll_.Stopped()) return own;
+      if (best.empty() || cost < bestCost) {
+        best = candidates[c];
+        bestCost = cost;
+      }
+    }
+    return best;
+  }
+
+  // An estimate of how many bounds the walk in that order takes against the
+  // cut: Knuth's estimate, the mean over random paths down the tree of the
+  // branches bounded at each level times the branches kept above it.
+  double WalkCost(const std::vector<int>& order, double cut, int paths) const {
+    const int n = m_.n;
+    std::vector<Rest> after(static_cast<std::size_t>(n), NoRest());
+    for (int j = n - 2; j >= 0; --j) {
+      after[static_cast<std::size_t>(j)] = after[static_cast<std::size_t>(j) + 1];
+      AddToRest(after[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j) + 1]);
+    }
+    std::mt19937_64 rng(7);
+    std::vector<std::int32_t> pick(static_cast<std::size_t>(n));
+    std::vector<std::pair<std::size_t, Partial>> kept;
+    double total = 0;
+    for (int path = 0; path < paths; ++path) {
+      std::fill(pick.begin(), pick.end(), -1);
+      Partial p{};
+      double width = 1;
+      for (int j = 0; j < n; ++j) {
+        const int k = order[static_cast<std::size_t>(j)];
+        kept.clear();
+        std::size_t tried = 0;
+        for (std::size_t i = 0; i < m_.Choices(k).size(); ++i) {
+          if (!m_.Live(0, k, i) || !FitsPicked(k, i, pick)) continue;
+          if (!poll_.Continue()) return total / paths;
+          ++tried;
+          if (j == n - 1) continue;
+          Partial child;
+          Take(p, child, k, m_.Choices(k)[i]);
+          if (Bound(child, after[static_cast<std::size_t>(j)]) + BoundSlack < cut) continue;
+          kept.emplace_back(i, child);
+        }
+        total += width * static_cast<double>(tried);
+        if (kept.empty()) break;
+        width *= static_cast<double>(kept.size());
+        const auto& [i, child] = kept[std::uniform_int_distribution<std::size_t>(0, kept.size() - 1)(rng)];
+        pick[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(i);
+        p = child;
+      }
+    }
+    return total / paths;
+  }
+
+  // The bounded walk in another order of the classes: on a copy of the table
+  // with the classes in that order and its own search space, the floor and
+  // what the first look rated kept from here.
+  std::vector<RankedSchedule> InOrder(const std::vector<int>& order) {
+    ClassTable reordered = table_;
+    reordered.Classes.clear();
+    for (const int c : order) reordered.Classes.push_back(table_.Classes[static_cast<std::size_t>(c)]);
+    SearchSpace space;
+    if (BuildSpace(space, reordered, prefs_, [this] { return poll_.Now(); }) != SearchSpace::Status::Ready)
+      return BestSeen();
+    TopSearch walk(reordered, prefs_, space, k_, poll_, RankingWalk::Bounded, nullptr, progress_);
+    std::vector<RankedSchedule> best = walk.RunReordered(order, floor_, ratings_);
+    ratings_ = walk.Rated();
+    if (!poll_.Stopped()) return best;
+    return BestSeen(std::move(best));
+  }
+
+  // The plain walk below choice i of class k (not the last class), its path
+  // of that weight; false when it was cut short.
+  bool Below(int k, std::size_t i, std::uint64_t weight) {
+    if (!m_.Take(k, i)) return true;
+    if (deadAtLevel_[static_cast<std::size_t>(k) + 1] > 0) {
+      m_.Key(k + 1, deadKey_);
+      if (dead_.Find(k + 1, deadKey_, CountMemo<Counts64>::Hash(k + 1, deadKey_))) return true;
+    }
+    Take(partial_[static_cast<std::size_t>(k)], partial_[static_cast<std::size_t>(k) + 1], k, m_.Choices(k)[i]);
+    pathWeight_[static_cast<std::size_t>(k) + 1] = weight;
+    const std::uint64_t rated = seq_;
+    const std::int64_t budget = rateAllBudget_;
+    if (!RateAll(k + 1)) return false;
+    if (seq_ == rated && budget - rateAllBudget_ >= DeadMemoMinSteps) {
+      m_.Key(k + 1, deadKey_);
+      dead_.Add(k + 1, deadKey_, CountMemo<Counts64>::Hash(k + 1, deadKey_), Counts64{});
+      ++deadAtLevel_[static_cast<std::size_t>(k) + 1];
+    }
     return true;
   }
 
@@ -1237,8 +1563,8 @@ class TopSearch {
   // largest). For a walk stopped early this offers the first look's too,
   // which went for the most promising branches and so often beat what the
   // walk in found order has reached.
-  std::vector<RankedSchedule> BestSeen() {
-    std::vector<RankedSchedule> all = Collect(kept_, keptPool_);
+  std::vector<RankedSchedule> BestSeen(std::optional<std::vector<RankedSchedule>> walked = std::nullopt) {
+    std::vector<RankedSchedule> all = walked ? std::move(*walked) : Collect(kept_, keptPool_);
     std::vector<RankedSchedule> looked = Collect(seen_, seenPool_);
     all.insert(all.end(), std::make_move_iterator(looked.begin()), std::make_move_iterator(looked.end()));
     std::sort(all.begin(), all.end(), [](const RankedSchedule& a, const RankedSchedule& b) {
@@ -1248,7 +1574,6 @@ class TopSearch {
                           [](const RankedSchedule& a, const RankedSchedule& b) { return a.Sections == b.Sections; }),
               all.end());
     if (all.size() > k_) all.resize(k_);
-    seq_ = std::max(seq_, probeRated_);
     return all;
   }
 
@@ -1258,8 +1583,16 @@ class TopSearch {
     for (const Entry& e : entries) {
       const auto from = pool.begin() + static_cast<std::ptrdiff_t>(e.at);
       out.push_back({std::vector<std::uint16_t>(from, from + m_.n), e.rating});
+      if (!perm_.empty())
+        for (std::size_t c = 0; c < perm_.size(); ++c)
+          out.back().Sections[c] = from[walkPos_[c]];
     }
     return out;
+  }
+
+  // Branches by their bound, highest first, equal bounds in list order.
+  static bool HighestBoundFirst(const std::pair<double, std::size_t>& a, const std::pair<double, std::size_t>& b) {
+    return a.first > b.first || (a.first == b.first && a.second < b.second);
   }
 
   // Best first by bound, until the budget is spent; the ratings found go to
@@ -1286,9 +1619,7 @@ class TopSearch {
       Take(here, there, k, mine[i]);
       order.emplace_back(Bound(there, rest_[static_cast<std::size_t>(k) + 1]), i);
     }
-    // Highest bound first, equal bounds in list order.
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    std::sort(order.begin(), order.end(), HighestBoundFirst);
     for (const auto& [bound, i] : order) {
       if (probeBudget_ <= 0) return;
       if (probe_.size() >= k_ && bound + BoundSlack < probe_.top()) return;
@@ -1300,8 +1631,40 @@ class TopSearch {
     current_[static_cast<std::size_t>(k)] = NoSection;
   }
 
+  // The walk in another order than the table's need not find the schedules
+  // in the table's order (ties go by their sections): it takes the branches
+  // of a level by their bounds, highest first, so that the bar rises early,
+  // and ends the level at the first bound below it.
+  bool DescendBest(int k) {
+    const auto mine = m_.Choices(k);
+    const Partial& here = partial_[static_cast<std::size_t>(k)];
+    Partial& there = partial_[static_cast<std::size_t>(k) + 1];
+    auto& order = order_[static_cast<std::size_t>(k)];
+    order.clear();
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      if (!poll_.Continue()) return false;
+      if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
+      Take(here, there, k, mine[i]);
+      const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
+      if (bound < floor_ || bound < bar_) continue;
+      order.emplace_back(bound, i);
+    }
+    std::sort(order.begin(), order.end(), HighestBoundFirst);
+    for (std::size_t at = 0; at < order.size(); ++at) {
+      const auto [bound, i] = order_[static_cast<std::size_t>(k)][at];
+      if (bound < floor_ || bound < bar_) break;
+      m_.Take(k, i);
+      Take(here, there, k, mine[i]);
+      current_[static_cast<std::size_t>(k)] = mine[i].Section;
+      if (!Descend(k + 1)) return false;
+    }
+    current_[static_cast<std::size_t>(k)] = NoSection;
+    return true;
+  }
+
   bool Descend(int k) {
     const int n = m_.n;
+    if (!perm_.empty() && k < n - 1) return DescendBest(k);
     const auto mine = m_.Choices(k);
     const Partial& here = partial_[static_cast<std::size_t>(k)];
     Partial& there = partial_[static_cast<std::size_t>(k) + 1];
@@ -1320,7 +1683,7 @@ class TopSearch {
       if (!m_.Take(k, i)) continue;
       Take(here, there, k, mine[i]);
       const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
-      if (bound < floor_ || bound <= bar_) continue;
+      if (bound < floor_ || (perm_.empty() ? bound <= bar_ : bound < bar_)) continue;
       if (!Descend(k + 1)) return false;
     }
     current_[static_cast<std::size_t>(k)] = NoSection;
@@ -1364,6 +1727,7 @@ class TopSearch {
   std::uint64_t probeRated_ = 0;
   double floor_ = -std::numeric_limits<double>::infinity();
   std::uint64_t seq_ = 0;
+  std::uint64_t ratings_ = 0;
   // The plain walk: its budget, the weight of the path to each level, the
   // weighted count so far, the dead states it remembered.
   std::int64_t rateAllBudget_ = 0;
@@ -1374,44 +1738,69 @@ class TopSearch {
   std::vector<std::size_t> deadAtLevel_;
   std::vector<Word> deadKey_;
   std::optional<ScheduleCounts> counts_;
+  // A walk in another order than the table's: perm_[j] is the class of the
+  // table the ranking is for at place j, walkPos_ the place of each of its
+  // classes (both empty in the table's own order).
+  std::vector<int> perm_, walkPos_;
 };
 
 // A class table with one section for each group of equal sections of a
 // class (same days, same start and end): the first of the group, which
-// keeps the order of the search.
-struct FoldedTable {
-  ClassTable table;
-  std::vector<std::vector<std::vector<std::uint16_t>>> groups;  // [class][kept section] -> original sections
-};
-
-FoldedTable Fold(const ClassTable& original) {
-  FoldedTable f;
-  f.table = original;
-  for (ClassRecord& c : f.table.Classes) {
-    const SectionList sections = std::move(c.Sections);
-    c.Sections.clear();
-    std::vector<std::vector<std::uint16_t>> groups;
-    std::map<std::tuple<DaySet, int, int>, std::size_t> groupOf;
-    for (std::size_t s = 0; s < sections.size(); ++s) {
-      const SectionRecord& sec = sections[s];
-      const auto [it, fresh] = groupOf.try_emplace(
-          std::tuple(sec.Days, MinuteIndex(sec.StartTime), MinuteIndex(sec.EndTime)), groups.size());
-      if (fresh) {
-        c.Sections.push_back(sec);
-        groups.emplace_back();
+// keeps the order of the search. A table without equal sections is used as
+// it is, not copied.
+class FoldedTable {
+ public:
+  explicit FoldedTable(const ClassTable& original) : original_(original) {
+    bool folds = false;
+    for (const ClassRecord& cls : original.Classes) {
+      const SectionList& sections = cls.Sections;
+      std::vector<std::tuple<DaySet, int, int>> meeting;
+      meeting.reserve(sections.size());
+      for (const SectionRecord& sec : sections)
+        meeting.emplace_back(sec.Days, MinuteIndex(sec.StartTime), MinuteIndex(sec.EndTime));
+      // The sections by meeting, equal ones in list order: each run of
+      // equal meetings is one group, led by its first section.
+      std::vector<std::uint16_t>& order = members_.emplace_back(sections.size());
+      std::iota(order.begin(), order.end(), std::uint16_t{0});
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return meeting[a] < meeting[b]; });
+      std::vector<std::pair<std::size_t, std::size_t>> runOf(sections.size());  // a leader's run: start, length
+      std::vector<char> leads(sections.size(), 0);
+      for (std::size_t r = 0; r < order.size();) {
+        std::size_t end = r + 1;
+        while (end < order.size() && meeting[order[end]] == meeting[order[r]]) ++end;
+        leads[order[r]] = 1;
+        runOf[order[r]] = {r, end - r};
+        folds = folds || end - r > 1;
+        r = end;
       }
-      groups[it->second].push_back(static_cast<std::uint16_t>(s));
+      auto& groups = groups_.emplace_back();
+      for (std::size_t s = 0; s < sections.size(); ++s)
+        if (leads[s]) groups.push_back(runOf[s]);
     }
-    f.groups.push_back(std::move(groups));
+    if (!folds) return;
+    folded_ = original;
+    for (std::size_t c = 0; c < groups_.size(); ++c) {
+      SectionList kept;
+      for (std::size_t g = 0; g < groups_[c].size(); ++g)
+        kept.push_back(original.Classes[c].Sections[Group(c, g).front()]);
+      folded_->Classes[c].Sections = std::move(kept);
+    }
   }
-  return f;
-}
 
-SearchSpace::Status BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& prefs,
-                               const KeepGoing& keepGoing) {
-  return space.Build(table, std::min<int>(prefs.LastDay, GridDays - 1),
-                     [&keepGoing] { return keepGoing && !keepGoing(); });
-}
+  const ClassTable& Table() const { return folded_ ? *folded_ : original_; }
+  // The original sections (0-based, in list order) that kept section s of
+  // class c (0-based) stands for: the kept one first.
+  std::span<const std::uint16_t> Group(std::size_t c, std::size_t s) const {
+    return std::span(members_[c]).subspan(groups_[c][s].first, groups_[c][s].second);
+  }
+
+ private:
+  const ClassTable& original_;
+  std::optional<ClassTable> folded_;
+  std::vector<std::vector<std::uint16_t>> members_;  // [class]: its sections, group after group
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> groups_;  // [class][kept section]: where in members_
+};
 
 }  // namespace
 
@@ -1440,10 +1829,10 @@ BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& pr
 
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing,
                        RankingWalk walk, RankingProgress* progress) {
-  const FoldedTable folded = Fold(table);
+  const FoldedTable folded(table);
   Ranking ranking;
   SearchSpace space;
-  switch (BuildSpace(space, folded.table, prefs, keepGoing)) {
+  switch (BuildSpace(space, folded.Table(), prefs, keepGoing)) {
     case SearchSpace::Status::TooLarge:
       ranking.TooLarge = true;
       ranking.Refusal = space.Refusal();
@@ -1462,9 +1851,9 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
       weight[static_cast<std::size_t>(c)].push_back(
           ch.Section == NoSection
               ? 1u
-              : static_cast<std::uint32_t>(folded.groups[static_cast<std::size_t>(c)][ch.Section].size()));
+              : static_cast<std::uint32_t>(folded.Group(static_cast<std::size_t>(c), ch.Section).size()));
   // The best first: a search stopped early still offers the best it saw.
-  TopSearch search(folded.table, prefs, space, k, poll, walk, &weight, progress);
+  TopSearch search(folded.Table(), prefs, space, k, poll, walk, &weight, progress);
   std::vector<RankedSchedule> best = search.Run();
   ranking.Rated = search.Rated();
   if (!poll.Stopped()) {
@@ -1488,7 +1877,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     for (std::size_t c = 0; c < t.Sections.size(); ++c) {
       std::uint16_t& kept = t.Sections[c];
       if (kept == NoSection) continue;
-      const auto& group = folded.groups[c][kept];
+      const auto group = folded.Group(c, kept);
       kept = group.front();
       if (group.size() == 1) continue;
       t.Alternatives.resize(t.Sections.size());

@@ -16,8 +16,11 @@ using KeepGoing = std::function<bool()>;
 // How a ranking walks the schedules. Fastest first rates every compatible
 // schedule in a plain walk when there are few enough (which also counts
 // them), and bounds the branches of a larger set; Bounded always bounds.
-// Both give the same ranking; Bounded is there to check that they do.
-enum class RankingWalk { Fastest, Bounded };
+// Reordered always bounds in an order of the classes other than the table's
+// (the one a large set is walked in, else the table's backwards), even
+// where a first look has seen enough. All give the same ranking; Bounded
+// and Reordered are there to check that they do.
+enum class RankingWalk { Fastest, Bounded, Reordered };
 
 // One compatible schedule of a ranking: for every class the index of its
 // section, NoSection for none, and its rating (ScheduleRater::Rate).

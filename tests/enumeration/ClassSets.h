@@ -2,11 +2,14 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogue/ClassTable.h"
 #include "catalogue/ClockTime.h"
 #include "enumeration/Enumeration.h"
+#include "enumeration/Schedule.h"
+#include "preferences/Preferences.h"
 #include "support/Records.h"
 
 // Builders for the class sets of the enumeration tests and benchmarks.
@@ -264,6 +267,43 @@ inline ClassTable WideClasses(std::mt19937& rng, int wide, int others, bool clas
   ClassTable rest = RandomWeek(rng, others, 3, 8, 12, 80, 2);
   for (auto& c : rest.Classes) t.Classes.push_back(c);
   return t;
+}
+
+// Random preferences: every rating 0 to 10, some neutral, other preferred
+// times, day sets and credits, sometimes wanted breaks and the whole week.
+inline Preferences RandomPreferences(std::mt19937& rng) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto weight = [&] { return pick(0, 3) == 0 ? 0.0 : (pick(0, 10) - 5) / 5.0; };
+  Preferences p;
+  for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartAtWeight, &p.StartBeforeWeight,
+                    &p.StartAfterWeight, &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight,
+                    &p.ExactCreditsWeight, &p.FewerCreditsWeight, &p.MoreCreditsWeight})
+    *w = weight();
+  p.OptimumCredits = static_cast<std::int16_t>(pick(0, 20));
+  p.EndAsSoonAsPossible = static_cast<std::uint8_t>(pick(0, 1));
+  p.PreferredStart = TimeAtMinute(pick(7 * 60, 12 * 60));
+  p.PreferredEnd = TimeAtMinute(pick(12 * 60, 20 * 60));
+  p.MostHoursDays = static_cast<DaySet>(pick(0, 127));
+  p.LeastHoursDays = static_cast<DaySet>(pick(0, 127));
+  p.LastDay = pick(0, 3) == 0 ? 6 : 4;
+  for (int b = pick(0, 2); b > 0; --b) {
+    const int start = pick(8 * 60, 16 * 60);
+    p.WantedBreaks.push_back(SectionRecord{std::to_string(pick(0, 10)), std::to_string(b), TimeAtMinute(start),
+                                           TimeAtMinute(start + pick(10, 120)), static_cast<DaySet>(pick(1, 127))});
+  }
+  return p;
+}
+
+// The timetable of a schedule: per class the days and minutes it meets
+// (-1 for none), equal for schedules that fold into one entry.
+using Timetable = std::vector<std::tuple<int, int, int>>;
+inline Timetable TimetableOf(const ClassTable& t, ScheduleRecord s) {
+  Timetable tt;
+  for (int k = 1; k <= t.ClassCount(); ++k) {
+    const SectionRecord* sec = SectionOf(t, s, k);
+    tt.emplace_back(sec ? sec->Days : -1, sec ? MinuteIndex(sec->StartTime) : 0, sec ? MinuteIndex(sec->EndTime) : 0);
+  }
+  return tt;
 }
 
 }  // namespace classsets

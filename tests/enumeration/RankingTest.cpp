@@ -15,52 +15,30 @@ using namespace classsets;
 
 namespace {
 
-// Random preferences: every rating 0 to 10, some neutral, day sets, times,
-// sometimes wanted breaks and the whole week.
-Preferences RandomPreferences(std::mt19937& rng) {
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto weight = [&] { return pick(0, 3) == 0 ? 0.0 : (pick(0, 10) - 5) / 5.0; };
-  Preferences p;
-  p.CompactWeight = weight();
-  p.EvenSpreadWeight = weight();
-  p.StartAtWeight = weight();
-  p.StartBeforeWeight = weight();
-  p.StartAfterWeight = weight();
-  p.EndAtWeight = weight();
-  p.EndBeforeWeight = weight();
-  p.EndAfterWeight = weight();
-  p.ExactCreditsWeight = weight();
-  p.FewerCreditsWeight = weight();
-  p.MoreCreditsWeight = weight();
-  p.OptimumCredits = static_cast<std::int16_t>(pick(0, 20));
-  p.EndAsSoonAsPossible = static_cast<std::uint8_t>(pick(0, 1));
-  p.PreferredStart = TimeAtMinute(pick(7 * 60, 12 * 60));
-  p.PreferredEnd = TimeAtMinute(pick(12 * 60, 20 * 60));
-  p.MostHoursDays = static_cast<DaySet>(pick(0, 127));
-  p.LeastHoursDays = static_cast<DaySet>(pick(0, 127));
-  p.LastDay = pick(0, 3) == 0 ? 6 : 4;
-  for (int b = pick(0, 2); b > 0; --b) {
-    const int start = pick(8 * 60, 16 * 60);
-    p.WantedBreaks.push_back(SectionRecord{std::to_string(pick(0, 10)), std::to_string(b), TimeAtMinute(start),
-                                           TimeAtMinute(start + pick(10, 120)), static_cast<DaySet>(pick(1, 127))});
-  }
-  return p;
-}
-
 void RandomCredits(std::mt19937& rng, ClassTable& t) {
   for (ClassRecord& c : t.Classes) c.Credits = static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, 5)(rng));
 }
 
 std::vector<std::uint16_t> Of(ScheduleRecord r) { return {r.begin(), r.end()}; }
 
+const char* WalkName(RankingWalk walk) {
+  switch (walk) {
+    case RankingWalk::Fastest: return "fastest walk";
+    case RankingWalk::Bounded: return "bounded walk";
+    case RankingWalk::Reordered: return "bounded walk in another order of the classes";
+  }
+  return "";
+}
+
 // The full ranking of every stored schedule against the ranking, walked
-// both ways (the plain walk that rates them all, the bounded search).
+// every way (the plain walk that rates them all, the bounded search in the
+// table's order of the classes and in another).
 void ExpectTopAgrees(const ClassTable& t, const Preferences& p, std::size_t k) {
   const ScheduleList all = AllSchedules(t, p);
   const ScheduleList ranked = RankSchedules(t, p, all);
   const ScheduleRater rater(t, p);
-  for (const RankingWalk walk : {RankingWalk::Fastest, RankingWalk::Bounded}) {
-    SCOPED_TRACE(walk == RankingWalk::Fastest ? "fastest walk" : "bounded walk");
+  for (const RankingWalk walk : {RankingWalk::Fastest, RankingWalk::Bounded, RankingWalk::Reordered}) {
+    SCOPED_TRACE(WalkName(walk));
     const std::vector<RankedSchedule> top = RankTopSchedules(t, p, k, {}, nullptr, walk);
     ASSERT_EQ(top.size(), std::min(k, ranked.size()));
     for (std::size_t i = 0; i < top.size(); ++i) {
@@ -124,22 +102,14 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingPastAMillion) {
     const ScheduleList all = AllSchedules(t, p);
     ASSERT_GT(all.size(), 1'000'000u) << "the set must pass a million";
     const ScheduleList ranked = RankSchedules(t, p, all);
-    const std::vector<RankedSchedule> top = RankTopSchedules(t, p, 1000);
-    ASSERT_EQ(top.size(), 1000u);
-    for (std::size_t i = 0; i < top.size(); ++i) ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
+    for (const RankingWalk walk : {RankingWalk::Fastest, RankingWalk::Reordered}) {
+      SCOPED_TRACE(WalkName(walk));
+      const std::vector<RankedSchedule> top = RankTopSchedules(t, p, 1000, {}, nullptr, walk);
+      ASSERT_EQ(top.size(), 1000u);
+      for (std::size_t i = 0; i < top.size(); ++i) ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
+    }
     EXPECT_EQ(CountCompatibleSchedules(t, p), BigCount(all.size()));
   }
-}
-
-// The timetable of a schedule: per class the days and minutes it meets.
-using Timetable = std::vector<std::tuple<int, int, int>>;
-Timetable TimetableOf(const ClassTable& t, ScheduleRecord s) {
-  Timetable tt;
-  for (int k = 1; k <= t.ClassCount(); ++k) {
-    const SectionRecord* sec = SectionOf(t, s, k);
-    tt.emplace_back(sec ? sec->Days : -1, sec ? MinuteIndex(sec->StartTime) : 0, sec ? MinuteIndex(sec->EndTime) : 0);
-  }
-  return tt;
 }
 
 TEST(Ranking, EqualTimetablesAreOneEntryInTheOrderOfTheirFirstSchedule) {
@@ -166,7 +136,8 @@ TEST(Ranking, EqualTimetablesAreOneEntryInTheOrderOfTheirFirstSchedule) {
       ++members[it->second];
     }
     const std::size_t k = round % 2 == 0 ? 5 : 1000;
-    const Ranking r = RankTimetables(t, p, k, {}, round % 4 < 2 ? RankingWalk::Fastest : RankingWalk::Bounded);
+    const RankingWalk walks[] = {RankingWalk::Fastest, RankingWalk::Bounded, RankingWalk::Reordered};
+    const Ranking r = RankTimetables(t, p, k, {}, walks[round % 6 / 2]);
     EXPECT_EQ(r.Schedules, BigCount(all.size()));
     EXPECT_EQ(r.Timetables, BigCount(firsts.size()));
     ASSERT_EQ(r.Best.size(), std::min(k, firsts.size()));
@@ -277,10 +248,16 @@ TEST(Ranking, AStoppedWalkKeepsWhatTheFirstLookFound) {
   std::mt19937 rng(11);
   const ClassTable t = RandomWeek(rng, 10, 30, 8, 19, 50, 3);
   int polls = 0;
-  const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++polls < 8; });
+  RankingProgress progress;
+  const Ranking r =
+      RankTimetables(t, Preferences{}, 10, [&] { return ++polls < 8; }, RankingWalk::Fastest, &progress);
   ASSERT_TRUE(r.Stopped);
   ASSERT_EQ(r.Best.size(), 10u);
-  EXPECT_GT(r.Rated, 0u);
+  // The count it gives is the one the progress showed last: every rating
+  // made of what the first look, its polish and the walk saw.
+  EXPECT_GT(r.Rated, 10'000u);
+  EXPECT_EQ(r.Rated, progress.Rated);
+  EXPECT_EQ(r.Best.front().Rating, progress.Best);
   for (std::size_t i = 1; i < r.Best.size(); ++i) {
     EXPECT_GE(r.Best[i - 1].Rating, r.Best[i].Rating);
     EXPECT_NE(r.Best[i - 1].Sections, r.Best[i].Sections);
