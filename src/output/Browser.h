@@ -25,6 +25,7 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
 void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode);
 // Printed and filed timetables are spaced for the normal 25-row screen.
 inline constexpr int PaperRows = 25;
+inline constexpr int PaperColumns = 80;
 
 // Back to 80x25 colour with the cursor hidden, the state every browse ends in.
 void RestoreTextMode(Console& con);

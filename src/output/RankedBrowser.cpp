@@ -105,13 +105,32 @@ std::string RankedHeading(std::size_t number, const BigCount& of, double rating,
   return h;
 }
 
+namespace {
+
+std::string Plural(const BigCount& n, const char* one, const char* many) {
+  return GroupedCount(n) + " " + (n == BigCount(1) ? one : many);
+}
+
+std::string CompatibleCount(const Ranking& ranking) {
+  return Plural(ranking.Schedules, "compatible schedule", "compatible schedules");
+}
+
+}  // namespace
+
+std::string TimetableCount(const Ranking& ranking) {
+  return Plural(ranking.Timetables, "distinct timetable", "distinct timetables");
+}
+
 std::string RankingCountLine(const Ranking& ranking) {
-  const auto plural = [](const BigCount& n, const char* one, const char* many) {
-    return GroupedCount(n) + " " + (n == BigCount(1) ? one : many);
-  };
-  if (ranking.Stopped) return plural(BigCount(ranking.Rated), "schedule", "schedules") + " rated before the search was stopped";
-  return plural(ranking.Timetables, "distinct timetable", "distinct timetables") + " of " +
-         plural(ranking.Schedules, "compatible schedule", "compatible schedules");
+  if (ranking.Stopped) return Plural(BigCount(ranking.Rated), "schedule", "schedules") + " rated before the search was stopped";
+  return TimetableCount(ranking) + " of " + CompatibleCount(ranking);
+}
+
+std::vector<std::string> RankingHeadLines(const Ranking& ranking) {
+  const std::string head = "RANKING: ";
+  const std::string line = head + RankingCountLine(ranking);
+  if (line.size() <= static_cast<std::size_t>(PaperColumns) || ranking.Stopped) return {line};
+  return {head + TimetableCount(ranking), std::string(head.size(), ' ') + "of " + CompatibleCount(ranking)};
 }
 
 std::vector<std::string> AlsoLines(const ClassTable& table, const RankedTimetable& entry) {
@@ -143,7 +162,7 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
   AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
   RankedBrowsing b{con, st, out, ranking, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows, reasons};
   if (!out.IsScreen()) {
-    out.WriteLine("RANKING: " + RankingCountLine(ranking));
+    for (const std::string& line : RankingHeadLines(ranking)) out.WriteLine(line);
     out.WriteLine();
   }
   for (std::size_t i = 0; i < howMany && b.key != Key::Esc.Char && !out.Failed(); ++i) {

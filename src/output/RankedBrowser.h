@@ -28,6 +28,13 @@ BigCount RankedOutOf(const Ranking& ranking);
 // "41,070 distinct timetables of 123,456 compatible schedules"; for a
 // stopped ranking "1,444 schedules rated before the search was stopped".
 std::string RankingCountLine(const Ranking& ranking);
+// "41,070 distinct timetables" ("1 distinct timetable").
+std::string TimetableCount(const Ranking& ranking);
+
+// The first lines of a ranking in a file or on paper: "RANKING: " and the
+// count line, the compatible schedules on a line of their own when the whole
+// is wider than a page.
+std::vector<std::string> RankingHeadLines(const Ranking& ranking);
 
 // Under an entry that stands for several schedules, one line per class with
 // equal sections: "  also: CS 101 section 02 or 05".

@@ -246,7 +246,7 @@ int Credits(const ClassTable& t, ScheduleRecord schedule) {
 void WriteText(std::ostream& out, const Found& f, std::size_t shown) {
   StringOutput text;
   if (f.Ranked) {
-    text.WriteLine("RANKING: " + RankingCountLine(*f.Ranked));
+    for (const std::string& line : RankingHeadLines(*f.Ranked)) text.WriteLine(line);
     text.WriteLine();
   }
   for (std::size_t i = 0; i < shown; ++i) {
