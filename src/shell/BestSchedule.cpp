@@ -52,6 +52,19 @@ void ShowWhyEntry(Console& con, const ProgramState& st, const Ranking& ranking, 
                     RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(e.Sections)));
 }
 
+// The counts of a ranking once it is done; the timetables go on a line of
+// their own when both counts do not fit on one (a large term's do not).
+void WriteFound(Console& con, const Ranking& ranking) {
+  const std::string schedules = "Compatible schedules found: " + GroupedCount(ranking.Schedules);
+  const std::string timetables = "(" + TimetableCount(ranking) + ")";
+  if (schedules.size() + 1 + timetables.size() < static_cast<std::size_t>(con.Screen().WindowWidth())) {
+    con.WriteLine(schedules + " " + timetables);
+  } else {
+    con.WriteLine(schedules);
+    con.WriteLine(timetables);
+  }
+}
+
 }  // namespace
 
 bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k,
@@ -169,9 +182,11 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
   con.ClearWindow();
   if (best.empty() || ranking.Best.empty()) {
     if (!RankOrSayWhyNot(con, st, best, ranking, true)) return;
-    con.WriteLine(ranking.Stopped ? "Search stopped by the user: the ranking holds the best of the schedules seen."
-                                  : "Compatible schedules found: " + GroupedCount(ranking.Schedules) + " (" +
-                                        GroupedCount(ranking.Timetables) + " distinct timetables)");
+    if (ranking.Stopped) {
+      con.WriteLine("Search stopped by the user: the ranking holds the best of the schedules seen.");
+    } else {
+      WriteFound(con, ranking);
+    }
     PressAnyKey(con);
   }
   ShowWhyBest(con, st, ranking);
@@ -189,6 +204,8 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
   }
   const ExtendRanking extend = [&](std::size_t needed) {
     if (ranking.Stopped) return false;
+    ShowStatusLine(con, "Ranking more of the best ([ESC] stops)");
+    con.Flush();
     return RankInto(con, st, ranking, best, std::max(needed, 2 * ranking.Best.size()));
   };
   if (!onScreen && howMany > ranking.Best.size()) {

@@ -9,8 +9,10 @@
 #include "shell/ProgramState.h"
 
 // How many timetables of the ranking a browse on the screen starts with;
-// paging past them fetches more.
-inline constexpr std::size_t RankedOnScreen = 1000;
+// paging past them ranks again for twice as many. A few, so that the best
+// of a large term shows in seconds: the first 1,000 of one take half a
+// minute.
+inline constexpr std::size_t RankedOnScreen = 10;
 // The most entries written to a file or the printer ("all" stops there).
 inline constexpr std::size_t MostRankedWritten = 1'000'000;
 

@@ -34,7 +34,9 @@ std::size_t AskPlace(Console& con, const ProgramState& st, Ranking& ranking, Sch
     const auto n = ReadWholeInteger(text);
     if (n && *n >= 1 && static_cast<std::size_t>(*n) <= most) {
       const auto place = static_cast<std::size_t>(*n);
-      if (place <= ranking.Best.size() || (RankInto(con, st, ranking, best, place) && place <= ranking.Best.size()))
+      // A place past those ranked ranks again, showing how far it is.
+      if (place <= ranking.Best.size() ||
+          (RankInto(con, st, ranking, best, place, true) && place <= ranking.Best.size()))
         return place;
     }
     con.WriteLine("Enter a number from 1 to " + std::to_string(most) + ".");
@@ -70,8 +72,9 @@ void CalendarScreen(Console& con, ProgramState& st, ScheduleList& best, Ranking&
   con.ClearWindow();
   con.WriteLine("*** SCHEDULE TO CALENDAR ***");
   con.WriteLine();
-  con.WriteLine(ranking.Stopped ? "The ranking holds the best of the schedules seen before the search was stopped."
-                                : "Ranked by your preferences: " + RankingCountLine(ranking) + ".");
+  WriteLineWrapped(con, ranking.Stopped
+                            ? "The ranking holds the best of the schedules seen before the search was stopped."
+                            : "Ranked by your preferences: " + RankingCountLine(ranking) + ".");
   con.WriteLine("Number 1 is the best, as \"Show best possible schedule\" numbers them.");
   con.WriteLine();
   const std::size_t rank = AskPlace(con, st, ranking, best);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
+#include "catalogue/ClockTime.h"
+#include "enumeration/ClassSets.h"
 #include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
 #include "enumeration/Rating.h"
@@ -25,6 +28,47 @@ void RunCenter(Session& s) {
 
 bool ScreenHas(const Session& s, const std::string& text) { return s.Text().find(text) != std::string::npos; }
 
+// The counts after a ranking: on one line while they fit, the timetables
+// on the next when they do not (26 classes of 9 equal sections: 9^26
+// schedules, one timetable).
+TEST(BestSchedule, TheCountsAfterARankingFitTheScreen) {
+  struct Case {
+    int classes;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {2, {"Compatible schedules found: 81 (1 distinct timetable)"}},
+      {26, {"Compatible schedules found: 6,461,081,889,226,673,298,932,241", "(1 distinct timetable)"}},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    for (int k = 0; k < c.classes; ++k) {
+      const int start = 8 * 60 + 30 * k;
+      s.st.Classes.Classes.push_back(
+          Class("C" + std::to_string(k), std::vector(9, Section(TimeAtMinute(start), TimeAtMinute(start + 15), M))));
+    }
+    s.keys.Type("2");  // the script ends at the key after the counts
+    RunCenter(s);
+    for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(s.Row(2 + static_cast<int>(r)), c.rows[r]) << s.Text();
+    EXPECT_EQ(s.Row(2 + static_cast<int>(c.rows.size())), "");
+  }
+}
+
+// A file or a print starts with the counts, on two lines when one would be
+// wider than the page.
+TEST(BestSchedule, TheRankingsFirstLinesFitAPage) {
+  Ranking small;
+  small.Timetables = 2;
+  small.Schedules = 3;
+  EXPECT_EQ(RankingHeadLines(small),
+            (std::vector<std::string>{"RANKING: 2 distinct timetables of 3 compatible schedules"}));
+  Ranking large;
+  large.Timetables = 10'092'458'437'379;
+  large.Schedules = 23'828'079'942'043;
+  EXPECT_EQ(RankingHeadLines(large), (std::vector<std::string>{"RANKING: 10,092,458,437,379 distinct timetables",
+                                                               "         of 23,828,079,942,043 compatible schedules"}));
+}
+
 TEST(BestSchedule, RanksExplainsAndBrowsesBestFirst) {
   Session s;
   s.st.Classes.Classes = {
@@ -47,6 +91,29 @@ TEST(BestSchedule, RanksExplainsAndBrowsesBestFirst) {
   }
   EXPECT_EQ(s.Row(1).substr(0, 25), "BEST # 1 OF  2 : rating +");
   EXPECT_TRUE(ScreenHas(s, "10:00 AM - 10:50 AM")) << s.Text();
+}
+
+// The screen ranks a few at first; paging past them ranks again for more,
+// and every entry is still the one of the full ranking at its place.
+TEST(BestSchedule, PagingPastTheFirstEntriesRanksMore) {
+  std::mt19937 rng(3);
+  const ClassTable table = classsets::RandomWeek(rng, 3, 5, 8, 12, 50, 2);
+  const Ranking full = RankTimetables(table, Preferences{}, 1000);
+  ASSERT_GT(full.Best.size(), 2 * RankedOnScreen + 1);
+  for (const std::size_t place : {RankedOnScreen, RankedOnScreen + 1, 2 * RankedOnScreen + 1}) {
+    Session s;
+    s.st.Classes = table;
+    s.keys.Type("2" "x" "x");  // request, past the count, past the reasons: entry 1
+    s.keys.Type(std::string(place - 1, 'x'));
+    RunCenter(s);
+    const RankedTimetable& e = full.Best[place - 1];
+    EXPECT_EQ(s.Row(1), RankedHeading(place, full.Timetables, e.Rating, TiedWith(full, place - 1))) << s.Text();
+    for (std::size_t c = 0; c < e.Sections.size(); ++c) {
+      if (e.Sections[c] == NoSection) continue;
+      const SectionRecord& sec = table.Classes[c].Sections[e.Sections[c]];
+      EXPECT_TRUE(ScreenHas(s, FormatTime(sec.StartTime) + " - " + FormatTime(sec.EndTime))) << s.Text();
+    }
+  }
 }
 
 TEST(BestSchedule, RankingIsKeptUntilThePreferencesMayChange) {

@@ -83,3 +83,19 @@ TEST(CalendarScreen, ATermInWhichNoClassMeetsWritesNothingAndSaysSo) {
       << screen;
   EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "SCHEDULE.ICS"));
 }
+
+// Counts too long for one line are broken between words (26 classes of 9
+// equal sections: 9^26 schedules, one timetable).
+TEST(CalendarScreen, CountsTooLongForALineBreakBetweenWords) {
+  Session s;
+  for (int k = 0; k < 26; ++k) {
+    const int start = 8 * 60 + 30 * k;
+    s.st.Classes.Classes.push_back(
+        Class("C" + std::to_string(k), std::vector(9, Section(TimeAtMinute(start), TimeAtMinute(start + 15), 1))));
+  }
+  s.keys.Type("C");
+  EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);  // at the place asked for
+  EXPECT_EQ(s.Row(3), "Ranked by your preferences: 1 distinct timetable of");
+  EXPECT_EQ(s.Row(4), "6,461,081,889,226,673,298,932,241 compatible schedules.");
+  EXPECT_EQ(s.Row(5), "Number 1 is the best, as \"Show best possible schedule\" numbers them.");
+}
