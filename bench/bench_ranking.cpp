@@ -3,6 +3,7 @@
 // search of "[1]" alone.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -16,8 +17,20 @@ using namespace classsets;
 
 namespace {
 
+// A positive number from the environment, or otherwise.
+int EnvNumber(const char* name, int otherwise) {
+  const char* const set = std::getenv(name);
+  return set && std::atoi(set) > 0 ? std::atoi(set) : otherwise;
+}
+
+// The best of a few runs; BENCH_RUNS sets how many for every figure (the
+// sets of a few milliseconds want more on a loaded machine, and a profiler
+// wants many).
+int Runs(int runs) { return EnvNumber("BENCH_RUNS", runs); }
+
 template <typename F>
 double Ms(F&& f, int runs = 3) {
+  runs = Runs(runs);
   double best = 0;
   for (int i = 0; i < runs; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -65,7 +78,7 @@ void TopOfHuge() {
               static_cast<unsigned long long>(r.Rated));
   Ranking screen;
   const double top1000 = Ms([&] { screen = RankTimetables(t, p, 1000); }, 1);
-  std::printf("  top 1000 (what the screen ranks at once): %10.1f ms (rated %llu timetables)\n", top1000,
+  std::printf("  top 1000: %10.1f ms (rated %llu timetables)\n", top1000,
               static_cast<unsigned long long>(screen.Rated));
   std::printf("  rating them all (extrapolated from 10^6): %10.0f ms\n\n", full);
 }
@@ -86,11 +99,22 @@ ClassTable AllFit(int classes, int sections, int step, int length) {
   return t;
 }
 
-void Adversarial(const char* title, const ClassTable& t) {
-  constexpr auto limit = std::chrono::seconds(10);
+// The top 10 with both counts, stopped at the time limit: the ranking and
+// how long it took.
+struct Limited {
+  Ranking ranking;
+  double ms = 0;
+};
+Limited TopTenWithin(const ClassTable& t, const Preferences& p, std::chrono::seconds limit) {
   const auto t0 = std::chrono::steady_clock::now();
-  const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return std::chrono::steady_clock::now() - t0 < limit; });
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  Limited l;
+  l.ranking = RankTimetables(t, p, 10, [&] { return std::chrono::steady_clock::now() - t0 < limit; });
+  l.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return l;
+}
+
+void Adversarial(const char* title, const ClassTable& t) {
+  const auto [r, ms] = TopTenWithin(t, Preferences{}, std::chrono::seconds(10));
   if (r.Stopped)
     std::printf("%s, top 10: stopped at the limit after %.0f ms (rated %llu)\n\n", title, ms,
                 static_cast<unsigned long long>(r.Rated));
@@ -106,10 +130,13 @@ void AgainstSearch(const char* title, const ClassTable& t) {
   EnumerationOutcome o;
   const double search = Ms([&] { o = FindCompatibleSchedules(t, p, list, quiet, 100'000'000); });
   Ranking r;
+  const double screen = Ms([&] { r = RankTimetables(t, p, 10); });
   const double rank = Ms([&] { r = RankTimetables(t, p, 1000); });
   std::printf("%s: %llu compatible\n", title, static_cast<unsigned long long>(o.Found));
-  std::printf("  search of [1] alone: %10.2f ms   ranking, top 1000 and both counts: %10.2f ms   (%.2fx)\n\n", search,
-              rank, rank / search);
+  std::printf("  search of [1] alone: %10.2f ms\n", search);
+  std::printf("  ranking with both counts, top 10 (what the screen ranks at once): %10.2f ms   (%.2fx)\n", screen,
+              screen / search);
+  std::printf("  ranking with both counts, top 1000: %10.2f ms   (%.2fx)\n\n", rank, rank / search);
 }
 
 // Half the schedules fold: class 1 has every section twice.
@@ -164,15 +191,34 @@ void Term(const char* title, const ClassTable& t) {
   BigCount count;
   const double countMs = Ms([&] { count = CountCompatibleSchedules(t, p); }, 1);
   std::printf("%s: %s compatible schedules, counted in %.1f ms\n", title, count.ToString().c_str(), countMs);
-  constexpr auto limit = std::chrono::seconds(10);
-  const auto t0 = std::chrono::steady_clock::now();
-  const Ranking r = RankTimetables(t, p, 10, [&] { return std::chrono::steady_clock::now() - t0 < limit; });
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  const auto [r, ms] = TopTenWithin(t, p, std::chrono::seconds(10));
   if (r.Stopped)
     std::printf("  top 10: stopped at the limit after %.0f ms (rated %llu)\n\n", ms,
                 static_cast<unsigned long long>(r.Rated));
   else
     std::printf("  top 10 with both counts: %.1f ms (rated %llu)\n\n", ms, static_cast<unsigned long long>(r.Rated));
+}
+
+// The large term ranked under preferences of a few fixed seeds, each with a
+// time limit (BENCH_LIMIT seconds, 10 unless set); BENCH_SEED runs one seed
+// alone (for a profiler).
+void TermOtherPreferences(const char* title, const ClassTable& t) {
+  const auto limit = std::chrono::seconds(EnvNumber("BENCH_LIMIT", 10));
+  const int seedOnly = EnvNumber("BENCH_SEED", 0);
+  std::printf("%s\n", title);
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    if (seedOnly > 0 && static_cast<int>(seed) != seedOnly) continue;
+    std::mt19937 rng(seed);
+    const Preferences p = RandomPreferences(rng);
+    const auto [r, ms] = TopTenWithin(t, p, limit);
+    if (r.Stopped)
+      std::printf("  seed %u, top 10: stopped at the limit after %.0f ms (rated %llu)\n", seed, ms,
+                  static_cast<unsigned long long>(r.Rated));
+    else
+      std::printf("  seed %u, top 10 with both counts: %.1f ms (rated %llu)\n", seed, ms,
+                  static_cast<unsigned long long>(r.Rated));
+  }
+  std::printf("\n");
 }
 
 }  // namespace
@@ -194,6 +240,9 @@ int main(int argc, char** argv) {
   const char* const term = "10 classes x 30 sections, a large term (3 optional)";
   std::mt19937 d(11);
   if (wanted(term)) Term(term, LargeTerm(d, 10, 30, 3));
+  const char* const termOther = "10 classes x 30 sections, a large term (3 optional), random preferences";
+  std::mt19937 e(11);
+  if (wanted(termOther)) TermOtherPreferences(termOther, LargeTerm(e, 10, 30, 3));
   const char* const fifty = "50 classes x 2 sections, every combination fits";
   const char* const twenty = "20 classes x 4 sections, every combination fits";
   if (wanted(fifty)) Adversarial(fifty, AllFit(50, 2, 15, 10));
