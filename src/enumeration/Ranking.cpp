@@ -46,6 +46,9 @@ constexpr std::int64_t OrderBudget = 100'000;
 constexpr int QuickPaths = 128;
 constexpr double CheapWalk = 1e6;
 constexpr int EstimatePaths = 512;
+// The most pairs of days whose ratio of minutes the even-spread bound works
+// out for one branch, the most promising first.
+constexpr std::size_t MaxEvenPairs = 6;
 // Steps of the first look at the most promising branches.
 constexpr std::int64_t ProbeBudget = 10'000;
 // The first look's best schedules improved one section at a time: from how
@@ -350,11 +353,13 @@ long long DenominatorOverGroups(std::span<const RatioTerm> terms, std::span<cons
 // num - t * den gives F(t) >= 0 and the ratio of that choice (at most the
 // best, and above t while F(t) > 0); no choice can pass t + F(t) / (least
 // denominator), since num - t * den <= F(t) for every choice.
+// The first trial is from (at most the best: the ratio of some choice, or 0
+// when no choice is negative).
 double MaxRatio(int num0, int den0, std::span<const RatioTerm> terms, std::span<const std::uint32_t> groupEnd,
-                double cap) {
+                double cap, double from = 0) {
   const long long least = den0 + DenominatorOverGroups<false>(terms, groupEnd);
   if (least <= 0) return cap;
-  double t = 0, upper = cap;
+  double t = from, upper = cap;
   for (int round = 0; round < 8; ++round) {
     long long num = num0, den = den0;
     std::uint32_t begin = 0;
@@ -553,6 +558,7 @@ class TopSearch {
     DayArray minStart{}, maxStart{}, minEnd{}, maxEnd{};
     DaySet reach = 0;  // days on which some section of theirs meets
     int addTotal = 0, addMost = 0, addLeast = 0;
+    int minTotal = 0;  // the fewest class minutes they add
     // The latest of the earliest ends of the classes that must meet on a
     // day that counts: some day ends at it or later (-1: none).
     int mandatoryEnd = -1;
@@ -608,6 +614,7 @@ class TopSearch {
     }
     r.reach = static_cast<DaySet>(r.reach | o.reach);
     r.addTotal += o.addTotal;
+    r.minTotal += o.minTotal;
     r.addMost += o.addMost;
     r.addLeast += o.addLeast;
     r.mandatoryEnd = std::max(r.mandatoryEnd, o.mandatoryEnd);
@@ -623,6 +630,7 @@ class TopSearch {
     double minB = std::numeric_limits<double>::max(), maxB = 0;
     DayArray add{};
     int addTotal = 0, addMost = 0, addLeast = 0;
+    int fewest = std::numeric_limits<int>::max();
     int earliestEnd = std::numeric_limits<int>::max();
     const auto choices = m_.Choices(k);
     for (std::size_t i = 0; i < choices.size(); ++i) {
@@ -632,6 +640,7 @@ class TopSearch {
       const bool meets = c.Section != NoSection && rater_.Facts(static_cast<std::size_t>(k), c.Section).days != 0;
       earliestEnd = std::min(earliestEnd, meets ? end : -1);
       if (c.Section == NoSection) {
+        fewest = 0;
         minC = std::min(minC, 0);
         maxC = std::max(maxC, 0);
         minB = std::min(minB, 0.0);
@@ -658,6 +667,7 @@ class TopSearch {
         r.maxEnd[ud] = std::max<int>(r.maxEnd[ud], f.meeting.end);
       }
       addTotal = std::max(addTotal, total);
+      fewest = std::min(fewest, total);
       addMost = std::max(addMost, most);
       addLeast = std::max(addLeast, least);
     }
@@ -672,6 +682,7 @@ class TopSearch {
     r.maxBreak += maxB;
     for (std::size_t d = 0; d < Days; ++d) r.addBusy[d] += add[d];
     r.addTotal += addTotal;
+    r.minTotal += fewest == std::numeric_limits<int>::max() ? 0 : fewest;
     r.addMost += addMost;
     r.addLeast += addLeast;
     r.mandatoryEnd = std::max(r.mandatoryEnd, earliestEnd == std::numeric_limits<int>::max() ? -1 : earliestEnd);
@@ -803,6 +814,34 @@ class TopSearch {
     return den0;
   }
 
+  // The compactness of any completion of p is at least its class minutes
+  // over an upper bound of its span, summed class by class: on a day of p a
+  // choice stretches the span by at most what it lies outside it (what the
+  // choices together stretch it is at most the sum), and on a day p does not
+  // use the span is at most the sum over its choices of their end less the
+  // earliest start still to come that day. Fills terms with the minutes and
+  // the stretch of every option still open, and gives the span of p.
+  int CompactLowTerms(const Partial& p, const Rest& r, DaySet used, int span, std::vector<RatioTerm>& terms) const {
+    terms.clear();
+    for (const std::uint32_t index : live_) {
+      const Option& o = r.options[index];
+      const int len = o.end - o.start;
+      int num = 0, stretch = 0;
+      for (unsigned days = o.days; days != 0; days &= days - 1) {
+        const int d = std::countr_zero(days);
+        const auto ud = static_cast<std::size_t>(d);
+        num += len;
+        if (used & (1u << d)) {
+          stretch += std::max(0, o.end - p.last[ud]) + std::max(0, p.first[ud] - o.start);
+        } else {
+          stretch += o.end - std::min<int>(o.start, r.minStart[ud]);
+        }
+      }
+      terms.push_back({num, stretch});
+    }
+    return span;
+  }
+
   // The least rating a branch must be able to reach to be kept.
   double Cut() const {
     double cut = std::max(floor_, bar_);
@@ -831,7 +870,6 @@ class TopSearch {
     const DaySet used = p.used & considered;
     int span = 0, busy = 0, maxBusy = 0, usedDays = 0, add = 0, gapFill = 0;
     int fillable = std::numeric_limits<int>::max();
-    int lightDay = -1;  // the day of p whose minutes can reach the least
     for (int d = 0; d <= rater_.LastDay(); ++d) {
       const auto ud = static_cast<std::size_t>(d);
       add += r.addBusy[ud];
@@ -840,10 +878,7 @@ class TopSearch {
       span += p.last[ud] - p.first[ud];
       busy += p.busy[ud];
       maxBusy = std::max(maxBusy, p.busy[ud]);
-      if (p.busy[ud] + r.addBusy[ud] < fillable) {
-        fillable = p.busy[ud] + r.addBusy[ud];
-        lightDay = d;
-      }
+      fillable = std::min(fillable, p.busy[ud] + r.addBusy[ud]);
       // Idle time of the day is filled only by what still meets between its
       // first start and its last end.
       if (r.reach & (1u << d)) {
@@ -853,7 +888,7 @@ class TopSearch {
     }
     // No class adds more than its largest choice, whatever the days.
     add = std::min(add, r.addTotal);
-    double compactHi = 0, evenHi = 0;
+    double compactHi = 0, compactLo = 0, evenHi = 0;
     // Compact: idle time can only be filled by what is still to come, and
     // time added outside the spans of p adds at least as much span.
     {
@@ -862,7 +897,24 @@ class TopSearch {
         const int fill = std::min(gapFill, add);
         hi = std::min(1.0, static_cast<double>(busy + add) / (span + add - fill));
       }
-      bound += Best(W(RatingTerm::Compact), {0, hi});
+      // At least the fewest class minutes over the widest the days can
+      // become (a week of no class day at all is 0).
+      if (W(RatingTerm::Compact) < 0 && usedDays > 0) {
+        int widest = 0;
+        for (int d = 0; d <= rater_.LastDay(); ++d) {
+          const auto ud = static_cast<std::size_t>(d);
+          const bool isUsed = (used & (1u << d)) != 0, reachable = (r.reach & (1u << d)) != 0;
+          if (isUsed && reachable) {
+            widest += std::max<int>(p.last[ud], r.maxEnd[ud]) - std::min<int>(p.first[ud], r.minStart[ud]);
+          } else if (isUsed) {
+            widest += p.last[ud] - p.first[ud];
+          } else if (reachable) {
+            widest += r.maxEnd[ud] - r.minStart[ud];
+          }
+        }
+        compactLo = widest > 0 ? std::min(1.0, static_cast<double>(busy + r.minTotal) / widest) : 1.0;
+      }
+      bound += Best(W(RatingTerm::Compact), {compactLo, hi});
       compactHi = hi;
     }
     // Even spread: the lightest day of p can grow by what can still be added
@@ -982,7 +1034,7 @@ class TopSearch {
     JointUse& use = jointUse_[static_cast<std::size_t>(r.level)];
     if (use.tries >= 64 && use.cuts * 16 < use.tries && (++use.skipped & 31) != 0) return bound;
     const double joint = Joint(p, r, bound, cut,
-                               JointInput{used, busy, span, usedDays, maxBusy, lightDay, compactHi, evenHi, mostShare,
+                               JointInput{used, busy, span, usedDays, maxBusy, compactHi, compactLo, evenHi, mostShare,
                                           leastShare, stretch});
     ++use.tries;
     if (joint + BoundSlack < cut) ++use.cuts;
@@ -991,8 +1043,8 @@ class TopSearch {
 
   struct JointInput {
     DaySet used;
-    int busy, span, usedDays, maxBusy, lightDay;
-    double compactHi, evenHi;
+    int busy, span, usedDays, maxBusy;
+    double compactHi, compactLo, evenHi;
     Range mostShare, leastShare;
     double stretch;
   };
@@ -1028,23 +1080,58 @@ class TopSearch {
     const std::span<const std::uint32_t> groupEnd = liveEnd_;
     bool withEven = false, withMost = false, withLeast = false;
     double total = bound;
-    // Even spread: at most the final minutes of p's day that can reach the
-    // least over those of p's heaviest day.
-    int heavy = -1;
+    // Even spread: the lightest day's final minutes over the heaviest's are
+    // at most those of any day a of p over those of any other day b, and
+    // the most that ratio can reach, each class adding its minutes on a and
+    // on b through the same choice, is worked out (MaxRatio) for the pairs
+    // most likely to give the least; the least found is L.
+    int heavy = -1, light = -1;
     double eL = 0, eDmax = 0;
-    if (W(RatingTerm::EvenSpread) > 0 && in.usedDays >= 2 && in.maxBusy > 0 && in.lightDay >= 0) {
-      for (int d = 0; d <= rater_.LastDay(); ++d)
-        if ((in.used & (1u << d)) && p.busy[static_cast<std::size_t>(d)] == in.maxBusy) {
-          heavy = d;
-          break;
+    if (W(RatingTerm::EvenSpread) > 0 && in.usedDays >= 2 && in.maxBusy > 0) {
+      struct Pair {
+        double cheap;
+        int a, b;
+      };
+      std::array<Pair, Days * Days> pairs{};
+      std::size_t count = 0;
+      for (int a = 0; a <= rater_.LastDay(); ++a) {
+        if (!(in.used & (1u << a))) continue;
+        for (int b = 0; b <= rater_.LastDay(); ++b) {
+          if (b == a || !(in.used & (1u << b)) || p.busy[static_cast<std::size_t>(b)] <= 0) continue;
+          const double cheap = static_cast<double>(p.busy[static_cast<std::size_t>(a)] + r.addBusy[static_cast<std::size_t>(a)]) /
+                               p.busy[static_cast<std::size_t>(b)];
+          pairs[count++] = {cheap, a, b};
         }
-      const auto ul = static_cast<std::size_t>(in.lightDay);
-      eL = static_cast<double>(p.busy[ul] + r.addBusy[ul]) / in.maxBusy;
-      if (heavy >= 0 && heavy != in.lightDay && eL <= 1) {
+      }
+      std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(count),
+                [](const Pair& x, const Pair& y) { return x.cheap < y.cheap; });
+      std::vector<RatioTerm>& onDays = evenScratch_;
+      double least = std::numeric_limits<double>::infinity();
+      for (std::size_t i = 0; i < count && i < MaxEvenPairs; ++i) {
+        const Pair& pair = pairs[i];
+        if (pair.cheap >= least) break;
+        onDays.clear();
+        for (const std::uint32_t index : live_) {
+          const Option& o = r.options[index];
+          const int len = o.end - o.start;
+          onDays.push_back({(o.days >> pair.a) & 1u ? len : 0, (o.days >> pair.b) & 1u ? len : 0});
+        }
+        const double ratio = MaxRatio(p.busy[static_cast<std::size_t>(pair.a)], p.busy[static_cast<std::size_t>(pair.b)],
+                                      onDays, groupEnd, pair.cheap);
+        if (ratio < least) {
+          least = ratio;
+          light = pair.a;
+          heavy = pair.b;
+          eDmax = p.busy[static_cast<std::size_t>(pair.b)] +
+                  static_cast<double>(DenominatorOverGroups<true>(onDays, groupEnd));
+        }
+      }
+      if (heavy >= 0 && least <= 1) {
         withEven = true;
-        eDmax = in.maxBusy + r.addBusy[static_cast<std::size_t>(heavy)];
+        eL = least;
         total -= W(RatingTerm::EvenSpread) * in.evenHi;
-        total += W(RatingTerm::EvenSpread) * (eL + (p.busy[ul] - eL * in.maxBusy) / eDmax);
+        total += W(RatingTerm::EvenSpread) *
+                 (eL + (p.busy[static_cast<std::size_t>(light)] - eL * p.busy[static_cast<std::size_t>(heavy)]) / eDmax);
       }
     }
     // Shares of the MOST and the LEAST days: N = their minutes, D = all.
@@ -1071,7 +1158,8 @@ class TopSearch {
       total += W(RatingTerm::WantedBreaks) * p.breakCost;
     }
     const bool compactCounts = W(RatingTerm::Compact) > 0 && in.span > 0;
-    if (!compactCounts && !withEven && !withMost && !withLeast && !withBreaks) return bound;
+    const bool compactCosts = W(RatingTerm::Compact) < 0 && in.usedDays > 0 && in.compactLo < 1;
+    if (!compactCounts && !compactCosts && !withEven && !withMost && !withLeast && !withBreaks) return bound;
     const double ew = withEven ? W(RatingTerm::EvenSpread) / eDmax : 0;
     const double mw = withMost ? W(RatingTerm::MostHoursDays) / tDmax : 0;
     const double lw = withLeast ? W(RatingTerm::LeastHoursDays) * chord / tDmax : 0;
@@ -1090,7 +1178,7 @@ class TopSearch {
           double v = bw * o.breakCost + mw * (o.most - mL * o.total) + lw * (o.least - lL * o.total);
           if (withCompact) v += cw * (compact[i].num - cL * compact[i].den);
           if (withEven)
-            v += ew * (((o.days >> in.lightDay) & 1 ? len : 0) - eL * ((o.days >> heavy) & 1 ? len : 0));
+            v += ew * (((o.days >> light) & 1 ? len : 0) - eL * ((o.days >> heavy) & 1 ? len : 0));
           best = std::max(best, v);
         }
         if (end > begin) sum += best;
@@ -1100,15 +1188,28 @@ class TopSearch {
     };
     // First without compactness, the costly one: often already below the cut.
     const double first = total + sumBest(false);
-    if (!compactCounts || first + BoundSlack < cut) return first;
-    // Compact: N = class minutes, D = the lower bound of the span.
-    const int den0 = CompactTerms(p, r, in.used, in.span, compact);
+    if ((!compactCounts && !compactCosts) || first + BoundSlack < cut) return first;
+    int den0 = 0;
+    if (compactCounts) {
+      // Compact counts for the rating: N = class minutes, D = the lower
+      // bound of the span, and the measure is at most cL + (N - cL*D)/Dmax.
+      den0 = CompactTerms(p, r, in.used, in.span, compact);
+      cL = MaxRatio(in.busy, den0, compact, groupEnd, std::numeric_limits<double>::infinity());
+    } else {
+      // Compact costs: N = class minutes, D = the upper bound of the span;
+      // N - cL*D >= 0 for the least ratio cL (the most of -N/D), so the
+      // measure is at least cL + (N - cL*D)/Dmax, and the weight is below 0.
+      den0 = CompactLowTerms(p, r, in.used, in.span, compact);
+      negated_.clear();
+      for (const RatioTerm& t : compact) negated_.push_back({-t.num, t.den});
+      cL = -MaxRatio(-in.busy, den0, negated_, groupEnd, 0.0, -1.0);
+      if (cL <= in.compactLo) return first;
+    }
     const long long dmax = den0 + DenominatorOverGroups<true>(compact, groupEnd);
-    cL = MaxRatio(in.busy, den0, compact, groupEnd, std::numeric_limits<double>::infinity());
     if (dmax <= 0 || !std::isfinite(cL)) return first;
     const double cDmax = static_cast<double>(dmax);
     cw = W(RatingTerm::Compact) / cDmax;
-    total -= W(RatingTerm::Compact) * in.compactHi;
+    total -= W(RatingTerm::Compact) * (compactCounts ? in.compactHi : in.compactLo);
     total += W(RatingTerm::Compact) * (cL + (in.busy - cL * den0) / cDmax);
     return std::min(first, total + sumBest(true));
   }
@@ -1702,7 +1803,7 @@ class TopSearch {
   int preferredStart_, preferredEnd_, leastCount_;
   std::vector<Rest> rest_;
   // The bounds' working space.
-  mutable std::vector<RatioTerm> scratch_;
+  mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
   mutable std::vector<std::uint32_t> live_, liveEnd_;
   struct JointUse {
     std::uint64_t tries = 0, cuts = 0, skipped = 0;
