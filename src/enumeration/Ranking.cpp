@@ -403,6 +403,33 @@ Range OverInterval(Shape shape, const F& f, int peak, int a, int b) {
   return {0, 1};
 }
 
+// The largest of a list of values over any range of it, in constant time
+// (a sparse table: the largest over every run of 2^j values).
+class RangeMax {
+ public:
+  RangeMax() = default;
+  explicit RangeMax(std::vector<double> values) {
+    levels_.push_back(std::move(values));
+    for (std::size_t width = 1; 2 * width <= levels_[0].size(); width *= 2) {
+      const std::vector<double>& below = levels_.back();
+      std::vector<double> level(below.size() - width);
+      for (std::size_t i = 0; i < level.size(); ++i) level[i] = std::max(below[i], below[i + width]);
+      levels_.push_back(std::move(level));
+    }
+  }
+  // The largest value from a to b (both included, clamped to the list).
+  double Max(int a, int b) const {
+    const int last = static_cast<int>(levels_[0].size()) - 1;
+    const auto lo = static_cast<std::size_t>(std::clamp(std::min(a, b), 0, last));
+    const auto hi = static_cast<std::size_t>(std::clamp(std::max(a, b), 0, last));
+    const auto j = static_cast<std::size_t>(std::bit_width(hi - lo + 1) - 1);
+    return std::max(levels_[j][lo], levels_[j][hi + 1 - (std::size_t{1} << j)]);
+  }
+
+ private:
+  std::vector<std::vector<double>> levels_;
+};
+
 // The search space of the table, on the days the preferences consider.
 SearchSpace::Status BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& prefs,
                                const KeepGoing& keepGoing) {
@@ -438,7 +465,27 @@ class TopSearch {
         poll_(poll),
         preferredStart_(MinuteIndex(prefs.PreferredStart)),
         preferredEnd_(MinuteIndex(prefs.PreferredEnd)),
-        leastCount_(std::popcount(static_cast<unsigned>(prefs.LeastHoursDays & DaysUpTo(rater_.LastDay())))) {}
+        leastCount_(std::popcount(static_cast<unsigned>(prefs.LeastHoursDays & DaysUpTo(rater_.LastDay())))) {
+    for (const RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter, RatingTerm::EndAt,
+                               RatingTerm::EndBefore, RatingTerm::EndAfter, RatingTerm::EndAsSoonAsPossible})
+      timeTerms_ += rater_.Weights()[static_cast<std::size_t>(t)] != 0 ? 1 : 0;
+    if (timeTerms_ >= 2) {
+      // The weighted sum of the start terms at every minute of the day, and
+      // of the end terms.
+      const auto w = [&](RatingTerm t) { return rater_.Weights()[static_cast<std::size_t>(t)]; };
+      std::vector<double> starts(GridMinutes), ends(GridMinutes);
+      for (int x = 0; x < GridMinutes; ++x) {
+        const auto ux = static_cast<std::size_t>(x);
+        for (const RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter})
+          starts[ux] += w(t) * TimeTermMeasure(t, x, preferredStart_, preferredEnd_);
+        for (const RatingTerm t :
+             {RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter, RatingTerm::EndAsSoonAsPossible})
+          ends[ux] += w(t) * TimeTermMeasure(t, x, preferredStart_, preferredEnd_);
+      }
+      startsAt_ = RangeMax(std::move(starts));
+      endsAt_ = RangeMax(std::move(ends));
+    }
+  }
 
   std::vector<RankedSchedule> Run() {
     const int n = m_.n;
@@ -580,6 +627,7 @@ class TopSearch {
     const int n = m_.n;
     rest_.assign(static_cast<std::size_t>(n) + 1, Rest{});
     jointUse_.assign(static_cast<std::size_t>(n) + 1, JointUse{});
+    timesUse_.assign(static_cast<std::size_t>(n) + 1, JointUse{});
     Rest r = NoRest();
     rest_[static_cast<std::size_t>(n)] = r;
     for (int k = n - 1; k >= 0; --k) {
@@ -1018,13 +1066,61 @@ class TopSearch {
       }
       return weight * avg;
     };
-    bound += averaged(RatingTerm::StartAt, Shape::Peak, startAt, ps, true);
-    bound += averaged(RatingTerm::StartBefore, Shape::Falling, startBefore, ps, true);
-    bound += averaged(RatingTerm::StartAfter, Shape::Rising, startAfter, ps, true);
-    bound += averaged(RatingTerm::EndAt, Shape::Peak, endAt, pe, false);
-    bound += averaged(RatingTerm::EndBefore, Shape::Falling, endBefore, pe, false);
-    bound += averaged(RatingTerm::EndAfter, Shape::Rising, endAfter, pe, false);
-    bound += averaged(RatingTerm::EndAsSoonAsPossible, Shape::Falling, asap, 0, false);
+    double times = averaged(RatingTerm::StartAt, Shape::Peak, startAt, ps, true);
+    times += averaged(RatingTerm::StartBefore, Shape::Falling, startBefore, ps, true);
+    times += averaged(RatingTerm::StartAfter, Shape::Rising, startAfter, ps, true);
+    times += averaged(RatingTerm::EndAt, Shape::Peak, endAt, pe, false);
+    times += averaged(RatingTerm::EndBefore, Shape::Falling, endBefore, pe, false);
+    times += averaged(RatingTerm::EndAfter, Shape::Rising, endAfter, pe, false);
+    times += averaged(RatingTerm::EndAsSoonAsPossible, Shape::Falling, asap, 0, false);
+    // The start and end terms are averages over the same days: weighed
+    // together, each day is worth the best of their weighted sum at one first
+    // start and one last end, and one set of days joins. Worked out only for
+    // a branch the separate bounds keep, and where it seldom cuts one only
+    // now and then.
+    JointUse& timesUse = timesUse_[static_cast<std::size_t>(r.level)];
+    const double timesCut = timeTerms_ >= 2 ? Cut() : 0;
+    if (timeTerms_ >= 2 && bound + times + BoundSlack >= timesCut &&
+        !(timesUse.tries >= 64 && timesUse.cuts * 16 < timesUse.tries && (++timesUse.skipped & 31) != 0)) {
+      double sum = 0;
+      int count = 0;
+      std::array<double, Days> extra{};
+      int extras = 0;
+      for (int d = 0; d <= rater_.LastDay(); ++d) {
+        const auto ud = static_cast<std::size_t>(d);
+        const bool isUsed = (used & (1u << d)) != 0, reachable = (r.reach & (1u << d)) != 0;
+        if (!isUsed && !reachable) continue;
+        const int sa = isUsed ? (reachable ? std::min(p.first[ud], r.minStart[ud]) : p.first[ud]) : r.minStart[ud];
+        const int sb = isUsed ? p.first[ud] : r.maxStart[ud];
+        const int ea = isUsed ? p.last[ud] : r.minEnd[ud];
+        const int eb = isUsed ? (reachable ? std::max(p.last[ud], r.maxEnd[ud]) : p.last[ud]) : r.maxEnd[ud];
+        const double v = startsAt_.Max(sa, sb) + endsAt_.Max(ea, eb);
+        if (isUsed) {
+          sum += v;
+          ++count;
+        } else {
+          extra[static_cast<std::size_t>(extras++)] = v;
+        }
+      }
+      for (int i = 1; i < extras; ++i)
+        for (int j = i; j > 0 && extra[static_cast<std::size_t>(j - 1)] < extra[static_cast<std::size_t>(j)]; --j)
+          std::swap(extra[static_cast<std::size_t>(j - 1)], extra[static_cast<std::size_t>(j)]);
+      // The best days join while they raise the average; a week of no class
+      // day at all is worth 0.
+      double avg = count > 0 ? sum / count : 0;
+      for (int i = 0; i < extras; ++i) {
+        const double v = extra[static_cast<std::size_t>(i)];
+        if (count > 0 && v <= avg) break;
+        sum += v;
+        ++count;
+        avg = sum / count;
+      }
+      if (used == 0) avg = std::max(avg, 0.0);
+      ++timesUse.tries;
+      if (bound + avg + BoundSlack < timesCut) ++timesUse.cuts;
+      times = std::min(times, avg);
+    }
+    bound += times;
     // The bound that weighs each class's choices together costs more: only
     // for a branch the sum above would keep.
     const double cut = Cut();
@@ -1801,6 +1897,8 @@ class TopSearch {
   std::size_t k_;
   Poller& poll_;
   int preferredStart_, preferredEnd_, leastCount_;
+  int timeTerms_ = 0;  // start and end terms of a weight other than 0
+  RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
   std::vector<Rest> rest_;
   // The bounds' working space.
   mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
@@ -1808,7 +1906,7 @@ class TopSearch {
   struct JointUse {
     std::uint64_t tries = 0, cuts = 0, skipped = 0;
   };
-  mutable std::vector<JointUse> jointUse_;  // per level
+  mutable std::vector<JointUse> jointUse_, timesUse_;  // per level
   std::vector<Partial> partial_;
   std::vector<std::uint16_t> current_;
   std::vector<Entry> kept_;

@@ -20,9 +20,11 @@ constexpr RatingTerm TimeTerms[] = {RatingTerm::StartAt,      RatingTerm::StartB
                                     RatingTerm::EndAsSoonAsPossible, RatingTerm::EndAt,  RatingTerm::EndBefore,
                                     RatingTerm::EndAfter};
 
+}  // namespace
+
 // The measure of a start term for a day's first start at minute x, or of an
 // end term for its last end at x.
-double TimeMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd) {
+double TimeTermMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd) {
   switch (t) {
     case RatingTerm::StartAt: return Clamp01(1 - std::abs(x - preferredStart) / RatingStartEndScale);
     case RatingTerm::StartBefore: return Clamp01((preferredStart - x) / RatingStartEndScale);
@@ -35,8 +37,6 @@ double TimeMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd) {
     default: return 0;
   }
 }
-
-}  // namespace
 
 int BreakImportance(const SectionRecord& wantedBreak) {
   int value = 0;
@@ -145,14 +145,14 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
     auto& perMinute = perMinute_[Index(t)];
     perMinute.resize(GridMinutes);
     for (int x = 0; x < GridMinutes; ++x)
-      perMinute[static_cast<std::size_t>(x)] = TimeMeasure(t, x, preferredStart_, preferredEnd_);
+      perMinute[static_cast<std::size_t>(x)] = TimeTermMeasure(t, x, preferredStart_, preferredEnd_);
   }
 }
 
 double ScheduleRater::TimeMeasureAt(RatingTerm t, int x) const {
   const auto& perMinute = perMinute_[Index(t)];
   if (static_cast<std::size_t>(x) < perMinute.size()) return perMinute[static_cast<std::size_t>(x)];
-  return TimeMeasure(t, x, preferredStart_, preferredEnd_);
+  return TimeTermMeasure(t, x, preferredStart_, preferredEnd_);
 }
 
 ScheduleRater::DayStats ScheduleRater::Gather(ScheduleRecord schedule) const {

@@ -55,6 +55,10 @@ struct RatingBreakdown {
 
 const char* RatingTermName(RatingTerm term);
 
+// The measure of a start term for a day's first start at minute x, or of an
+// end term for its last end at x (0 for any other term).
+double TimeTermMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd);
+
 // A wanted break's importance 0..10 from its typed digits.
 int BreakImportance(const SectionRecord& wantedBreak);
 // The share (0 to 1) of the wanted break, its minutes on its days up to
