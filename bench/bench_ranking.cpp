@@ -159,33 +159,6 @@ void FoldingCost() {
               plain, folded);
 }
 
-// A large university's term: classes of many sections on the usual day
-// patterns (MWF 50 minutes, TuTh 75, and others), on the hour or half hour
-// from 8 AM to 8 PM, the last ones optional.
-ClassTable LargeTerm(std::mt19937& rng, int classes, int sections, int optional) {
-  struct Pattern {
-    DaySet days;
-    int minutes;
-  };
-  const Pattern patterns[] = {{Mon | Wed | Fri, 50}, {Tue | Thu, 75}, {Mon | Wed, 75}, {Tue | Thu, 75},
-                              {Mon | Wed | Fri, 50}, {Thu, 75},       {Wed, 50},       {Mon, 50},       {Fri, 50}};
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  ClassTable t;
-  for (int k = 0; k < classes; ++k) {
-    std::vector<SectionRecord> list;
-    for (int s = 0; s < sections; ++s) {
-      const Pattern& p = patterns[pick(0, 8)];
-      const int start = 60 * pick(8, 19) + 30 * pick(0, 1);
-      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + p.minutes), p.days, std::to_string(s + 1)));
-    }
-    ClassRecord c = Class(Code(k + 1), std::move(list));
-    c.Credits = 3;
-    c.Optional = k >= classes - optional ? 1 : 0;
-    t.Classes.push_back(std::move(c));
-  }
-  return t;
-}
-
 void Term(const char* title, const ClassTable& t) {
   const Preferences p;
   BigCount count;

@@ -271,6 +271,33 @@ inline ClassTable WideClasses(std::mt19937& rng, int wide, int others, bool clas
 
 // Random preferences: every rating 0 to 10, some neutral, other preferred
 // times, day sets and credits, sometimes wanted breaks and the whole week.
+// A large university's term: classes of many sections on the usual day
+// patterns (MWF 50 minutes, TuTh 75, and others), on the hour or half hour
+// from 8 AM to 8 PM, the last ones optional.
+inline ClassTable LargeTerm(std::mt19937& rng, int classes, int sections, int optional) {
+  struct Pattern {
+    DaySet days;
+    int minutes;
+  };
+  const Pattern patterns[] = {{Mon | Wed | Fri, 50}, {Tue | Thu, 75}, {Mon | Wed, 75}, {Tue | Thu, 75},
+                              {Mon | Wed | Fri, 50}, {Thu, 75},       {Wed, 50},       {Mon, 50},       {Fri, 50}};
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) {
+      const Pattern& p = patterns[pick(0, 8)];
+      const int start = 60 * pick(8, 19) + 30 * pick(0, 1);
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + p.minutes), p.days, std::to_string(s + 1)));
+    }
+    ClassRecord c = Class(Code(k + 1), std::move(list));
+    c.Credits = 3;
+    c.Optional = k >= classes - optional ? 1 : 0;
+    t.Classes.push_back(std::move(c));
+  }
+  return t;
+}
+
 inline Preferences RandomPreferences(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto weight = [&] { return pick(0, 3) == 0 ? 0.0 : (pick(0, 10) - 5) / 5.0; };

@@ -91,6 +91,45 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingWhereEveryCombinationFits) {
   }
 }
 
+// Term-shaped sets (sections on the usual day patterns through the day)
+// under preferences whose terms pull against each other: compactness below
+// neutral, several start and end terms at once, an uneven spread. The
+// bounds weigh these together and must not cut a schedule that ranks.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnTermsWithTermsThatPullApart) {
+  const auto set = [](Preferences p, auto&& change) {
+    change(p);
+    return p;
+  };
+  const std::vector<Preferences> prefs = {
+      set(Preferences{}, [](Preferences& p) { p.CompactWeight = -1.0; }),
+      set(Preferences{}, [](Preferences& p) {
+        p.CompactWeight = -0.6;
+        p.StartAtWeight = 0.8;
+        p.StartAfterWeight = 1.0;
+        p.EndAsSoonAsPossible = 1;
+      }),
+      set(Preferences{}, [](Preferences& p) {
+        p.EvenSpreadWeight = 1.0;
+        p.StartBeforeWeight = -0.4;
+        p.EndAsSoonAsPossible = 0;
+        p.EndAtWeight = -1.0;
+        p.EndAfterWeight = 0.6;
+      }),
+      set(Preferences{}, [](Preferences& p) {
+        p.EvenSpreadWeight = -0.8;
+        p.CompactWeight = -0.2;
+        p.StartAtWeight = -0.8;
+        p.PreferredStart = TimeAtMinute(10 * 60);
+      }),
+  };
+  std::mt19937 rng(404);
+  for (int round = 0; round < 24; ++round) {
+    const ClassTable t = LargeTerm(rng, 4 + round % 3, 6, round % 2);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, prefs[static_cast<std::size_t>(round) % prefs.size()], round % 3 == 0 ? 1000 : 10);
+  }
+}
+
 // Past a million compatible schedules: many equal ratings (same hours on
 // different days), so ties must come in the order found.
 TEST(Ranking, TopKIsTheFirstKOfTheFullRankingPastAMillion) {
