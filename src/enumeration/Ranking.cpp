@@ -495,7 +495,7 @@ class TopSearch {
     partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
     order_.assign(static_cast<std::size_t>(n), {});
     if (walk_ == RankingWalk::Fastest && TryRateAll()) return Collect(kept_, keptPool_);
-    BuildRest();
+    if (rest_.empty()) BuildRest();
     // A short look at the most promising branches first finds k good
     // schedules: the walk in the order found can then leave out from the
     // start whatever must rate below the k-th of them.
@@ -899,7 +899,8 @@ class TopSearch {
 
   // The most the rating of any completion of p by the classes from k on can
   // reach.
-  double Bound(const Partial& p, const Rest& r) const {
+  // Quick: only the terms bounded one by one, none weighed together.
+  double Bound(const Partial& p, const Rest& r, bool quick = false) const {
     const auto& w = rater_.Weights();
     auto W = [&](RatingTerm t) { return w[static_cast<std::size_t>(t)]; };
     double bound = 0;
@@ -1080,7 +1081,7 @@ class TopSearch {
     // now and then.
     JointUse& timesUse = timesUse_[static_cast<std::size_t>(r.level)];
     const double timesCut = timeTerms_ >= 2 ? Cut() : 0;
-    if (timeTerms_ >= 2 && bound + times + BoundSlack >= timesCut &&
+    if (!quick && timeTerms_ >= 2 && bound + times + BoundSlack >= timesCut &&
         !(timesUse.tries >= 64 && timesUse.cuts * 16 < timesUse.tries && (++timesUse.skipped & 31) != 0)) {
       double sum = 0;
       int count = 0;
@@ -1124,7 +1125,8 @@ class TopSearch {
     // The bound that weighs each class's choices together costs more: only
     // for a branch the sum above would keep.
     const double cut = Cut();
-    if (r.options.empty() || cut == -std::numeric_limits<double>::infinity() || bound + BoundSlack < cut) return bound;
+    if (quick || r.options.empty() || cut == -std::numeric_limits<double>::infinity() || bound + BoundSlack < cut)
+      return bound;
     // Where it seldom cuts a branch (shallow levels, many options), it is
     // tried only now and then.
     JointUse& use = jointUse_[static_cast<std::size_t>(r.level)];
@@ -1537,6 +1539,23 @@ class TopSearch {
       weightOverflow_ = weightOverflow_ || __builtin_mul_overflow(weightHere, w, &product);
       return product;
     };
+    // Above the last class, once the bar is set, the bound of the branch
+    // may show that no choice of the last class passes it: they are counted
+    // without a rating. Tried while it cuts often enough to pay.
+    if (k == n - 1 && bar_ > -std::numeric_limits<double>::infinity() && leafBound_.Worth()) {
+      if (rest_.empty()) BuildRest();
+      const bool below = Bound(here, rest_[static_cast<std::size_t>(k)], true) + BoundSlack < bar_;
+      leafBound_.Count(below);
+      if (below) {
+        const bool counted = m_.ForEachLive(k, [&](std::size_t i) {
+          if (!poll_.Continue() || --rateAllBudget_ < 0) return false;
+          ++seq_;
+          weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightOf(i), &weighted_);
+          return true;
+        });
+        return counted;
+      }
+    }
     const bool completed = m_.ForEachLive(k, [&](std::size_t i) {
       if (!poll_.Continue() || --rateAllBudget_ < 0) return false;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
@@ -1907,6 +1926,22 @@ class TopSearch {
     std::uint64_t tries = 0, cuts = 0, skipped = 0;
   };
   mutable std::vector<JointUse> jointUse_, timesUse_;  // per level
+  // How often the plain walk's bound above the last class has cut lately
+  // (the counts halve every 1,024 tries, as the bar rises); while it cuts
+  // fewer than one branch in four it is tried one time in 16.
+  struct LeafBound {
+    std::uint64_t tries = 0, cuts = 0, skipped = 0;
+    bool Worth() { return tries < 256 || cuts * 4 >= tries || (++skipped & 15) == 0; }
+    void Count(bool cut) {
+      ++tries;
+      cuts += cut ? 1 : 0;
+      if (tries == 1024) {
+        tries /= 2;
+        cuts /= 2;
+      }
+    }
+  };
+  LeafBound leafBound_;
   std::vector<Partial> partial_;
   std::vector<std::uint16_t> current_;
   std::vector<Entry> kept_;
