@@ -973,7 +973,20 @@ class TopSearch {
       if (usedDays >= 2 && maxBusy > 0) {
         hi = std::min(1.0, static_cast<double>(fillable) / maxBusy);
       }
-      bound += Best(W(RatingTerm::EvenSpread), {0, hi});
+      // At least the lightest day of p over the most any day can reach,
+      // once no day can still join with less.
+      double lo = 0;
+      if (W(RatingTerm::EvenSpread) < 0 && usedDays >= 2 && (r.reach & considered & ~used) == 0) {
+        int lightest = std::numeric_limits<int>::max(), heaviest = 0;
+        for (int d = 0; d <= rater_.LastDay(); ++d) {
+          if (!(used & (1u << d))) continue;
+          const auto ud = static_cast<std::size_t>(d);
+          lightest = std::min(lightest, p.busy[ud]);
+          heaviest = std::max(heaviest, p.busy[ud] + r.addBusy[ud]);
+        }
+        if (heaviest > 0) lo = std::min(1.0, static_cast<double>(lightest) / heaviest);
+      }
+      bound += Best(W(RatingTerm::EvenSpread), {lo, hi});
       evenHi = hi;
     }
     auto share = [](int part, int whole, int addPart, int addWhole) -> Range {
@@ -1224,9 +1237,11 @@ class TopSearch {
                   static_cast<double>(DenominatorOverGroups<true>(onDays, groupEnd));
         }
       }
-      if (heavy >= 0 && least <= 1) {
+      // Past 1 (the pair can come out even or the other way round), the
+      // measure is still at most min(1, N/D) <= 1 + (N - D)/Dmax.
+      if (heavy >= 0) {
         withEven = true;
-        eL = least;
+        eL = std::min(least, 1.0);
         total -= W(RatingTerm::EvenSpread) * in.evenHi;
         total += W(RatingTerm::EvenSpread) *
                  (eL + (p.busy[static_cast<std::size_t>(light)] - eL * p.busy[static_cast<std::size_t>(heavy)]) / eDmax);
