@@ -835,10 +835,11 @@ class TopSearch {
   // day's newDayGap (the most any choice is counted there). Fills terms, one
   // per option still open (live_), and gives the denominator's start.
   int CompactTerms(const Partial& p, const Rest& r, DaySet used, int span, std::vector<RatioTerm>& terms) const {
-    terms.clear();
+    terms.resize(live_.size());
     int den0 = span;
     for (int d = 0; d <= rater_.LastDay(); ++d)
       if (!(used & (1u << d))) den0 -= r.newDayGap[static_cast<std::size_t>(d)];
+    RatioTerm* out = terms.data();
     for (const std::uint32_t index : live_) {
       const Option& o = r.options[index];
       const int len = o.end - o.start;
@@ -857,7 +858,7 @@ class TopSearch {
           idle -= len;
         }
       }
-      terms.push_back({num, num + idle});
+      *out++ = {num, num + idle};
     }
     return den0;
   }
@@ -870,7 +871,8 @@ class TopSearch {
   // earliest start still to come that day. Fills terms with the minutes and
   // the stretch of every option still open, and gives the span of p.
   int CompactLowTerms(const Partial& p, const Rest& r, DaySet used, int span, std::vector<RatioTerm>& terms) const {
-    terms.clear();
+    terms.resize(live_.size());
+    RatioTerm* out = terms.data();
     for (const std::uint32_t index : live_) {
       const Option& o = r.options[index];
       const int len = o.end - o.start;
@@ -885,7 +887,7 @@ class TopSearch {
           stretch += o.end - std::min<int>(o.start, r.minStart[ud]);
         }
       }
-      terms.push_back({num, stretch});
+      *out++ = {num, stretch};
     }
     return span;
   }
@@ -1221,11 +1223,11 @@ class TopSearch {
       for (std::size_t i = 0; i < count && i < MaxEvenPairs; ++i) {
         const Pair& pair = pairs[i];
         if (pair.cheap >= least) break;
-        onDays.clear();
-        for (const std::uint32_t index : live_) {
-          const Option& o = r.options[index];
+        onDays.resize(live_.size());
+        for (std::size_t j = 0; j < live_.size(); ++j) {
+          const Option& o = r.options[live_[j]];
           const int len = o.end - o.start;
-          onDays.push_back({(o.days >> pair.a) & 1u ? len : 0, (o.days >> pair.b) & 1u ? len : 0});
+          onDays[j] = {(o.days >> pair.a) & 1u ? len : 0, (o.days >> pair.b) & 1u ? len : 0};
         }
         const double ratio = MaxRatio(p.busy[static_cast<std::size_t>(pair.a)], p.busy[static_cast<std::size_t>(pair.b)],
                                       onDays, groupEnd, pair.cheap);
@@ -1313,8 +1315,8 @@ class TopSearch {
       // N - cL*D >= 0 for the least ratio cL (the most of -N/D), so the
       // measure is at least cL + (N - cL*D)/Dmax, and the weight is below 0.
       den0 = CompactLowTerms(p, r, in.used, in.span, compact);
-      negated_.clear();
-      for (const RatioTerm& t : compact) negated_.push_back({-t.num, t.den});
+      negated_.resize(compact.size());
+      for (std::size_t j = 0; j < compact.size(); ++j) negated_[j] = {-compact[j].num, compact[j].den};
       cL = -MaxRatio(-in.busy, den0, negated_, groupEnd, 0.0, -1.0);
       if (cL <= in.compactLo) return first;
     }
