@@ -35,7 +35,7 @@ void ShowWhyBest(Console& con, const ProgramState& st, const Ranking& ranking) {
     lines.push_back("Schedules rated: " + GroupedCount(BigCount(ranking.Rated)) +
                     " (only those found before the search stopped)");
   } else {
-    lines.push_back("Schedules rated: " + GroupedCount(ranking.Schedules));
+    lines.push_back("Compatible schedules ranked: " + GroupedCount(ranking.Schedules));
     lines.push_back("Distinct timetables: " + GroupedCount(ranking.Timetables));
   }
   lines.push_back("Rating of the best schedule: " + SignedRating(first.Rating));

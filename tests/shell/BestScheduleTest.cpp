@@ -78,7 +78,7 @@ TEST(BestSchedule, RanksExplainsAndBrowsesBestFirst) {
   s.keys.Type("2x");  // request, then the key after the count
   RunCenter(s);
   EXPECT_EQ(s.Row(1), "*** BEST POSSIBLE SCHEDULE ***");
-  EXPECT_EQ(s.Row(3), "Schedules rated: 2");
+  EXPECT_EQ(s.Row(3), "Compatible schedules ranked: 2");
   EXPECT_TRUE(ScreenHas(s, "Start at 10:00 AM"));
   EXPECT_TRUE(ScreenHas(s, "Rated 5, no effect:"));
 
