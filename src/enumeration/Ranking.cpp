@@ -2079,7 +2079,7 @@ BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& pr
 }
 
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing,
-                       RankingWalk walk, RankingProgress* progress) {
+                       RankingWalk walk, RankingProgress* progress, const Ranking* counted) {
   const FoldedTable folded(table);
   Ranking ranking;
   SearchSpace space;
@@ -2111,6 +2111,8 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     ScheduleCounts counts;
     if (search.Counts()) {
       counts = *search.Counts();
+    } else if (counted && !counted->Stopped) {
+      counts = ScheduleCounts{counted->Timetables, counted->Schedules};
     } else {
       counts = CountEvery(space, weight, poll);
     }

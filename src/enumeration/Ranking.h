@@ -76,9 +76,11 @@ struct RankingProgress {
 // The ranking of "[2]": the first k distinct timetables of all compatible
 // schedules of the table, and the exact counts of both. k may be any number
 // (it is not a bound on the search, only on what is kept).
+// counted: an earlier ranking of the same table and preferences, done (not
+// stopped): its counts are taken instead of counted again.
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k,
                        const KeepGoing& keepGoing = {}, RankingWalk walk = RankingWalk::Fastest,
-                       RankingProgress* progress = nullptr);
+                       RankingProgress* progress = nullptr, const Ranking* counted = nullptr);
 
 // The number of compatible schedules of the table (every one that the search
 // of "[1]" would find, without a bound).

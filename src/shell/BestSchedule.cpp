@@ -89,7 +89,9 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
     }
     return escape();
   };
-  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, keepGoing, RankingWalk::Fastest, &progress);
+  // A ranking for more of the same takes the counts it already has.
+  const Ranking* counted = ranking.Best.empty() || ranking.Stopped ? nullptr : &ranking;
+  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, keepGoing, RankingWalk::Fastest, &progress, counted);
   if (shown) {
     con.MoveCursor(1, row);
     con.Write(std::string(79, ' '));

@@ -243,6 +243,20 @@ TEST(Ranking, CountsOfASetTooLargeForTheQuickWalk) {
   EXPECT_EQ(r.Timetables, BigCount(timetables));
   EXPECT_EQ(r.Schedules, BigCount(schedules));
   EXPECT_EQ(CountCompatibleSchedules(doubled, Preferences{}), BigCount(schedules));
+
+  // Ranking more of the same takes the counts of the ranking before (marked
+  // here to show they are taken); a stopped one's are counted again.
+  Ranking marked = r;
+  marked.Timetables = 5;
+  marked.Schedules = 7;
+  const Ranking more = RankTimetables(doubled, Preferences{}, 20, {}, RankingWalk::Fastest, nullptr, &marked);
+  EXPECT_EQ(more.Timetables, BigCount(5));
+  EXPECT_EQ(more.Schedules, BigCount(7));
+  ASSERT_EQ(more.Best.size(), 20u);
+  for (std::size_t i = 0; i < r.Best.size(); ++i) EXPECT_EQ(more.Best[i].Sections, r.Best[i].Sections);
+  marked.Stopped = true;
+  EXPECT_EQ(RankTimetables(doubled, Preferences{}, 20, {}, RankingWalk::Fastest, nullptr, &marked).Schedules,
+            BigCount(schedules));
 }
 
 TEST(Ranking, CountsPastSixtyFourBits) {
