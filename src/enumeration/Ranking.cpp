@@ -602,6 +602,7 @@ class TopSearch {
     int minCredits = 0, maxCredits = 0;
     double minBreak = 0, maxBreak = 0;
     DayArray addBusy{};  // most minutes they can add on each day
+    DayArray shortest{};  // the fewest minutes of a section of theirs on each day (of reach)
     DayArray minStart{}, maxStart{}, minEnd{}, maxEnd{};
     DaySet reach = 0;  // days on which some section of theirs meets
     int addTotal = 0, addMost = 0, addLeast = 0;
@@ -642,6 +643,7 @@ class TopSearch {
     Rest r;
     r.minStart.fill(std::numeric_limits<int>::max());
     r.minEnd.fill(std::numeric_limits<int>::max());
+    r.shortest.fill(std::numeric_limits<int>::max());
     r.maxStart.fill(std::numeric_limits<int>::min());
     r.maxEnd.fill(std::numeric_limits<int>::min());
     return r;
@@ -655,6 +657,7 @@ class TopSearch {
     r.maxBreak += o.maxBreak;
     for (std::size_t d = 0; d < Days; ++d) {
       r.addBusy[d] += o.addBusy[d];
+      r.shortest[d] = std::min(r.shortest[d], o.shortest[d]);
       r.minStart[d] = std::min(r.minStart[d], o.minStart[d]);
       r.maxStart[d] = std::max(r.maxStart[d], o.maxStart[d]);
       r.minEnd[d] = std::min(r.minEnd[d], o.minEnd[d]);
@@ -705,6 +708,7 @@ class TopSearch {
         if (!(f.days & (1u << d))) continue;
         const auto ud = static_cast<std::size_t>(d);
         add[ud] = std::max(add[ud], len);
+        r.shortest[ud] = std::min(r.shortest[ud], len);
         total += len;
         if (mostDays & (1u << d)) most += len;
         if (leastDays & (1u << d)) least += len;
@@ -975,16 +979,22 @@ class TopSearch {
       if (usedDays >= 2 && maxBusy > 0) {
         hi = std::min(1.0, static_cast<double>(fillable) / maxBusy);
       }
-      // At least the lightest day of p over the most any day can reach,
-      // once no day can still join with less.
+      // At least the least any class day can hold (a day of p its minutes
+      // now, a day that joins its shortest section) over the most any day
+      // can reach.
       double lo = 0;
-      if (W(RatingTerm::EvenSpread) < 0 && usedDays >= 2 && (r.reach & considered & ~used) == 0) {
+      if (W(RatingTerm::EvenSpread) < 0 && usedDays >= 2) {
         int lightest = std::numeric_limits<int>::max(), heaviest = 0;
         for (int d = 0; d <= rater_.LastDay(); ++d) {
-          if (!(used & (1u << d))) continue;
           const auto ud = static_cast<std::size_t>(d);
-          lightest = std::min(lightest, p.busy[ud]);
-          heaviest = std::max(heaviest, p.busy[ud] + r.addBusy[ud]);
+          if (used & (1u << d)) {
+            lightest = std::min(lightest, p.busy[ud]);
+            heaviest = std::max(heaviest, p.busy[ud] + r.addBusy[ud]);
+          } else if (r.reach & (1u << d)) {
+            // A day that joins holds at least its shortest section.
+            lightest = std::min(lightest, r.shortest[ud]);
+            heaviest = std::max(heaviest, r.addBusy[ud]);
+          }
         }
         if (heaviest > 0) lo = std::min(1.0, static_cast<double>(lightest) / heaviest);
       }
