@@ -1249,11 +1249,11 @@ class TopSearch {
                   static_cast<double>(DenominatorOverGroups<true>(onDays, groupEnd));
         }
       }
-      // Past 1 (the pair can come out even or the other way round), the
-      // measure is still at most min(1, N/D) <= 1 + (N - D)/Dmax.
-      if (heavy >= 0) {
+      // Only below 1: past it (the pair can come out even or the other way
+      // round) a linear bound of min(1, N/D) can pass 1 and loosen the rest.
+      if (heavy >= 0 && least <= 1) {
         withEven = true;
-        eL = std::min(least, 1.0);
+        eL = least;
         total -= W(RatingTerm::EvenSpread) * in.evenHi;
         total += W(RatingTerm::EvenSpread) *
                  (eL + (p.busy[static_cast<std::size_t>(light)] - eL * p.busy[static_cast<std::size_t>(heavy)]) / eDmax);
