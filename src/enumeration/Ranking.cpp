@@ -353,8 +353,8 @@ long long DenominatorOverGroups(std::span<const RatioTerm> terms, std::span<cons
 // num - t * den gives F(t) >= 0 and the ratio of that choice (at most the
 // best, and above t while F(t) > 0); no choice can pass t + F(t) / (least
 // denominator), since num - t * den <= F(t) for every choice.
-// The first trial is from (at most the best: the ratio of some choice, or 0
-// when no choice is negative).
+// The first trial ratio is from: any value gives a sound bound; the ratio of
+// some choice (or 0 when no numerator is negative) lets the steps climb.
 double MaxRatio(int num0, int den0, std::span<const RatioTerm> terms, std::span<const std::uint32_t> groupEnd,
                 double cap, double from = 0) {
   const long long least = den0 + DenominatorOverGroups<false>(terms, groupEnd);
@@ -602,7 +602,7 @@ class TopSearch {
     int minCredits = 0, maxCredits = 0;
     double minBreak = 0, maxBreak = 0;
     DayArray addBusy{};  // most minutes they can add on each day
-    DayArray shortest{};  // the fewest minutes of a section of theirs on each day (of reach)
+    DayArray shortest{};  // per day they reach, the fewest minutes of a section of theirs there
     DayArray minStart{}, maxStart{}, minEnd{}, maxEnd{};
     DaySet reach = 0;  // days on which some section of theirs meets
     int addTotal = 0, addMost = 0, addLeast = 0;
@@ -904,8 +904,8 @@ class TopSearch {
   }
 
   // The most the rating of any completion of p by the classes from k on can
-  // reach.
-  // Quick: only the terms bounded one by one, none weighed together.
+  // reach; quick: from the terms bounded one by one only, none weighed
+  // together.
   double Bound(const Partial& p, const Rest& r, bool quick = false) const {
     const auto& w = rater_.Weights();
     auto W = [&](RatingTerm t) { return w[static_cast<std::size_t>(t)]; };
