@@ -10,6 +10,7 @@
 #include <utility>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <queue>
 #include <random>
 
@@ -403,6 +404,40 @@ Range OverInterval(Shape shape, const F& f, int peak, int a, int b) {
   return {0, 1};
 }
 
+template <RatingTerm T>
+using TermOf = std::integral_constant<RatingTerm, T>;
+
+// The values of days that may join an average over days, best first for
+// it: the highest when high, else the lowest.
+[[gnu::always_inline]] inline void SortBestFirst(std::array<double, GridDays>& extra, int extras, bool high) {
+  for (int i = 1; i < extras; ++i)
+    for (int j = i; j > 0; --j) {
+      auto& x = extra[static_cast<std::size_t>(j - 1)];
+      auto& y = extra[static_cast<std::size_t>(j)];
+      if (high ? x >= y : x <= y) break;
+      std::swap(x, y);
+    }
+}
+
+// The best an average over days can be (the highest when high, else the
+// lowest) when the days that must count add up to sum over count and the
+// others (extra, SortBestFirst) may join: they join best first while they
+// improve it. Without a day that must count and not high, none joins: a week
+// without class days gives 0.
+[[gnu::always_inline]] inline double JoinedAverage(double sum, int count, const std::array<double, GridDays>& extra,
+                                                   int extras, bool high) {
+  double avg = count > 0 ? sum / count : 0;
+  for (int i = 0; i < extras; ++i) {
+    const double v = extra[static_cast<std::size_t>(i)];
+    if (count > 0 && (high ? v <= avg : v >= avg)) break;
+    if (count == 0 && !high) break;
+    sum += v;
+    ++count;
+    avg = sum / count;
+  }
+  return avg;
+}
+
 // The largest of a list of values over any range of it, in constant time
 // (a sparse table: the largest over every run of 2^j values).
 class RangeMax {
@@ -466,9 +501,7 @@ class TopSearch {
         preferredStart_(MinuteIndex(prefs.PreferredStart)),
         preferredEnd_(MinuteIndex(prefs.PreferredEnd)),
         leastCount_(std::popcount(static_cast<unsigned>(prefs.LeastHoursDays & DaysUpTo(rater_.LastDay())))) {
-    for (const RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter, RatingTerm::EndAt,
-                               RatingTerm::EndBefore, RatingTerm::EndAfter, RatingTerm::EndAsSoonAsPossible})
-      timeTerms_ += rater_.Weights()[static_cast<std::size_t>(t)] != 0 ? 1 : 0;
+    for (const RatingTerm t : TimeTerms) timeTerms_ += rater_.Weights()[static_cast<std::size_t>(t)] != 0 ? 1 : 0;
     if (timeTerms_ >= 2) {
       // The weighted sum of the start terms at every minute of the day, and
       // of the end terms.
@@ -476,11 +509,9 @@ class TopSearch {
       std::vector<double> starts(GridMinutes), ends(GridMinutes);
       for (int x = 0; x < GridMinutes; ++x) {
         const auto ux = static_cast<std::size_t>(x);
-        for (const RatingTerm t : {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter})
+        for (const RatingTerm t : StartTerms)
           starts[ux] += w(t) * TimeTermMeasure(t, x, preferredStart_, preferredEnd_);
-        for (const RatingTerm t :
-             {RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter, RatingTerm::EndAsSoonAsPossible})
-          ends[ux] += w(t) * TimeTermMeasure(t, x, preferredStart_, preferredEnd_);
+        for (const RatingTerm t : EndTerms) ends[ux] += w(t) * TimeTermMeasure(t, x, preferredStart_, preferredEnd_);
       }
       startsAt_ = RangeMax(std::move(starts));
       endsAt_ = RangeMax(std::move(ends));
@@ -627,8 +658,8 @@ class TopSearch {
   void BuildRest() {
     const int n = m_.n;
     rest_.assign(static_cast<std::size_t>(n) + 1, Rest{});
-    jointUse_.assign(static_cast<std::size_t>(n) + 1, JointUse{});
-    timesUse_.assign(static_cast<std::size_t>(n) + 1, JointUse{});
+    jointUse_.assign(static_cast<std::size_t>(n) + 1, BoundUse{});
+    timesUse_.assign(static_cast<std::size_t>(n) + 1, BoundUse{});
     Rest r = NoRest();
     rest_[static_cast<std::size_t>(n)] = r;
     for (int k = n - 1; k >= 0; --k) {
@@ -925,10 +956,28 @@ class TopSearch {
     const DaySet used = p.used & considered;
     int span = 0, busy = 0, maxBusy = 0, usedDays = 0, add = 0, gapFill = 0;
     int fillable = std::numeric_limits<int>::max();
+    // Per day that has classes or can still get some: whether p uses it, and
+    // the earliest and latest its first start and its last end can still be.
+    struct DayWindow {
+      bool open, used;
+      int startLo, startHi, endLo, endHi;
+    };
+    std::array<DayWindow, Days> window;
     for (int d = 0; d <= rater_.LastDay(); ++d) {
       const auto ud = static_cast<std::size_t>(d);
       add += r.addBusy[ud];
-      if (!(used & (1u << d))) continue;
+      const bool isUsed = (used & (1u << d)) != 0, reachable = (r.reach & (1u << d)) != 0;
+      if (isUsed && reachable) {
+        window[ud] = {true, true, std::min<int>(p.first[ud], r.minStart[ud]), p.first[ud], p.last[ud],
+                      std::max<int>(p.last[ud], r.maxEnd[ud])};
+      } else if (isUsed) {
+        window[ud] = {true, true, p.first[ud], p.first[ud], p.last[ud], p.last[ud]};
+      } else if (reachable) {
+        window[ud] = {true, false, r.minStart[ud], r.maxStart[ud], r.minEnd[ud], r.maxEnd[ud]};
+      } else {
+        window[ud].open = false;
+      }
+      if (!isUsed) continue;
       ++usedDays;
       span += p.last[ud] - p.first[ud];
       busy += p.busy[ud];
@@ -943,6 +992,7 @@ class TopSearch {
     }
     // No class adds more than its largest choice, whatever the days.
     add = std::min(add, r.addTotal);
+    const std::span<const DayWindow> windows(window.data(), static_cast<std::size_t>(rater_.LastDay()) + 1);
     double compactHi = 0, compactLo = 0, evenHi = 0;
     // Compact: idle time can only be filled by what is still to come, and
     // time added outside the spans of p adds at least as much span.
@@ -956,17 +1006,8 @@ class TopSearch {
       // become (a week of no class day at all is 0).
       if (W(RatingTerm::Compact) < 0 && usedDays > 0) {
         int widest = 0;
-        for (int d = 0; d <= rater_.LastDay(); ++d) {
-          const auto ud = static_cast<std::size_t>(d);
-          const bool isUsed = (used & (1u << d)) != 0, reachable = (r.reach & (1u << d)) != 0;
-          if (isUsed && reachable) {
-            widest += std::max<int>(p.last[ud], r.maxEnd[ud]) - std::min<int>(p.first[ud], r.minStart[ud]);
-          } else if (isUsed) {
-            widest += p.last[ud] - p.first[ud];
-          } else if (reachable) {
-            widest += r.maxEnd[ud] - r.minStart[ud];
-          }
-        }
+        for (const DayWindow& day : windows)
+          if (day.open) widest += day.endHi - day.startLo;
         compactLo = widest > 0 ? std::min(1.0, static_cast<double>(busy + r.minTotal) / widest) : 1.0;
       }
       bound += Best(W(RatingTerm::Compact), {compactLo, hi});
@@ -1015,42 +1056,29 @@ class TopSearch {
       bound += Best(W(RatingTerm::LeastHoursDays), {stretched(leastShare.lo), stretched(leastShare.hi)});
 
     const int ps = preferredStart_, pe = preferredEnd_;
-    const auto startAt = [ps](int x) { return Clamp01(1 - std::abs(x - ps) / RatingStartEndScale); };
-    const auto startBefore = [ps](int x) { return Clamp01((ps - x) / RatingStartEndScale); };
-    const auto startAfter = [ps](int x) { return Clamp01((x - ps) / RatingStartEndScale); };
-    const auto endAt = [pe](int x) { return Clamp01(1 - std::abs(x - pe) / RatingStartEndScale); };
-    const auto endBefore = [pe](int x) { return Clamp01((pe - x) / RatingStartEndScale); };
-    const auto endAfter = [pe](int x) { return Clamp01((x - pe) / RatingStartEndScale); };
-    const auto asap = [](int x) {
-      return Clamp01(static_cast<double>(RatingLatestEnd - x) / (RatingLatestEnd - RatingEarliestEnd));
-    };
     // An average over the days with classes: the days of p stay (each at
     // best as good as it can still become), and of the days p does not use
     // yet the best ones join as long as they raise the average.
-    auto averaged = [&](RatingTerm t, Shape shape, const auto& f, int peak, bool ofStart) {
+    // The term comes as a type, so that its measure is worked out inline.
+    auto averaged = [&](auto term, Shape shape) {
+      constexpr RatingTerm t = decltype(term)::value;
       const double weight = W(t);
       if (weight == 0) return 0.0;
       const bool high = weight > 0;
+      constexpr bool ofStart = std::find(StartTerms.begin(), StartTerms.end(), t) != StartTerms.end();
+      const int peak = ofStart ? ps : pe;
+      const auto f = [ps, pe](int x) { return TimeTermMeasure(t, x, ps, pe); };
       double sum = 0;
       int count = 0;
       std::array<double, Days> extra{};
       int extras = 0;
       double minUsed = std::numeric_limits<double>::max();
-      for (int d = 0; d <= rater_.LastDay(); ++d) {
-        const auto ud = static_cast<std::size_t>(d);
-        const bool isUsed = (used & (1u << d)) != 0, reachable = (r.reach & (1u << d)) != 0;
-        if (!isUsed && !reachable) continue;
-        int a = 0, b = 0;
-        if (ofStart) {
-          a = isUsed ? (reachable ? std::min(p.first[ud], r.minStart[ud]) : p.first[ud]) : r.minStart[ud];
-          b = isUsed ? p.first[ud] : r.maxStart[ud];
-        } else {
-          a = isUsed ? p.last[ud] : r.minEnd[ud];
-          b = isUsed ? (reachable ? std::max(p.last[ud], r.maxEnd[ud]) : p.last[ud]) : r.maxEnd[ud];
-        }
-        const Range day = OverInterval(shape, f, peak, a, b);
-        const double v = high ? day.hi : day.lo;
-        if (isUsed) {
+      for (const DayWindow& day : windows) {
+        if (!day.open) continue;
+        const Range range = ofStart ? OverInterval(shape, f, peak, day.startLo, day.startHi)
+                                    : OverInterval(shape, f, peak, day.endLo, day.endHi);
+        const double v = high ? range.hi : range.lo;
+        if (day.used) {
           sum += v;
           ++count;
           minUsed = std::min(minUsed, v);
@@ -1058,27 +1086,8 @@ class TopSearch {
           extra[static_cast<std::size_t>(extras++)] = v;
         }
       }
-      // Best for the rating: the highest values when the weight rewards,
-      // the lowest when it penalises.
-      for (int i = 1; i < extras; ++i)
-        for (int j = i; j > 0; --j) {
-          auto& x = extra[static_cast<std::size_t>(j - 1)];
-          auto& y = extra[static_cast<std::size_t>(j)];
-          if (high ? x >= y : x <= y) break;
-          std::swap(x, y);
-        }
-      auto greedy = [&](double s0, int c0) {
-        double avg = c0 > 0 ? s0 / c0 : 0;
-        for (int i = 0; i < extras; ++i) {
-          const double v = extra[static_cast<std::size_t>(i)];
-          if (c0 > 0 && (high ? v <= avg : v >= avg)) break;
-          if (c0 == 0 && !high) break;  // no class day at all gives 0, the least
-          s0 += v;
-          ++c0;
-          avg = s0 / c0;
-        }
-        return avg;
-      };
+      SortBestFirst(extra, extras, high);
+      const auto greedy = [&](double s0, int c0) { return JoinedAverage(s0, c0, extra, extras, high); };
       double avg = greedy(sum, count);
       // A class still to come that must meet ends some day at
       // mandatoryEnd or later: that day is worth at most g.
@@ -1092,75 +1101,55 @@ class TopSearch {
       }
       return weight * avg;
     };
-    double times = averaged(RatingTerm::StartAt, Shape::Peak, startAt, ps, true);
-    times += averaged(RatingTerm::StartBefore, Shape::Falling, startBefore, ps, true);
-    times += averaged(RatingTerm::StartAfter, Shape::Rising, startAfter, ps, true);
-    times += averaged(RatingTerm::EndAt, Shape::Peak, endAt, pe, false);
-    times += averaged(RatingTerm::EndBefore, Shape::Falling, endBefore, pe, false);
-    times += averaged(RatingTerm::EndAfter, Shape::Rising, endAfter, pe, false);
-    times += averaged(RatingTerm::EndAsSoonAsPossible, Shape::Falling, asap, 0, false);
+    double times = averaged(TermOf<RatingTerm::StartAt>{}, Shape::Peak);
+    times += averaged(TermOf<RatingTerm::StartBefore>{}, Shape::Falling);
+    times += averaged(TermOf<RatingTerm::StartAfter>{}, Shape::Rising);
+    times += averaged(TermOf<RatingTerm::EndAt>{}, Shape::Peak);
+    times += averaged(TermOf<RatingTerm::EndBefore>{}, Shape::Falling);
+    times += averaged(TermOf<RatingTerm::EndAfter>{}, Shape::Rising);
+    times += averaged(TermOf<RatingTerm::EndAsSoonAsPossible>{}, Shape::Falling);
     // The start and end terms are averages over the same days: weighed
     // together, each day is worth the best of their weighted sum at one first
     // start and one last end, and one set of days joins. Worked out only for
     // a branch the separate bounds keep, and where it seldom cuts one only
     // now and then.
-    JointUse& timesUse = timesUse_[static_cast<std::size_t>(r.level)];
-    const double timesCut = timeTerms_ >= 2 ? Cut() : 0;
-    if (!quick && timeTerms_ >= 2 && bound + times + BoundSlack >= timesCut &&
-        !(timesUse.tries >= 64 && timesUse.cuts * 16 < timesUse.tries && (++timesUse.skipped & 31) != 0)) {
+    const double cut = Cut();
+    BoundUse& timesUse = timesUse_[static_cast<std::size_t>(r.level)];
+    if (!quick && timeTerms_ >= 2 && bound + times + BoundSlack >= cut && timesUse.Worth()) {
       double sum = 0;
       int count = 0;
       std::array<double, Days> extra{};
       int extras = 0;
-      for (int d = 0; d <= rater_.LastDay(); ++d) {
-        const auto ud = static_cast<std::size_t>(d);
-        const bool isUsed = (used & (1u << d)) != 0, reachable = (r.reach & (1u << d)) != 0;
-        if (!isUsed && !reachable) continue;
-        const int sa = isUsed ? (reachable ? std::min(p.first[ud], r.minStart[ud]) : p.first[ud]) : r.minStart[ud];
-        const int sb = isUsed ? p.first[ud] : r.maxStart[ud];
-        const int ea = isUsed ? p.last[ud] : r.minEnd[ud];
-        const int eb = isUsed ? (reachable ? std::max(p.last[ud], r.maxEnd[ud]) : p.last[ud]) : r.maxEnd[ud];
-        const double v = startsAt_.Max(sa, sb) + endsAt_.Max(ea, eb);
-        if (isUsed) {
+      for (const DayWindow& day : windows) {
+        if (!day.open) continue;
+        const double v = startsAt_.Max(day.startLo, day.startHi) + endsAt_.Max(day.endLo, day.endHi);
+        if (day.used) {
           sum += v;
           ++count;
         } else {
           extra[static_cast<std::size_t>(extras++)] = v;
         }
       }
-      for (int i = 1; i < extras; ++i)
-        for (int j = i; j > 0 && extra[static_cast<std::size_t>(j - 1)] < extra[static_cast<std::size_t>(j)]; --j)
-          std::swap(extra[static_cast<std::size_t>(j - 1)], extra[static_cast<std::size_t>(j)]);
-      // The best days join while they raise the average; a week of no class
-      // day at all is worth 0.
-      double avg = count > 0 ? sum / count : 0;
-      for (int i = 0; i < extras; ++i) {
-        const double v = extra[static_cast<std::size_t>(i)];
-        if (count > 0 && v <= avg) break;
-        sum += v;
-        ++count;
-        avg = sum / count;
-      }
+      SortBestFirst(extra, extras, true);
+      // A week of no class day at all is worth 0.
+      double avg = JoinedAverage(sum, count, extra, extras, true);
       if (used == 0) avg = std::max(avg, 0.0);
-      ++timesUse.tries;
-      if (bound + avg + BoundSlack < timesCut) ++timesUse.cuts;
+      timesUse.Count(bound + avg + BoundSlack < cut);
       times = std::min(times, avg);
     }
     bound += times;
     // The bound that weighs each class's choices together costs more: only
     // for a branch the sum above would keep.
-    const double cut = Cut();
     if (quick || r.options.empty() || cut == -std::numeric_limits<double>::infinity() || bound + BoundSlack < cut)
       return bound;
     // Where it seldom cuts a branch (shallow levels, many options), it is
     // tried only now and then.
-    JointUse& use = jointUse_[static_cast<std::size_t>(r.level)];
-    if (use.tries >= 64 && use.cuts * 16 < use.tries && (++use.skipped & 31) != 0) return bound;
+    BoundUse& use = jointUse_[static_cast<std::size_t>(r.level)];
+    if (!use.Worth()) return bound;
     const double joint = Joint(p, r, bound, cut,
                                JointInput{used, busy, span, usedDays, maxBusy, compactHi, compactLo, evenHi, mostShare,
                                           leastShare, stretch});
-    ++use.tries;
-    if (joint + BoundSlack < cut) ++use.cuts;
+    use.Count(joint + BoundSlack < cut);
     return std::min(bound, joint);
   }
 
@@ -1569,27 +1558,23 @@ class TopSearch {
     // Above the last class, once the bar is set, the bound of the branch
     // may show that no choice of the last class passes it: they are counted
     // without a rating. Tried while it cuts often enough to pay.
+    bool rate = true;
     if (k == n - 1 && bar_ > -std::numeric_limits<double>::infinity() && leafBound_.Worth()) {
       if (rest_.empty()) BuildRest();
-      const bool below = Bound(here, rest_[static_cast<std::size_t>(k)], true) + BoundSlack < bar_;
-      leafBound_.Count(below);
-      if (below) {
-        const bool counted = m_.ForEachLive(k, [&](std::size_t i) {
-          if (!poll_.Continue() || --rateAllBudget_ < 0) return false;
-          ++seq_;
-          weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightOf(i), &weighted_);
-          return true;
-        });
-        return counted;
-      }
+      rate = Bound(here, rest_[static_cast<std::size_t>(k)], true) + BoundSlack >= bar_;
+      leafBound_.Count(!rate);
     }
     const bool completed = m_.ForEachLive(k, [&](std::size_t i) {
       if (!poll_.Continue() || --rateAllBudget_ < 0) return false;
       current_[static_cast<std::size_t>(k)] = mine[i].Section;
       if (k == n - 1) {
-        const double rating = RateWith(here, k, mine[i]);
-        Saw(rating);
-        Keep(rating);
+        if (rate) {
+          const double rating = RateWith(here, k, mine[i]);
+          Saw(rating);
+          Keep(rating);
+        } else {
+          ++seq_;
+        }
         weightOverflow_ = weightOverflow_ || __builtin_add_overflow(weighted_, weightOf(i), &weighted_);
         return true;
       }
@@ -1894,7 +1879,7 @@ class TopSearch {
     }
     std::sort(order.begin(), order.end(), HighestBoundFirst);
     for (std::size_t at = 0; at < order.size(); ++at) {
-      const auto [bound, i] = order_[static_cast<std::size_t>(k)][at];
+      const auto [bound, i] = order[at];
       if (bound < floor_ || bound < bar_) break;
       m_.Take(k, i);
       Take(here, there, k, mine[i]);
@@ -1949,10 +1934,17 @@ class TopSearch {
   // The bounds' working space.
   mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
   mutable std::vector<std::uint32_t> live_, liveEnd_;
-  struct JointUse {
+  // How often a costly bound has cut a branch: it is tried every time at
+  // first and while it cuts one branch in 16, else one time in 32.
+  struct BoundUse {
     std::uint64_t tries = 0, cuts = 0, skipped = 0;
+    bool Worth() { return tries < 64 || cuts * 16 >= tries || (++skipped & 31) == 0; }
+    void Count(bool cut) {
+      ++tries;
+      cuts += cut ? 1 : 0;
+    }
   };
-  mutable std::vector<JointUse> jointUse_, timesUse_;  // per level
+  mutable std::vector<BoundUse> jointUse_, timesUse_;  // per level
   // How often the plain walk's bound above the last class has cut lately
   // (the counts halve every 1,024 tries, as the bar rises); while it cuts
   // fewer than one branch in four it is tried one time in 16.

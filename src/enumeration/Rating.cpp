@@ -16,27 +16,7 @@ std::size_t Index(RatingTerm t) { return static_cast<std::size_t>(t); }
 
 int DayCount(unsigned days) { return std::popcount(days); }
 
-constexpr RatingTerm TimeTerms[] = {RatingTerm::StartAt,      RatingTerm::StartBefore, RatingTerm::StartAfter,
-                                    RatingTerm::EndAsSoonAsPossible, RatingTerm::EndAt,  RatingTerm::EndBefore,
-                                    RatingTerm::EndAfter};
-
 }  // namespace
-
-// The measure of a start term for a day's first start at minute x, or of an
-// end term for its last end at x.
-double TimeTermMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd) {
-  switch (t) {
-    case RatingTerm::StartAt: return Clamp01(1 - std::abs(x - preferredStart) / RatingStartEndScale);
-    case RatingTerm::StartBefore: return Clamp01((preferredStart - x) / RatingStartEndScale);
-    case RatingTerm::StartAfter: return Clamp01((x - preferredStart) / RatingStartEndScale);
-    case RatingTerm::EndAt: return Clamp01(1 - std::abs(x - preferredEnd) / RatingStartEndScale);
-    case RatingTerm::EndBefore: return Clamp01((preferredEnd - x) / RatingStartEndScale);
-    case RatingTerm::EndAfter: return Clamp01((x - preferredEnd) / RatingStartEndScale);
-    case RatingTerm::EndAsSoonAsPossible:
-      return Clamp01(static_cast<double>(RatingLatestEnd - x) / (RatingLatestEnd - RatingEarliestEnd));
-    default: return 0;
-  }
-}
 
 int BreakImportance(const SectionRecord& wantedBreak) {
   int value = 0;

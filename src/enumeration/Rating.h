@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,9 +56,33 @@ struct RatingBreakdown {
 
 const char* RatingTermName(RatingTerm term);
 
+// The start terms, measured at each day's first start, and the end terms, at
+// its last end; both averaged over the days with classes.
+inline constexpr std::array StartTerms = {RatingTerm::StartAt, RatingTerm::StartBefore, RatingTerm::StartAfter};
+inline constexpr std::array EndTerms = {RatingTerm::EndAt, RatingTerm::EndBefore, RatingTerm::EndAfter,
+                                        RatingTerm::EndAsSoonAsPossible};
+inline constexpr auto TimeTerms = [] {
+  std::array<RatingTerm, StartTerms.size() + EndTerms.size()> all{};
+  std::copy(EndTerms.begin(), EndTerms.end(), std::copy(StartTerms.begin(), StartTerms.end(), all.begin()));
+  return all;
+}();
+
 // The measure of a start term for a day's first start at minute x, or of an
 // end term for its last end at x (0 for any other term).
-double TimeTermMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd);
+inline double TimeTermMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd) {
+  const auto clamp01 = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  switch (t) {
+    case RatingTerm::StartAt: return clamp01(1 - std::abs(x - preferredStart) / RatingStartEndScale);
+    case RatingTerm::StartBefore: return clamp01((preferredStart - x) / RatingStartEndScale);
+    case RatingTerm::StartAfter: return clamp01((x - preferredStart) / RatingStartEndScale);
+    case RatingTerm::EndAt: return clamp01(1 - std::abs(x - preferredEnd) / RatingStartEndScale);
+    case RatingTerm::EndBefore: return clamp01((preferredEnd - x) / RatingStartEndScale);
+    case RatingTerm::EndAfter: return clamp01((x - preferredEnd) / RatingStartEndScale);
+    case RatingTerm::EndAsSoonAsPossible:
+      return clamp01(static_cast<double>(RatingLatestEnd - x) / (RatingLatestEnd - RatingEarliestEnd));
+    default: return 0;
+  }
+}
 
 // A wanted break's importance 0..10 from its typed digits.
 int BreakImportance(const SectionRecord& wantedBreak);
