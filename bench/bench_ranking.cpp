@@ -113,6 +113,15 @@ Limited TopTenWithin(const ClassTable& t, const Preferences& p, std::chrono::sec
   return l;
 }
 
+// One line: "<lead>top 10 ..." with the time, or that the limit stopped it.
+void PrintTopTen(const std::string& lead, const Limited& l) {
+  const auto rated = static_cast<unsigned long long>(l.ranking.Rated);
+  if (l.ranking.Stopped)
+    std::printf("%stop 10: stopped at the limit after %.0f ms (rated %llu)\n", lead.c_str(), l.ms, rated);
+  else
+    std::printf("%stop 10 with both counts: %.1f ms (rated %llu)\n", lead.c_str(), l.ms, rated);
+}
+
 void Adversarial(const char* title, const ClassTable& t) {
   const auto [r, ms] = TopTenWithin(t, Preferences{}, std::chrono::seconds(10));
   if (r.Stopped)
@@ -164,12 +173,8 @@ void Term(const char* title, const ClassTable& t) {
   BigCount count;
   const double countMs = Ms([&] { count = CountCompatibleSchedules(t, p); }, 1);
   std::printf("%s: %s compatible schedules, counted in %.1f ms\n", title, count.ToString().c_str(), countMs);
-  const auto [r, ms] = TopTenWithin(t, p, std::chrono::seconds(10));
-  if (r.Stopped)
-    std::printf("  top 10: stopped at the limit after %.0f ms (rated %llu)\n\n", ms,
-                static_cast<unsigned long long>(r.Rated));
-  else
-    std::printf("  top 10 with both counts: %.1f ms (rated %llu)\n\n", ms, static_cast<unsigned long long>(r.Rated));
+  PrintTopTen("  ", TopTenWithin(t, p, std::chrono::seconds(10)));
+  std::printf("\n");
 }
 
 // The large term ranked under preferences of a few fixed seeds, each with a
@@ -183,13 +188,7 @@ void TermOtherPreferences(const char* title, const ClassTable& t) {
     if (seedOnly > 0 && static_cast<int>(seed) != seedOnly) continue;
     std::mt19937 rng(seed);
     const Preferences p = RandomPreferences(rng);
-    const auto [r, ms] = TopTenWithin(t, p, limit);
-    if (r.Stopped)
-      std::printf("  seed %u, top 10: stopped at the limit after %.0f ms (rated %llu)\n", seed, ms,
-                  static_cast<unsigned long long>(r.Rated));
-    else
-      std::printf("  seed %u, top 10 with both counts: %.1f ms (rated %llu)\n", seed, ms,
-                  static_cast<unsigned long long>(r.Rated));
+    PrintTopTen("  seed " + std::to_string(seed) + ", ", TopTenWithin(t, p, limit));
   }
   std::printf("\n");
 }

@@ -269,8 +269,6 @@ inline ClassTable WideClasses(std::mt19937& rng, int wide, int others, bool clas
   return t;
 }
 
-// Random preferences: every rating 0 to 10, some neutral, other preferred
-// times, day sets and credits, sometimes wanted breaks and the whole week.
 // A large university's term: classes of many sections on the usual day
 // patterns (MWF 50 minutes, TuTh 75, and others), on the hour or half hour
 // from 8 AM to 8 PM, the last ones optional.
@@ -298,6 +296,8 @@ inline ClassTable LargeTerm(std::mt19937& rng, int classes, int sections, int op
   return t;
 }
 
+// Random preferences: every rating 0 to 10, some neutral, other preferred
+// times, day sets and credits, sometimes wanted breaks and the whole week.
 inline Preferences RandomPreferences(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto weight = [&] { return pick(0, 3) == 0 ? 0.0 : (pick(0, 10) - 5) / 5.0; };
