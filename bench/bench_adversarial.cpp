@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "console/ScriptedBackend.h"
-#include "enumeration/ClassSets.h"
-#include "enumeration/Enumeration.h"
-#include "enumeration/ReferenceEnumeration.h"
+#include "search/ClassSets.h"
+#include "search/Enumeration.h"
+#include "search/ReferenceEnumeration.h"
 #include "shell/BestSchedule.h"
 #include "shell/ConsoleSearch.h"
-#include "shell/ProgramState.h"
+#include "screens/ProgramState.h"
 
 using namespace classsets;
 

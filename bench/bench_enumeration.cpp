@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/ScriptedBackend.h"
-#include "enumeration/ClassSets.h"
-#include "enumeration/Enumeration.h"
-#include "enumeration/ReferenceEnumeration.h"
+#include "search/ClassSets.h"
+#include "search/Enumeration.h"
+#include "search/ReferenceEnumeration.h"
 #include "shell/ConsoleSearch.h"
 
 using namespace classsets;

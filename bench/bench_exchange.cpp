@@ -10,13 +10,13 @@
 #include <sstream>
 #include <vector>
 
-#include "catalogue/ClassCsv.h"
-#include "catalogue/ClockTime.h"
-#include "enumeration/ClassSets.h"
-#include "enumeration/Ranking.h"
+#include "exchange/ClassCsv.h"
+#include "model/ClockTime.h"
+#include "search/ClassSets.h"
+#include "search/Ranking.h"
 #include "shell/BestSchedule.h"
-#include "shell/CommandLine.h"
-#include "slots/SlotFile.h"
+#include "cli/CommandLine.h"
+#include "storage/SlotFile.h"
 
 namespace {
 

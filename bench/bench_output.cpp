@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "console/Cp437.h"
-#include "enumeration/ClassSets.h"
-#include "output/ScheduleFormats.h"
-#include "output/TextOutput.h"
+#include "base/Cp437.h"
+#include "search/ClassSets.h"
+#include "formats/ScheduleFormats.h"
+#include "formats/TextOutput.h"
 
 using namespace classsets;
 

@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
-#include "catalogue/ClockTime.h"
-#include "enumeration/ClassSets.h"
-#include "enumeration/Enumeration.h"
-#include "enumeration/Ranking.h"
-#include "enumeration/Rating.h"
+#include "model/ClockTime.h"
+#include "search/ClassSets.h"
+#include "search/Enumeration.h"
+#include "search/Ranking.h"
+#include "search/Rating.h"
 
 using namespace classsets;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <random>
 
-#include "enumeration/Rating.h"
+#include "search/Rating.h"
 
 int main() {
   std::mt19937 rng(7);

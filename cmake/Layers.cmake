@@ -1,20 +1,18 @@
 # The layers of ClassPlan as static libraries whose link lines are the
-# dependency graph. classplan_layer(NAME [FOLDERS f...] [FILES stem...]
-# [DEPENDS layer...] [EXECUTABLE target]) declares the layer classplan_NAME:
-# - FOLDERS: folders under src/ whose files belong to this layer by default;
-# - FILES: single files (a path under src/ without its extension, so that the
-#   header and the source go together) that belong here whatever their folder;
-# - DEPENDS: the layers it builds on, which must be declared before it, so
-#   the graph can have no circle;
-# - EXECUTABLE: the layer is the program target instead of a library.
-# classplan_layers_done() then sorts every file under src/ into its layer,
+# dependency graph. Each top folder of src/ is one layer: classplan_layer(NAME
+# [DEPENDS layer...]) declares the layer classplan_NAME, which holds every
+# file under src/NAME/ (its subfolders included); DEPENDS names the layers it
+# builds on, which must be declared before it, so the graph can have no
+# circle. classplan_program(TARGET DEPENDS layer...) makes the files directly
+# under src/ (the entry point) the program. classplan_layers_done() then
 # builds the libraries and writes the map the layer check reads. A new file
-# lands in its folder's layer without any change here.
+# lands in its folder's layer without any change here; a new top folder must
+# be declared.
 
 set(CLASSPLAN_LAYERS "")
 
 function(classplan_layer name)
-  cmake_parse_arguments(L "" "EXECUTABLE" "FOLDERS;FILES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(L "" "EXECUTABLE" "DEPENDS" ${ARGN})
   set(allowed ${name})
   foreach(dep ${L_DEPENDS})
     if(NOT dep IN_LIST CLASSPLAN_LAYERS)
@@ -23,15 +21,6 @@ function(classplan_layer name)
     list(APPEND allowed ${CLASSPLAN_LAYER_${dep}_ALLOWED})
   endforeach()
   list(REMOVE_DUPLICATES allowed)
-  foreach(folder ${L_FOLDERS})
-    if(DEFINED CLASSPLAN_FOLDER_${folder})
-      message(FATAL_ERROR "Folder ${folder} is given to two layers")
-    endif()
-    set(CLASSPLAN_FOLDER_${folder} ${name} PARENT_SCOPE)
-  endforeach()
-  foreach(stem ${L_FILES})
-    set(CLASSPLAN_FILE_${stem} ${name} PARENT_SCOPE)
-  endforeach()
   set(CLASSPLAN_LAYER_${name}_DEPENDS ${L_DEPENDS} PARENT_SCOPE)
   set(CLASSPLAN_LAYER_${name}_EXECUTABLE ${L_EXECUTABLE} PARENT_SCOPE)
   set(CLASSPLAN_LAYER_${name}_ALLOWED ${allowed} PARENT_SCOPE)
@@ -39,6 +28,11 @@ function(classplan_layer name)
   list(APPEND layers ${name})
   set(CLASSPLAN_LAYERS ${layers} PARENT_SCOPE)
 endfunction()
+
+# The entry point: the files directly under src/, built as the executable.
+macro(classplan_program target)
+  classplan_layer(program EXECUTABLE ${target} ${ARGN})
+endmacro()
 
 function(classplan_layers_done)
   set(src ${CMAKE_SOURCE_DIR}/src)
@@ -48,13 +42,13 @@ function(classplan_layers_done)
   set(checked "")
   foreach(file ${files})
     string(REGEX REPLACE "\\.(h|cpp)$" "" stem ${file})
-    get_filename_component(folder ${file} DIRECTORY)
-    if(DEFINED CLASSPLAN_FILE_${stem})
-      set(layer ${CLASSPLAN_FILE_${stem}})
-    elseif(DEFINED CLASSPLAN_FOLDER_${folder})
-      set(layer ${CLASSPLAN_FOLDER_${folder}})
+    if(file MATCHES "/")
+      string(REGEX REPLACE "/.*$" "" layer ${file})
     else()
-      message(FATAL_ERROR "src/${file} belongs to no layer: name its folder in cmake/Layers.cmake")
+      set(layer program)
+    endif()
+    if(NOT layer IN_LIST CLASSPLAN_LAYERS)
+      message(FATAL_ERROR "src/${file} belongs to no layer: declare src/${layer} in CMakeLists.txt")
     endif()
     list(APPEND sources_${layer} ${src}/${file})
     string(APPEND map "set(\"LAYER_OF_${stem}\" ${layer})\n")

@@ -15,9 +15,9 @@
 #include "FuzzKeys.h"
 #include "console/Console.h"
 #include "console/ScriptedBackend.h"
-#include "preferences/PreferencesFile.h"
+#include "screens/preferences/PreferenceFileScreens.h"
 #include "shell/Program.h"
-#include "slots/SlotFile.h"
+#include "storage/SlotFile.h"
 
 namespace {
 

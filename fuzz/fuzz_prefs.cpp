@@ -2,7 +2,7 @@
 // refusal, and what it accepts writes back and reads as the same preferences.
 #include <cstdlib>
 
-#include "preferences/PreferencesCodec.h"
+#include "storage/PreferencesCodec.h"
 #include "storage/Records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

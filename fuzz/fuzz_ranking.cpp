@@ -8,9 +8,9 @@
 #include <map>
 #include <vector>
 
-#include "enumeration/ClassSets.h"
-#include "enumeration/Ranking.h"
-#include "enumeration/Rating.h"
+#include "search/ClassSets.h"
+#include "search/Ranking.h"
+#include "search/Rating.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the same classes.
 #include <cstdlib>
 
-#include "slots/SlotFile.h"
+#include "storage/SlotFile.h"
 #include "storage/Records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

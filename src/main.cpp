@@ -9,8 +9,8 @@
 
 #include "console/Console.h"
 #include "console/TerminalBackend.h"
-#include "output/DefaultPrinter.h"
-#include "shell/CommandLine.h"
+#include "printer/DefaultPrinter.h"
+#include "cli/CommandLine.h"
 #include "shell/Program.h"
 #include "storage/AtomicFile.h"
 

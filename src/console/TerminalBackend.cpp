@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/Cp437.h"
+#include "base/Cp437.h"
 #include "console/TerminalKeys.h"
 #include "console/TerminalPalette.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "console/Helpers.h"
-#include "enumeration/Infeasibility.h"
-#include "enumeration/Rating.h"
-#include "output/Browser.h"
-#include "output/RankedBrowser.h"
+#include "search/Infeasibility.h"
+#include "search/Rating.h"
+#include "screens/output/Browser.h"
+#include "screens/output/RankedBrowser.h"
 #include "shell/ConsoleSearch.h"
-#include "output/RatingReasons.h"
+#include "screens/output/RatingReasonsScreen.h"
 
 namespace {
 

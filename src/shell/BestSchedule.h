@@ -4,9 +4,9 @@
 #include <cstddef>
 
 #include "console/Console.h"
-#include "enumeration/Ranking.h"
-#include "enumeration/Schedule.h"
-#include "shell/ProgramState.h"
+#include "search/Ranking.h"
+#include "model/Schedule.h"
+#include "screens/ProgramState.h"
 
 // How many timetables of the ranking a browse on the screen starts with;
 // paging past them ranks again for twice as many. A few, so that the best

@@ -6,10 +6,11 @@
 
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
-#include "output/RankedBrowser.h"
-#include "output/Calendar.h"
+#include "screens/output/RankedBrowser.h"
+#include "exchange/Calendar.h"
 #include "shell/BestSchedule.h"
-#include "slots/ClassCsvFiles.h"
+#include "screens/slots/ClassCsvScreens.h"
+#include "storage/TextFile.h"
 
 namespace ch = std::chrono;
 

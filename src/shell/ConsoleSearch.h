@@ -2,7 +2,7 @@
 #include <cstddef>
 
 #include "console/Console.h"
-#include "enumeration/Enumeration.h"
+#include "search/Enumeration.h"
 
 // The search's progress on the console: one dot per combination tried
 // (written as a run that leaves the window as the single dots would), and a

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "console/Helpers.h"
-#include "enumeration/Schedule.h"
-#include "output/Browser.h"
-#include "preferences/PreferenceMenu.h"
-#include "preferences/SettingsScreen.h"
+#include "model/Schedule.h"
+#include "screens/output/Browser.h"
+#include "screens/preferences/PreferenceMenu.h"
+#include "screens/preferences/SettingsScreen.h"
 #include "shell/BestSchedule.h"
 #include "shell/CalendarScreen.h"
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "console/Console.h"
-#include "enumeration/Schedule.h"
-#include "shell/ProgramState.h"
+#include "model/Schedule.h"
+#include "screens/ProgramState.h"
 
 void ProcessingCenter(Console& con, ProgramState& st);
 

@@ -1,10 +1,10 @@
 #include "shell/Program.h"
 
-#include "catalogue/ClassScreens.h"
+#include "screens/catalogue/ClassScreens.h"
 #include "console/Helpers.h"
-#include "preferences/PreferencesFile.h"
+#include "screens/preferences/PreferenceFileScreens.h"
 #include "shell/ProcessingCenter.h"
-#include "slots/FilesScreen.h"
+#include "screens/slots/FilesScreen.h"
 #include "storage/AtomicFile.h"
 
 namespace {

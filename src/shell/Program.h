@@ -1,11 +1,10 @@
 #pragma once
 #include <string>
 
+#include "base/Version.h"
 #include "console/Console.h"
-#include "shell/ProgramState.h"
+#include "screens/ProgramState.h"
 
-inline constexpr const char* ProgramName = "ClassPlan";
-inline constexpr const char* ProgramVersion = CLASSPLAN_VERSION;
 
 void InitProgram(Console& con, ProgramState& st);
 void TitleScreen(Console& con, ProgramState& st);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/Result.h"
-#include "catalogue/ClassTable.h"
+#include "model/ClassTable.h"
 
 // Fixed-layout stored forms of the class and section records, shared by the
 // slot files and the preferences file. Multi-byte integers are little-endian;

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "slots/SlotFile.h"
+#include "storage/SlotFile.h"
 #include "storage/AtomicFile.h"
 #include "support/Files.h"
 #include "support/Session.h"

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "preferences/PreferencesCodec.h"
-#include "slots/SlotFile.h"
+#include "storage/PreferencesCodec.h"
+#include "storage/SlotFile.h"
 #include "support/Session.h"
 #include "support/TmuxSession.h"
 #include "support/TmuxSteps.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <random>
 
-#include "catalogue/ClockTime.h"
-#include "enumeration/ClassSets.h"
+#include "model/ClockTime.h"
+#include "search/ClassSets.h"
 #include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
-#include "enumeration/Rating.h"
-#include "output/RankedBrowser.h"
-#include "output/RatingReasons.h"
+#include "search/Rating.h"
+#include "screens/output/RankedBrowser.h"
+#include "screens/output/RatingReasonsScreen.h"
 #include "support/Files.h"
 #include "support/Records.h"
 #include "support/Session.h"

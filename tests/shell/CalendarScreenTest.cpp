@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/ClockTime.h"
+#include "model/ClockTime.h"
 #include "shell/ProcessingCenter.h"
 #include "support/Files.h"
 #include "support/Records.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "catalogue/ClockTime.h"
-#include "slots/SlotFile.h"
+#include "model/ClockTime.h"
+#include "storage/SlotFile.h"
 #include "storage/AtomicFile.h"
 #include "support/Files.h"
 #include "support/Session.h"

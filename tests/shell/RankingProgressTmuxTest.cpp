@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "enumeration/ClassSets.h"
-#include "slots/SlotFile.h"
+#include "search/ClassSets.h"
+#include "storage/SlotFile.h"
 #include "support/Session.h"
 #include "support/TmuxSession.h"
 #include "support/TmuxSteps.h"

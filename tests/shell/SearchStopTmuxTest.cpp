@@ -4,8 +4,8 @@
 #include <thread>
 #include <string>
 
-#include "catalogue/ClockTime.h"
-#include "slots/SlotFile.h"
+#include "model/ClockTime.h"
+#include "storage/SlotFile.h"
 #include "support/Session.h"
 #include "support/TmuxSession.h"
 #include "support/TmuxSteps.h"

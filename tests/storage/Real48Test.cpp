@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "catalogue/ClockTime.h"
+#include "model/ClockTime.h"
 #include "storage/Real48.h"
 #include "storage/Records.h"
 

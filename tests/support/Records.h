@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/ClassTable.h"
+#include "model/ClassTable.h"
 
 // The one set of record builders of the tests and benchmarks.
 

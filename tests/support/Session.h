@@ -7,7 +7,7 @@
 
 #include "console/Console.h"
 #include "console/ScriptedBackend.h"
-#include "shell/ProgramState.h"
+#include "screens/ProgramState.h"
 #include "support/ScreenRow.h"
 
 // A temporary working directory, removed at the end of the test.

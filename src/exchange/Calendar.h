@@ -1,0 +1,40 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "base/Result.h"
+#include "model/ClassTable.h"
+#include "model/Schedule.h"
+
+// The first and last day of a term, both included.
+struct Term {
+  std::chrono::year_month_day First;
+  std::chrono::year_month_day Last;
+};
+
+// "2026-09-07": an ISO date that exists.
+Result<std::chrono::year_month_day> ParseIsoDate(std::string_view text);
+// "FIRST..LAST", two ISO dates, the last not before the first.
+Result<Term> ParseTerm(std::string_view text);
+// The last day checked against the first: not before it.
+Result<Term> MakeTerm(std::chrono::year_month_day first, std::chrono::year_month_day last);
+
+struct CalendarFile {
+  std::string Text;  // UTF-8, CRLF line ends as RFC 5545 asks
+  int Events = 0;    // one weekly event per chosen section that meets in the term
+};
+
+// The machine's time zone as a zoneinfo name ("Europe/Berlin"), from TZ,
+// /etc/timezone or the /etc/localtime link; empty when it cannot be named
+// or is UTC.
+std::string LocalZoneName();
+
+// An iCalendar file (RFC 5545) of the schedule: per chosen section one event
+// on its first meeting day on or after the term's first day, repeated weekly
+// on its days until the term's last day, SUMMARY "CODE name (section)",
+// DESCRIPTION the section's schedule text, a UID that depends only on the
+// section and the term. Times are in zone with its VTIMEZONE, or, when zone
+// is empty or unknown, in UTC as the C library's local time gives them.
+Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedule, const Term& term,
+                                  std::string_view zone);

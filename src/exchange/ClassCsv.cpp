@@ -1,0 +1,415 @@
+#include "exchange/ClassCsv.h"
+
+#include <csv.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "model/ClockTime.h"
+#include "base/Cp437.h"
+#include "base/Text.h"
+
+namespace {
+
+enum Column : std::size_t { Code, Name, Credits, Must, Section, Start, End, Days, Schedule, ColumnCount };
+
+// ---------------------------------------------------------------- writing
+
+// A field as it stands in the file: quoted (by libcsv) only when it holds a
+// comma, a quote, a line end or blanks at its edges, which a reader would
+// otherwise split or trim.
+void AppendField(std::string& out, std::string_view utf8) {
+  const bool plain = utf8.find_first_of(",\"\r\n") == std::string_view::npos &&
+                     (utf8.empty() || (utf8.front() != ' ' && utf8.front() != '\t' && utf8.back() != ' ' &&
+                                       utf8.back() != '\t'));
+  if (plain) {
+    out += utf8;
+    return;
+  }
+  std::string quoted(utf8.size() * 2 + 2, '\0');
+  quoted.resize(csv_write(quoted.data(), quoted.size(), utf8.data(), utf8.size()));
+  out += quoted;
+}
+
+void AppendRow(std::string& out, const std::array<std::string, ColumnCount>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendField(out, fields[i]);
+  }
+  out += '\n';
+}
+
+// ---------------------------------------------------------------- reading
+
+struct Field {
+  std::string Text;
+  int Line = 0;
+};
+using Row = std::vector<Field>;
+
+// What libcsv hands back, with the line each field starts on. The text is
+// fed one physical line at a time, so a field that ends while line L is fed
+// began L minus its own line ends earlier.
+struct Collector {
+  std::vector<Row> Rows;
+  Row Current;
+  int FeedingLine = 1;
+};
+
+void OnField(void* s, std::size_t len, void* data) {
+  auto& c = *static_cast<Collector*>(data);
+  Field f;
+  if (s != nullptr) f.Text.assign(static_cast<const char*>(s), len);
+  f.Line = c.FeedingLine - static_cast<int>(std::count(f.Text.begin(), f.Text.end(), '\n'));
+  c.Current.push_back(std::move(f));
+}
+
+void OnRowEnd(int, void* data) {
+  auto& c = *static_cast<Collector*>(data);
+  c.Rows.push_back(std::move(c.Current));
+  c.Current.clear();
+}
+
+struct Parser {
+  csv_parser p{};
+  Parser() { csv_init(&p, CSV_STRICT | CSV_STRICT_FINI); }
+  ~Parser() { csv_free(&p); }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+};
+
+constexpr const char* kQuoteHelp =
+    "a quote out of place (a field holding a comma, a quote or a line end is enclosed in double quotes, and a "
+    "quote inside it is written twice)";
+
+// Splits the text into rows of fields; false and the fault when the quoting
+// is broken.
+bool SplitRows(std::string_view text, std::vector<Row>& rows, ClassCsvError& error) {
+  Parser parser;
+  Collector c;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t nl = text.find('\n', pos);
+    const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
+    const std::size_t len = end - pos;
+    if (csv_parse(&parser.p, text.data() + pos, len, OnField, OnRowEnd, &c) != len) {
+      error = {c.FeedingLine, "", kQuoteHelp};
+      return false;
+    }
+    pos = end;
+    if (nl != std::string_view::npos) ++c.FeedingLine;
+  }
+  if (csv_fini(&parser.p, OnField, OnRowEnd, &c) != 0) {
+    const int line = c.Current.empty() ? c.FeedingLine : c.Current.front().Line;
+    error = {line, "", "a quoted field is never closed (its closing double quote is missing)"};
+    return false;
+  }
+  rows = std::move(c.Rows);
+  return true;
+}
+
+// The next code point of strict UTF-8 at pos, or nothing for a byte that
+// does not start one (an overlong form, a surrogate, a cut sequence).
+std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos) {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  int extra = 0;
+  char32_t u = 0;
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1, u = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2, u = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3, u = b0 & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (pos + static_cast<std::size_t>(extra) >= s.size()) return std::nullopt;
+  for (int i = 1; i <= extra; ++i) {
+    const auto b = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    u = (u << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (u < kSmallest[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return std::nullopt;
+  pos += static_cast<std::size_t>(extra) + 1;
+  return u;
+}
+
+// Control characters of ASCII, DEL and the C1 range: never taken into a text.
+bool IsControlCharacter(char32_t u) { return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0); }
+
+std::string CodePointName(char32_t u) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u));
+  return buf;
+}
+
+}  // namespace
+
+Result<std::string> Utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::size_t at = pos;
+    const auto u = NextCodePoint(utf8, pos);
+    if (!u) return Failure{"holds bytes that are not UTF-8 text (save the file as UTF-8)"};
+    if (IsControlCharacter(*u))
+      return Failure{"holds a control character (" + CodePointName(*u) + ")"};
+    const std::uint8_t c = UnicodeToCp437(*u);
+    if (c == 0)
+      return Failure{"holds the character \"" + std::string(utf8.substr(at, pos - at)) + "\" (" + CodePointName(*u) +
+                     "), which ClassPlan's character set (code page 437) does not have"};
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string Utf8ToCp437Shown(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::size_t at = pos;
+    const auto u = NextCodePoint(utf8, pos);
+    if (!u) pos = at + 1;
+    const std::uint8_t c = u && !IsControlCharacter(*u) ? UnicodeToCp437(*u) : 0;
+    out += c == 0 ? '?' : static_cast<char>(c);
+  }
+  return out;
+}
+
+namespace {
+
+// Reads the rows into classes; the first fault ends the reading.
+class TableReader {
+ public:
+  explicit TableReader(ClassCsvError& error) : error_(error) {}
+
+  bool ReadHeader(const Row& row) {
+    order_.fill(ColumnCount);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const std::string name = LowerTrimmed(row[i].Text);
+      const auto known = std::find(ClassCsvColumns.begin(), ClassCsvColumns.end(), name);
+      if (known == ClassCsvColumns.end())
+        return Fail(row[i].Line, "", "the header names an unknown column \"" + row[i].Text + "\" (the columns are " +
+                                         ColumnList() + ")");
+      const auto column = static_cast<std::size_t>(known - ClassCsvColumns.begin());
+      if (order_[column] != ColumnCount)
+        return Fail(row[i].Line, "", "the header names the column \"" + name + "\" twice");
+      order_[column] = i;
+    }
+    for (std::size_t column = 0; column < ColumnCount; ++column)
+      if (order_[column] == ColumnCount)
+        return Fail(row.empty() ? 1 : row.front().Line, "",
+                    "the header has no column \"" + std::string(ClassCsvColumns[column]) + "\" (the columns are " +
+                        ColumnList() + ")");
+    width_ = row.size();
+    return true;
+  }
+
+  bool ReadRow(const Row& row) {
+    line_ = row.front().Line;
+    if (row.size() != width_)
+      return Fail(line_, "", std::to_string(row.size()) + (row.size() == 1 ? " field" : " fields") +
+                                 ", but the header has " + std::to_string(width_));
+    std::array<std::string, ColumnCount> text;
+    for (std::size_t column = 0; column < ColumnCount; ++column) {
+      const Field& f = row[order_[column]];
+      auto cp437 = Utf8ToCp437(f.Text);
+      if (!cp437) return Fail(f.Line, ClassCsvColumns[column], cp437.Reason());
+      text[column] = std::move(*cp437);
+      fieldLine_[column] = f.Line;
+    }
+    return AddRow(text);
+  }
+
+  ClassTable Take() { return std::move(table_); }
+
+ private:
+  static std::string LowerTrimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
+    std::string out(s);
+    for (char& ch : out)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+  }
+
+  static std::string ColumnList() {
+    std::string list;
+    for (std::string_view c : ClassCsvColumns) list += (list.empty() ? "" : ",") + std::string(c);
+    return list;
+  }
+
+  bool Fail(int line, std::string_view column, std::string why) {
+    error_ = {line, std::string(column), std::move(why)};
+    return false;
+  }
+  bool Fail(Column column, std::string why) { return Fail(fieldLine_[column], ClassCsvColumns[column], std::move(why)); }
+
+  bool CheckLength(const std::array<std::string, ColumnCount>& text, Column column, int room) {
+    if (text[column].size() <= static_cast<std::size_t>(room)) return true;
+    return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is longer than " + std::to_string(room) +
+                            " characters");
+  }
+
+  bool ReadTime(const std::array<std::string, ColumnCount>& text, Column column, ClockTime& time) {
+    time = ParseCsvTime(text[column]);
+    if (time != 0) return true;
+    if (text[column].empty()) return Fail(column, "a section needs its " + std::string(ClassCsvColumns[column]) + " time");
+    return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is not a time (write it as 08:30 AM, 8:30PM or 13:30)");
+  }
+
+  bool AddRow(const std::array<std::string, ColumnCount>& text) {
+    for (auto [column, room] : {std::pair{Code, CourseCodeLength}, {Name, ClassNameLength},
+                                {Section, SectionNumberLength}, {Schedule, ScheduleTextLength}})
+      if (!CheckLength(text, column, room)) return false;
+
+    ClassRecord c;
+    c.CourseCode = text[Code];
+    c.ClassName = text[Name];
+    const auto credits = ReadWholeInteger(text[Credits]);
+    if (!credits || *credits < 0 || *credits > 99 || text[Credits].size() > 2)
+      return Fail(Credits, "\"" + Cp437ToUtf8(text[Credits]) + "\" is not a number of credits from 0 to 99");
+    c.Credits = static_cast<std::int16_t>(*credits);
+    const std::string must = UpperCase(text[Must]);
+    if (must != "Y" && must != "N")
+      return Fail(Must, "\"" + Cp437ToUtf8(text[Must]) + "\" is neither Y (the class must be in every schedule) nor N");
+    c.Optional = must == "N" ? 1 : 0;
+
+    const bool sectionless = text[Section].empty() && text[Start].empty() && text[End].empty() &&
+                             text[Days].empty() && text[Schedule].empty();
+    std::optional<SectionRecord> section;
+    if (!sectionless) {
+      if (text[Section].empty()) return Fail(Section, "a section needs a number");
+      SectionRecord s;
+      s.SectionNumber = text[Section];
+      s.ScheduleText = text[Schedule];
+      if (!ReadTime(text, Start, s.StartTime) || !ReadTime(text, End, s.EndTime)) return false;
+      if (MinuteIndex(s.EndTime) <= MinuteIndex(s.StartTime))
+        return Fail(End, FormatTime(s.EndTime) + " is not after the start, " + FormatTime(s.StartTime));
+      s.Days = ParseDays(text[Days]);
+      if (s.Days == 0)
+        return Fail(Days, text[Days].empty() ? "a section needs its days (for example MWF or TUTH)"
+                                             : "\"" + Cp437ToUtf8(text[Days]) +
+                                                   "\" is not a set of days (write them as M TU W TH F SA SU, "
+                                                   "for example MWF or TUTH)");
+      section = std::move(s);
+    }
+    return Place(std::move(c), std::move(section), sectionless);
+  }
+
+  // Adds the row to the class the previous row began, or begins a class.
+  bool Place(ClassRecord c, std::optional<SectionRecord> section, bool sectionless) {
+    const bool continues = !table_.Classes.empty() && table_.Classes.back().CourseCode == c.CourseCode;
+    if (!continues) {
+      if (const auto seen = firstLine_.find(c.CourseCode); seen != firstLine_.end())
+        return Fail(Code, "the rows of class \"" + Cp437ToUtf8(c.CourseCode) +
+                              "\" are not together (its first row is line " + std::to_string(seen->second) + ")");
+      if (table_.Full()) return Fail(Code, "a 51st class; ClassPlan holds at most 50");
+      firstLine_.emplace(c.CourseCode, line_);
+      if (section) c.Sections.push_back(std::move(*section));
+      table_.Classes.push_back(std::move(c));
+      lastSectionless_ = sectionless;
+      return true;
+    }
+    ClassRecord& current = table_.Classes.back();
+    const std::string began = " of class \"" + Cp437ToUtf8(c.CourseCode) + "\" on line " +
+                              std::to_string(firstLine_[c.CourseCode]);
+    if (current.ClassName != c.ClassName) return Fail(Name, "differs from the name" + began);
+    if (current.Credits != c.Credits) return Fail(Credits, "differs from the credits" + began);
+    if (current.Optional != c.Optional) return Fail(Must, "differs from the must column" + began);
+    if (sectionless || lastSectionless_)
+      return Fail(Section, "a class with more than one row needs a section in every row (see the row" + began + ")");
+    if (current.Sections.size() == MaxSections)
+      return Fail(Section, "more than " + std::to_string(MaxSections) + " sections in one class");
+    current.Sections.push_back(std::move(*section));
+    return true;
+  }
+
+  ClassCsvError& error_;
+  std::array<std::size_t, ColumnCount> order_{};
+  std::size_t width_ = 0;
+  std::array<int, ColumnCount> fieldLine_{};
+  int line_ = 0;
+  ClassTable table_;
+  std::map<std::string, int> firstLine_;
+  bool lastSectionless_ = false;
+};
+
+bool IsBlankRow(const Row& row) {
+  return std::all_of(row.begin(), row.end(), [](const Field& f) { return f.Text.empty(); });
+}
+
+}  // namespace
+
+std::string ClassCsvError::Message() const {
+  std::string m = "line " + std::to_string(Line);
+  if (!Column.empty()) m += ", column " + Column;
+  return m + ": " + Why;
+}
+
+ClockTime ParseCsvTime(std::string_view text) {
+  if (const ClockTime t = ParseTime(text); t != 0) return t;
+  // The 24-hour clock: H:MM or HH:MM and nothing else.
+  const std::string t = RemoveBlanks(text);
+  const std::size_t colon = t.find(':');
+  if (colon < 1 || colon > 2 || t.size() != colon + 3) return 0;
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (i != colon && (t[i] < '0' || t[i] > '9')) return 0;
+  const int h = std::stoi(t.substr(0, colon));
+  const int m = std::stoi(t.substr(colon + 1));
+  if (h > 23 || m > 59) return 0;
+  return TimeAtMinute(h * 60 + m);  // 00:00 gives 0: midnight is no time
+}
+
+std::string EncodeClassCsv(const ClassTable& table) {
+  std::string out;
+  std::array<std::string, ColumnCount> fields;
+  for (std::size_t i = 0; i < ColumnCount; ++i) fields[i] = ClassCsvColumns[i];
+  AppendRow(out, fields);
+  for (const ClassRecord& c : table.Classes) {
+    fields[Code] = Cp437ToUtf8(c.CourseCode);
+    fields[Name] = Cp437ToUtf8(c.ClassName);
+    fields[Credits] = std::to_string(c.Credits);
+    fields[Must] = c.Optional == 1 ? "N" : "Y";
+    if (c.Sections.empty()) {
+      for (Column column : {Section, Start, End, Days, Schedule}) fields[column].clear();
+      AppendRow(out, fields);
+    }
+    for (const SectionRecord& s : c.Sections) {
+      fields[Section] = Cp437ToUtf8(s.SectionNumber);
+      fields[Start] = FormatTime(s.StartTime);
+      fields[End] = FormatTime(s.EndTime);
+      fields[Days] = FormatDays(s.Days);
+      fields[Schedule] = Cp437ToUtf8(s.ScheduleText);
+      AppendRow(out, fields);
+    }
+  }
+  return out;
+}
+
+std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& error) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<Row> rows;
+  if (!SplitRows(text, rows, error)) return std::nullopt;
+  std::erase_if(rows, IsBlankRow);
+  if (rows.empty()) {
+    error = {1, "", "the header row is missing (code,name,credits,must,section,start,end,days,schedule)"};
+    return std::nullopt;
+  }
+  TableReader reader(error);
+  if (!reader.ReadHeader(rows.front())) return std::nullopt;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (!reader.ReadRow(rows[i])) return std::nullopt;
+  return reader.Take();
+}

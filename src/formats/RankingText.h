@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/ClassTable.h"
+#include "model/Schedule.h"
+#include "search/Ranking.h"
+
+// A count with its digits grouped by commas: 41070 gives "41,070".
+std::string GroupedCount(const BigCount& n);
+
+// "BEST # 3 OF 41,070 : rating +1.84", and ", tie with # 2" when the entry
+// has the same rating as the one before it (tiedWith: the first entry of
+// that rating; 0 when none).
+std::string RankedHeading(std::size_t number, const BigCount& of, double rating, std::size_t tiedWith);
+
+// What the headings count the entries out of: all distinct timetables, or,
+// for a ranking stopped before its end (whose counts are 0), the schedules it
+// rated.
+BigCount RankedOutOf(const Ranking& ranking);
+
+// "41,070 distinct timetables of 123,456 compatible schedules"; for a
+// stopped ranking "1,444 schedules rated before the search was stopped".
+std::string RankingCountLine(const Ranking& ranking);
+// "41,070 distinct timetables" ("1 distinct timetable").
+std::string TimetableCount(const Ranking& ranking);
+
+// The first lines of a ranking in a file or on paper: "RANKING: " and the
+// count line, the compatible schedules on a line of their own when the whole
+// is wider than a page.
+std::vector<std::string> RankingHeadLines(const Ranking& ranking);
+
+// Under an entry that stands for several schedules, one line per class with
+// equal sections: "  also: CS 101 section 02 or 05".
+std::vector<std::string> AlsoLines(const ClassTable& table, const RankedTimetable& entry);
+
+// The place of entry i (0-based) of the ranking, for its heading: the entry
+// before it of the same rating, counted from 1, or 0.
+std::size_t TiedWith(const Ranking& ranking, std::size_t i);
+
+// The entries of the ranking, best first, as a list of schedules of
+// classCount classes (what was in the list before is dropped).
+void ListRanked(const Ranking& ranking, int classCount, ScheduleList& list);

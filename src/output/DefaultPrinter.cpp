@@ -1,7 +1,0 @@
-#include "output/DefaultPrinter.h"
-
-#include "output/CupsPrinter.h"
-
-std::unique_ptr<Printer> MakeDefaultPrinter(std::function<bool()> stop) {
-  return std::make_unique<CupsPrinter>(CupsPrinter::DefaultTimeout, std::move(stop));
-}

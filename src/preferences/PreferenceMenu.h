@@ -1,8 +1,0 @@
-#pragma once
-#include "console/Console.h"
-#include "enumeration/Schedule.h"
-#include "shell/ProgramState.h"
-
-// The preference menu; empties bestScheduleList whenever the user opens the
-// form, the restore or the save.
-void PreferenceMenu(Console& con, ProgramState& st, ScheduleList& bestScheduleList);

@@ -1,0 +1,181 @@
+#include "printer/CupsPrinter.h"
+
+#include <cups/cups.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "base/Text.h"
+
+namespace {
+
+struct DestDeleter {
+  void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
+};
+struct InfoDeleter {
+  void operator()(cups_dinfo_t* i) const { cupsFreeDestInfo(i); }
+};
+struct HttpDeleter {
+  void operator()(http_t* h) const { httpClose(h); }
+};
+using DestPtr = std::unique_ptr<cups_dest_t, DestDeleter>;
+using InfoPtr = std::unique_ptr<cups_dinfo_t, InfoDeleter>;
+using HttpPtr = std::unique_ptr<http_t, HttpDeleter>;
+
+constexpr std::uint8_t ReadyStatus = 0x90;
+constexpr std::uint8_t IoErrorStatus = 0x08;
+// How often a wait for the scheduler looks at the clock and the stop request.
+constexpr double PollSeconds = 0.1;
+// Job data goes out in pieces of this size, each with a fresh timeout.
+constexpr std::size_t PieceSize = 64 * 1024;
+
+int WaitCallback(http_t*, void* printer) { return static_cast<CupsPrinter*>(printer)->OnWait(); }
+
+// The reason for the last failed request: our words for the usual cases,
+// else the scheduler's own.
+std::string LastReason() {
+  switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return "the printer is not accepting jobs";
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return "the print scheduler cannot be reached";
+    case IPP_STATUS_ERROR_NOT_FOUND: return "the printer no longer exists";
+    default: break;
+  }
+  std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "";
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  return reason.empty() ? "unknown error" : reason;
+}
+
+// One line, cut to fit one row after the browser's "** ERROR ** : ".
+std::string Line(std::string_view what, const std::string& reason) {
+  std::string line = std::string(what) + ": " + reason;
+  constexpr std::size_t maxLen = 65;
+  if (line.size() > maxLen) line.resize(maxLen);
+  return line + ".";
+}
+
+// Why a destination does not take jobs now, as a sentence; empty when it does.
+std::string Refusal(const cups_dest_t& dest) {
+  const char* state = cupsGetOption("printer-state", dest.num_options, dest.options);
+  const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest.num_options, dest.options);
+  if (state && ReadWholeInteger(state) == static_cast<int>(IPP_PSTATE_STOPPED)) return "The printer's queue is stopped.";
+  if (accepting && std::strcmp(accepting, "false") == 0) return "The printer is not accepting jobs.";
+  return {};
+}
+
+}  // namespace
+
+CupsPrinter::CupsPrinter(std::chrono::milliseconds timeout, std::function<bool()> stop,
+                         std::optional<std::chrono::milliseconds> connectTimeout)
+    : timeout_(timeout), connectTimeout_(connectTimeout.value_or(timeout)), stop_(std::move(stop)) {}
+
+void CupsPrinter::StartWait() { deadline_ = std::chrono::steady_clock::now() + timeout_; }
+
+int CupsPrinter::OnWait() {
+  if (stop_ && stop_()) {
+    stopped_ = true;
+    return 0;
+  }
+  if (std::chrono::steady_clock::now() >= deadline_) {
+    timedOut_ = true;
+    return 0;
+  }
+  return 1;
+}
+
+namespace {
+
+// A connection of our own to the scheduler, so that every wait on it is
+// bounded; nothing when it cannot be reached in time.
+HttpPtr Connect(CupsPrinter& printer, std::chrono::milliseconds timeout) {
+  HttpPtr http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                            static_cast<int>(timeout.count()), nullptr));
+  if (http) httpSetTimeout(http.get(), PollSeconds, WaitCallback, &printer);
+  return http;
+}
+
+}  // namespace
+
+std::uint8_t CupsPrinter::Status() {
+  timedOut_ = stopped_ = false;
+  reason_.clear();
+  StartWait();
+  const HttpPtr http = Connect(*this, connectTimeout_);
+  if (!http) {
+    reason_ = "The print server cannot be reached.";
+    return IoErrorStatus;
+  }
+  StartWait();
+  const DestPtr dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+  if (!dest) {
+    if (stopped_)
+      reason_ = "Stopped.";
+    else if (timedOut_)
+      reason_ = "The print server does not answer.";
+    else if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+      reason_ = "The print server cannot be reached.";
+    else
+      reason_ = "No default printer is set up.";
+    return IoErrorStatus;
+  }
+  reason_ = Refusal(*dest);
+  if (!reason_.empty()) return IoErrorStatus;
+  return ReadyStatus;
+}
+
+Result<> CupsPrinter::Print(std::string_view utf8Text) {
+  timedOut_ = stopped_ = false;
+  auto fail = [&](const std::string& reason) -> Result<> {
+    return Failure{Line("Printing failed", stopped_     ? std::string("stopped")
+                                           : timedOut_ ? std::string("the print server does not answer")
+                                                       : reason)};
+  };
+  StartWait();
+  const HttpPtr http = Connect(*this, connectTimeout_);
+  if (!http) return fail("the print server cannot be reached");
+  StartWait();
+  const DestPtr dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+  if (!dest) {
+    const ipp_status_t status = cupsLastError();
+    return fail(status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL
+                    ? "the print server cannot be reached"
+                    : "no default printer is set up");
+  }
+  StartWait();
+  const InfoPtr info(cupsCopyDestInfo(http.get(), dest.get()));
+  if (!info) return fail(LastReason());
+  int jobId = 0;
+  StartWait();
+  if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, "ClassPlan schedules", 0, nullptr) >
+      IPP_STATUS_OK_CONFLICTING)
+    return fail(LastReason());
+  StartWait();
+  bool sent = cupsStartDestDocument(http.get(), dest.get(), info.get(), jobId, "SCHEDULE.TXT", CUPS_FORMAT_TEXT, 0,
+                                    nullptr, 1) == HTTP_STATUS_CONTINUE;
+  for (std::size_t at = 0; sent && at < utf8Text.size(); at += PieceSize) {
+    if (stop_ && stop_()) {
+      stopped_ = true;
+      sent = false;
+      break;
+    }
+    StartWait();
+    const std::size_t n = std::min(PieceSize, utf8Text.size() - at);
+    sent = cupsWriteRequestData(http.get(), utf8Text.data() + at, n) == HTTP_STATUS_CONTINUE;
+  }
+  // Finishing also reads the scheduler's answer, so it runs after a failed
+  // write too; only then is the error known.
+  StartWait();
+  const bool finished = cupsFinishDestDocument(http.get(), dest.get(), info.get()) <= IPP_STATUS_OK_CONFLICTING;
+  if (!sent || !finished) {
+    const std::string reason = LastReason();
+    const bool stopped = stopped_, timedOut = timedOut_;
+    StartWait();
+    stopped_ = false;
+    cupsCancelDestJob(http.get(), dest.get(), jobId);
+    stopped_ = stopped;
+    timedOut_ = timedOut;
+    return fail(reason);
+  }
+  return {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+#include "console/Console.h"
+#include "model/Schedule.h"
+#include "screens/output/OpenOutput.h"
+#include "screens/ProgramState.h"
+
+// Writes every schedule of the list, numbered "of count", as a list, a
+// timetable or both to the screen, the printer or a file. On the screen each
+// schedule waits for a key and Esc ends the browsing. Always leaves the
+// console in 80x25 colour with the cursor hidden.
+void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, OutputMode mode,
+                     Destination output);
+
+// The part of the browsing after the destination is open: the announcement
+// ("Printing...", "Creating file..." or the graphic text mode), the
+// schedules, Finish, the return to 80x25 and, when the output failed, a line
+// saying why and a key pause.
+void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
+                    std::uint64_t count, OutputMode mode, Destination output);
+
+// What the console shows once the destination is open: on the screen in
+// the graphic mode the chosen text mode, else "Printing..." or "Creating file...".
+void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode);
+
+// Back to 80x25 colour with the cursor hidden, the state every browse ends in.
+void RestoreTextMode(Console& con);
+// Completes the output and goes back to 80x25; when the output failed, a
+// line saying why and a key pause.
+void FinishOutput(Console& con, OutputDestination& out);

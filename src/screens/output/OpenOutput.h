@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/Console.h"
+#include "formats/TextOutput.h"
+#include "screens/ProgramState.h"
+
+// One opened destination of the schedule browser. Text written before
+// Finish() is not final: a file is written beside its target and renamed on
+// success; a print job is sent as one job on Finish().
+class OutputDestination : public TextOutput {
+ public:
+  virtual bool IsScreen() const { return false; }
+  // Completes the output; a one-line reason when it failed, now or in an
+  // earlier write.
+  virtual Result<> Finish() = 0;
+  // Drops what was written instead: no file is created or replaced, no job
+  // is sent, and no temporary file is left.
+  virtual void Abandon() {}
+};
+
+// Opens the destination, with the printer and file-name conversations.
+// nullptr when the user cancelled.
+std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, Destination output);

@@ -1,0 +1,384 @@
+#include "search/Enumeration.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "search/OccupancyGrid.h"
+#include "search/SearchSpace.h"
+
+namespace {
+
+// The keyboard and the screen are looked at after so much work (a step of
+// the walk counts 16, a clash test 1), and then at most once per PollInterval.
+constexpr std::uint64_t EffortPerPoll = 65536;
+constexpr std::uint64_t EffortPerStep = 16;
+constexpr auto PollInterval = std::chrono::milliseconds(25);
+// Clash tests the existence check may spend before the walk starts anyway.
+constexpr std::uint64_t ExistenceWork = 20'000'000;
+// Dead states remembered during the walk: at most so many domain words, and
+// only for subtrees that took at least so many steps to prove dead.
+constexpr std::size_t MemoWords = 4u << 20;
+constexpr std::uint64_t MemoMinSteps = 256;
+// A dead subtree is blamed on one group of its later classes when an
+// existence check of that group alone says No within this much work per
+// step the subtree took (and at most MaxBlameWork).
+constexpr std::uint64_t BlameWorkPerStep = 16;
+constexpr std::uint64_t MaxBlameWork = 1u << 20;
+
+using Word = DomainWord;
+constexpr int WordBits = DomainWordBits;
+
+std::uint64_t HashWords(const Word* w, std::size_t n) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= w[i] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
+  }
+  return h;
+}
+
+// A depth-first walk of the odometer over the pruned choices (SearchSpace).
+// Each choice made narrows only the later classes it can clash with; the
+// domains of the others are shared with the level above. A choice that
+// leaves some later class with nothing, or whose later classes are exactly
+// as they were in a subtree already proved to hold no schedule, is skipped
+// with every combination that extends it; those combinations are counted
+// and given their dots in bulk. Classes of different groups (see
+// SearchSpace::Groups) never clash, so a subtree holds no schedule exactly
+// when the later classes of one group cannot be taken together: when that
+// group can be named, only its later classes are remembered, and the dead
+// end is known again whatever the other groups' classes hold.
+class Search {
+ public:
+  Search(const ClassTable& table, const Preferences& prefs, ScheduleList& list, SearchProgress& progress,
+         std::size_t maxSchedules)
+      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules) {}
+
+  EnumerationOutcome Run() {
+    const int n = table_.ClassCount();
+    list_.Reset(n);
+    if (n == 0) return outcome_;
+    const StopCheck stop = [this] { return !Poll(); };
+    switch (space_.Build(table_, std::min<int>(prefs_.LastDay, GridDays - 1), stop)) {
+      case SearchSpace::Status::TooLarge:
+        outcome_.TooLarge = true;
+        outcome_.Refusal = space_.Refusal();
+        return outcome_;
+      case SearchSpace::Status::Stopped:
+        return outcome_;
+      case SearchSpace::Status::Ready:
+        break;
+    }
+    BuildSuffixCounts();
+    const SearchSpace::Existence exists = space_.AnySchedule(ExistenceWork, stop);
+    if (outcome_.Stopped) return outcome_;
+    if (exists == SearchSpace::Existence::No) {
+      Skip(0);
+      ReportTried();
+      return outcome_;
+    }
+    // Room for as many schedules as there can be, up to the bound: address
+    // space only until written, and the list never has to move.
+    const std::size_t room = std::min(maxSchedules_, MaxKeptSchedules);
+    list_.reserve(suffix_[0] < BigCount(room) ? static_cast<std::size_t>(suffix_[0].Low64()) : room);
+    PrepareLayers();
+    Descend(0);
+    ReportTried();
+    outcome_.Found = list_.size();
+    return outcome_;
+  }
+
+ private:
+  // suffix_[k]: the number of combinations of classes k..n-1.
+  void BuildSuffixCounts() {
+    const int n = table_.ClassCount();
+    suffix_.assign(static_cast<std::size_t>(n) + 1, BigCount(1));
+    suffix64_.assign(static_cast<std::size_t>(n) + 1, 1);
+    for (int k = n - 1; k >= 0; --k) {
+      suffix_[k] = suffix_[k + 1];
+      suffix_[k].MultiplyBy(static_cast<std::uint32_t>(space_.Choices(k).size()));
+      suffix64_[k] = suffix_[k].FitsIn64() ? suffix_[k].Low64() : 0;
+    }
+  }
+
+  // Level k holds, for every class, where its domain lies; the
+  // classes narrowed at level k get their words from that level's arena.
+  void PrepareLayers() {
+    const int n = table_.ClassCount();
+    const auto un = static_cast<std::size_t>(n);
+    domain_.assign((un + 1) * un, nullptr);
+    arena_.assign(un, {});
+    for (int k = 0; k < n; ++k) {
+      domain_[static_cast<std::size_t>(k)] = space_.Domain(k);
+      std::size_t words = 0;
+      for (int j : space_.LaterNeighbours(k)) words += space_.Words(j);
+      arena_[static_cast<std::size_t>(k)].assign(words, 0);
+    }
+    current_.assign(un, NoSection);
+    memoAtLevel_.assign(un + 1, 0);
+    groups_ = space_.Groups();
+    groupMemoAt_.assign(un + 1, {});
+    levelDomains_.assign(un, nullptr);
+  }
+
+  const Word*& DomainAt(int level, int k) {
+    return domain_[static_cast<std::size_t>(level) * static_cast<std::size_t>(table_.ClassCount()) +
+                   static_cast<std::size_t>(k)];
+  }
+
+  // Returns false when the search must stop.
+  bool Descend(int k) {
+    const int n = table_.ClassCount();
+    const auto choices = space_.Choices(k);
+    const Word* mine = DomainAt(k, k);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      ++steps_;
+      if (const std::uint64_t effort = steps_ * EffortPerStep + space_.Work(); effort >= nextPoll_) {
+        nextPoll_ = effort + EffortPerPoll;
+        if (!Poll()) return false;
+      }
+      if (((mine[i / WordBits] >> (i % WordBits)) & 1) == 0) {
+        Skip(k + 1);
+        continue;
+      }
+      current_[static_cast<std::size_t>(k)] = choices[i].Section;
+      if (k == n - 1) {
+        if (!Keep()) return false;
+        continue;
+      }
+      if (!NarrowLaterClasses(k, i) || KnownDead(k + 1)) {
+        Skip(k + 1);
+        continue;
+      }
+      const std::size_t found = list_.size();
+      const std::uint64_t steps = steps_;
+      if (!Descend(k + 1)) return false;
+      if (list_.size() == found && steps_ - steps >= MemoMinSteps) RememberDead(k + 1, steps_ - steps);
+    }
+    return true;
+  }
+
+  // Level k+1 takes level k's domains and narrows the later classes that can
+  // clash with choice i of class k; false when one of them has none left.
+  bool NarrowLaterClasses(int k, std::size_t i) {
+    const int n = table_.ClassCount();
+    for (int j = k + 1; j < n; ++j) DomainAt(k + 1, j) = DomainAt(k, j);
+    Word* out = arena_[static_cast<std::size_t>(k)].data();
+    const auto& later = space_.LaterNeighbours(k);
+    for (std::size_t m = 0; m < later.size(); ++m) {
+      const int j = later[m];
+      if (!space_.NarrowLater(k, i, m, DomainAt(k, j), out)) return false;
+      DomainAt(k + 1, j) = out;
+      out += space_.Words(j);
+    }
+    return true;
+  }
+
+  // Worked out only where dead states are held or one is remembered.
+  std::uint64_t StateHash(int level) {
+    std::uint64_t h = static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull;
+    for (int j = level; j < table_.ClassCount(); ++j)
+      h = (h ^ HashWords(DomainAt(level, j), space_.Words(j))) * 0xC2B2AE3D27D4EB4Full + 1;
+    return h;
+  }
+
+  // The later classes' domains at a level, word after word.
+  bool SameState(int level, std::size_t at) {
+    for (int j = level; j < table_.ClassCount(); ++j) {
+      const std::size_t words = space_.Words(j);
+      if (!std::equal(DomainAt(level, j), DomainAt(level, j) + words, memoWords_.begin() + static_cast<std::ptrdiff_t>(at)))
+        return false;
+      at += words;
+    }
+    return true;
+  }
+
+  // The classes of group g from level on.
+  std::span<const int> LaterOf(std::size_t g, int level) const {
+    const auto& group = groups_[g];
+    const auto from = std::lower_bound(group.begin(), group.end(), level);
+    return {from, group.end()};
+  }
+
+  std::uint64_t GroupHash(int level, std::size_t g) {
+    std::uint64_t h = (static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull) ^ ((g + 1) * 0xD6E8FEB86659FD93ull);
+    for (int j : LaterOf(g, level))
+      h = (h ^ HashWords(DomainAt(level, j), space_.Words(j))) * 0xC2B2AE3D27D4EB4Full + 1;
+    return h;
+  }
+
+  bool SameGroupState(int level, std::size_t g, std::size_t at) {
+    for (int j : LaterOf(g, level)) {
+      const std::size_t words = space_.Words(j);
+      if (!std::equal(DomainAt(level, j), DomainAt(level, j) + words, memoWords_.begin() + static_cast<std::ptrdiff_t>(at)))
+        return false;
+      at += words;
+    }
+    return true;
+  }
+
+  bool KnownDead(int level) {
+    for (const std::size_t g : groupMemoAt_[static_cast<std::size_t>(level)]) {
+      const auto it = memo_.find(GroupHash(level, g));
+      if (it != memo_.end() && it->second.Level == level && it->second.Group == static_cast<int>(g) &&
+          SameGroupState(level, g, it->second.At))
+        return true;
+    }
+    if (memoAtLevel_[static_cast<std::size_t>(level)] == 0) return false;
+    const auto it = memo_.find(StateHash(level));
+    return it != memo_.end() && it->second.Level == level && it->second.Group < 0 && SameState(level, it->second.At);
+  }
+
+  // With later classes in more than one group, looks for the one group that
+  // has no schedule by itself and remembers only its classes; otherwise
+  // (or when no group can be named in the work allowed) the whole state.
+  // Seldom called: kept out of Descend, whose loop is measurably slower
+  // (a fifth, on the hidden-schedules benchmark) with these inlined into it.
+  [[gnu::noinline]] void RememberDead(int level, std::uint64_t steps) {
+    std::vector<std::size_t> live;
+    for (std::size_t g = 0; g < groups_.size(); ++g)
+      if (!LaterOf(g, level).empty()) live.push_back(g);
+    if (live.size() > 1 && RememberDeadGroup(level, live, steps)) return;
+    std::size_t words = 0;
+    for (int j = level; j < table_.ClassCount(); ++j) words += space_.Words(j);
+    if (memoWords_.size() + words > MemoWords) return;
+    const auto [it, inserted] = memo_.try_emplace(StateHash(level), MemoEntry{level, -1, memoWords_.size()});
+    if (!inserted) return;
+    ++memoAtLevel_[static_cast<std::size_t>(level)];
+    for (int j = level; j < table_.ClassCount(); ++j)
+      memoWords_.insert(memoWords_.end(), DomainAt(level, j), DomainAt(level, j) + space_.Words(j));
+  }
+
+  [[gnu::noinline]] bool RememberDeadGroup(int level, const std::vector<std::size_t>& live, std::uint64_t steps) {
+    for (int j = level; j < table_.ClassCount(); ++j) levelDomains_[static_cast<std::size_t>(j)] = DomainAt(level, j);
+    const std::uint64_t work = std::min(steps * BlameWorkPerStep, MaxBlameWork);
+    const StopCheck stop = [this] { return !Poll(); };
+    for (const std::size_t g : live) {
+      const auto later = LaterOf(g, level);
+      if (space_.AnyScheduleAmong(later, levelDomains_, work, stop) != SearchSpace::Existence::No) {
+        if (outcome_.Stopped) return true;
+        continue;
+      }
+      std::size_t words = 0;
+      for (int j : later) words += space_.Words(j);
+      if (memoWords_.size() + words > MemoWords) return true;
+      const auto [it, inserted] =
+          memo_.try_emplace(GroupHash(level, g), MemoEntry{level, static_cast<int>(g), memoWords_.size()});
+      if (!inserted) return true;
+      auto& at = groupMemoAt_[static_cast<std::size_t>(level)];
+      if (std::find(at.begin(), at.end(), g) == at.end()) at.push_back(g);
+      for (int j : later) memoWords_.insert(memoWords_.end(), DomainAt(level, j), DomainAt(level, j) + space_.Words(j));
+      return true;
+    }
+    return false;
+  }
+
+  bool Keep() {
+    AddPending(1);
+    if (list_.size() >= maxSchedules_) {
+      outcome_.LimitReached = true;
+      return false;
+    }
+    list_.Append(ScheduleRecord(current_.data(), current_.size()));
+    return true;
+  }
+
+  // Counts every combination of classes k..n-1 under the current prefix.
+  void Skip(int k) {
+    if (suffix64_[k] != 0)
+      AddPending(suffix64_[k]);
+    else
+      pendingBig_ += suffix_[k];
+  }
+
+  void AddPending(std::uint64_t count) {
+    if (count > std::numeric_limits<std::uint64_t>::max() - pending_) {
+      pendingBig_ += pending_;
+      pending_ = 0;
+    }
+    pending_ += count;
+  }
+
+  void ReportTried() {
+    BigCount dots = pendingBig_;
+    dots += pending_;
+    pending_ = 0;
+    pendingBig_ = BigCount();
+    if (dots.IsZero()) return;
+    outcome_.Tried += dots;
+    progress_.Tried(dots);
+  }
+
+  // Reports the combinations so far and asks whether to stop.
+  bool Poll() {
+    if (outcome_.Stopped) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (polled_ && now - lastPoll_ < PollInterval) return true;
+    polled_ = true;
+    lastPoll_ = now;
+    ReportTried();
+    if (!progress_.StopRequested()) return true;
+    outcome_.Stopped = true;
+    return false;
+  }
+
+  struct MemoEntry {
+    int Level;
+    int Group;  // -1: every later class
+    std::size_t At;
+  };
+
+  const ClassTable& table_;
+  const Preferences& prefs_;
+  ScheduleList& list_;
+  SearchProgress& progress_;
+  std::size_t maxSchedules_;
+  EnumerationOutcome outcome_;
+
+  SearchSpace space_;
+  std::vector<BigCount> suffix_;
+  std::vector<std::uint64_t> suffix64_;  // 0 when the count does not fit
+  std::vector<const Word*> domain_;      // per level and class
+  std::vector<std::vector<Word>> arena_;  // per level: the words of the classes narrowed there
+  std::vector<std::uint16_t> current_;
+  std::unordered_map<std::uint64_t, MemoEntry> memo_;
+  std::vector<Word> memoWords_;
+  std::vector<std::size_t> memoAtLevel_;  // dead states remembered per level
+  std::vector<std::vector<int>> groups_;  // SearchSpace::Groups
+  std::vector<std::vector<std::size_t>> groupMemoAt_;  // per level: the groups with dead states remembered
+  std::vector<const Word*> levelDomains_;  // per class: its domain at the level being blamed
+
+  std::uint64_t pending_ = 0;  // combinations counted whose dots are not written yet
+  BigCount pendingBig_;
+  std::uint64_t steps_ = 0;
+  std::uint64_t nextPoll_ = EffortPerPoll;
+  bool polled_ = false;
+  std::chrono::steady_clock::time_point lastPoll_{};
+};
+
+}  // namespace
+
+std::uint64_t EquivalentRunLength(const BigCount& n, int windowWidth, int windowHeight) {
+  const auto width = static_cast<std::uint64_t>(windowWidth);
+  const std::uint64_t settled = width * (static_cast<std::uint64_t>(windowHeight) + 1);
+  if (n.FitsIn64() && n.Low64() <= 2 * settled) return n.Low64();
+  return settled + n.Mod(static_cast<std::uint32_t>(width));
+}
+
+std::string CountLine(const EnumerationOutcome& outcome) {
+  if (outcome.TooLarge) return outcome.Refusal;
+  std::string line = outcome.Found == 0 ? "No compatible schedules found! :("
+                                        : "Compatible schedules found: " + std::to_string(outcome.Found);
+  if (outcome.LimitReached) line += " (search stopped at the memory limit)";
+  if (outcome.Stopped) line += " (search stopped by the user)";
+  return line;
+}
+
+EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
+                                           SearchProgress& progress, std::size_t maxSchedules) {
+  return Search(table, prefs, list, progress, maxSchedules).Run();
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/ClassTable.h"
+#include "search/BigCount.h"
+#include "model/Schedule.h"
+#include "model/Preferences.h"
+
+// The most schedules one search keeps (at two bytes a class, at most 100 MB
+// with 50 classes). A search that finds one more stops and keeps these.
+inline constexpr std::size_t MaxKeptSchedules = 1'000'000;
+
+struct EnumerationOutcome {
+  std::uint64_t Found = 0;    // compatible schedules kept in the list
+  bool LimitReached = false;  // stopped because the list reached its memory bound
+  bool Stopped = false;       // stopped by the user (Esc)
+  bool TooLarge = false;      // refused before the search: Refusal says why
+  std::string Refusal;
+  BigCount Tried;             // combinations tried (one dot each)
+};
+
+// What a running search tells its caller and how it learns that it must
+// stop. The screen side implements it (dots on the console, Esc); the search
+// itself knows nothing of the console.
+class SearchProgress {
+ public:
+  virtual ~SearchProgress() = default;
+  // So many more combinations have been tried since the last call.
+  virtual void Tried(const BigCount& combinations) = 0;
+  // Asked every so many steps, at most once per poll interval, after the
+  // combinations tried so far have been reported; true stops the search.
+  virtual bool StopRequested() = 0;
+};
+
+// Finds every compatible schedule of the table over the days 0..prefs.LastDay
+// and appends them to list (reset first) in odometer order, keeping at most
+// maxSchedules. Every combination is reported to progress as tried; when
+// progress asks for a stop, the schedules found are kept.
+EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
+                                           SearchProgress& progress, std::size_t maxSchedules = MaxKeptSchedules);
+
+// The count line after the dots, without its line end (the refusal for a
+// class set too large to search).
+std::string CountLine(const EnumerationOutcome& outcome);
+
+// A number of characters that leaves a window of the given size exactly as
+// writing n of them one by one would: past a full window and one more row,
+// only n modulo the width still matters.
+std::uint64_t EquivalentRunLength(const BigCount& n, int windowWidth, int windowHeight);

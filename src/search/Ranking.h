@@ -1,0 +1,88 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/ClassTable.h"
+#include "search/BigCount.h"
+#include "model/Schedule.h"
+#include "model/Preferences.h"
+
+// Polled now and then during a long search; returning false stops it.
+using KeepGoing = std::function<bool()>;
+
+// How a ranking walks the schedules. Fastest first rates every compatible
+// schedule in a plain walk when there are few enough (which also counts
+// them), and bounds the branches of a larger set; Bounded always bounds.
+// Reordered always bounds in an order of the classes other than the table's
+// (the one a large set is walked in, else the table's backwards), even
+// where a first look has seen enough. All give the same ranking; Bounded
+// and Reordered are there to check that they do.
+enum class RankingWalk { Fastest, Bounded, Reordered };
+
+// One compatible schedule of a ranking: for every class the index of its
+// section, NoSection for none, and its rating (ScheduleRater::Rate).
+struct RankedSchedule {
+  std::vector<std::uint16_t> Sections;
+  double Rating = 0;
+};
+
+// The first k of the ranking of every compatible schedule of the table
+// (best rating first, equal ratings in the order the search finds them),
+// without keeping the others: a depth-first search that leaves out every
+// branch whose best possible rating cannot reach the k-th kept one. Exactly
+// the first k of RankSchedules over the whole list of compatible schedules.
+// When keepGoing says stop, *stopped is set and the schedules are the best of
+// those seen.
+std::vector<RankedSchedule> RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
+                                             const KeepGoing& keepGoing = {}, bool* stopped = nullptr,
+                                             RankingWalk walk = RankingWalk::Fastest);
+
+// One entry of the ranking the student sees: a timetable. Schedules whose
+// chosen sections meet on exactly the same days at the same times are one
+// timetable; Sections is the first of them found, and Alternatives[c] lists
+// the other sections of class c (0-based) that meet when its section does
+// (Alternatives is empty when no class has any).
+struct RankedTimetable {
+  std::vector<std::uint16_t> Sections;
+  double Rating = 0;
+  std::vector<std::vector<std::uint16_t>> Alternatives;
+  BigCount Schedules;  // how many compatible schedules this timetable stands for
+};
+
+// The most distinct sections (all classes together) a ranking takes on, as
+// many as the search of "[1]" takes.
+inline constexpr std::size_t MaxRankedSections = 1'000'000;
+
+struct Ranking {
+  std::vector<RankedTimetable> Best;  // the first k timetables, best first, ties in the order found
+  BigCount Timetables;                // distinct timetables of all compatible schedules
+  BigCount Schedules;                 // all compatible schedules
+  bool Stopped = false;               // stopped early: Best covers only what was seen, the counts are 0
+  bool TooLarge = false;              // more than MaxRankedSections distinct sections: not ranked
+  std::string Refusal;                // then the one-line reason
+  std::uint64_t Rated = 0;            // timetables the search rated (those in branches left out are not)
+};
+
+// What a ranking has done so far, for a screen that shows it while it runs:
+// written by the ranking, read by the keepGoing it polls.
+struct RankingProgress {
+  std::uint64_t Rated = 0;  // ratings made so far
+  double Best = 0;          // the best of them (when Rated > 0)
+};
+
+// The ranking of "[2]": the first k distinct timetables of all compatible
+// schedules of the table, and the exact counts of both. k may be any number
+// (it is not a bound on the search, only on what is kept).
+// counted: an earlier ranking of the same table and preferences, done (not
+// stopped): its counts are taken instead of counted again.
+Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k,
+                       const KeepGoing& keepGoing = {}, RankingWalk walk = RankingWalk::Fastest,
+                       RankingProgress* progress = nullptr, const Ranking* counted = nullptr);
+
+// The number of compatible schedules of the table (every one that the search
+// of "[1]" would find, without a bound).
+BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const KeepGoing& keepGoing = {},
+                                  bool* stopped = nullptr);

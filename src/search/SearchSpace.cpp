@@ -1,0 +1,443 @@
+#include "search/SearchSpace.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <deque>
+#include <unordered_map>
+
+#include "search/OccupancyGrid.h"
+
+namespace {
+
+constexpr std::uint16_t NoChoiceSection = 0xFFFF;
+// Clash tests between two looks at the stop check.
+constexpr std::uint64_t WorkPerPoll = 1u << 16;
+// Pruning before the walk stops after this many clash tests; the walk then
+// starts from what is left (still correct, only less narrowed).
+constexpr std::uint64_t MaxPruneWork = 200'000'000;
+// Clash tests the clash rows may cost to build.
+constexpr std::uint64_t MaxRowTests = 20'000'000;
+
+DaySet ConsideredDays(int lastDay) { return DaysUpTo(std::clamp(lastDay, 0, GridDays - 1)); }
+
+}  // namespace
+
+Choice ChoiceOf(const SectionRecord& section, std::uint16_t index, int lastDay) {
+  const MinuteRange range = SectionMinutes(section);
+  return {index, static_cast<DaySet>(section.Days & ConsideredDays(lastDay)), static_cast<std::int16_t>(range.First),
+          static_cast<std::int16_t>(std::max(range.First, range.Last))};
+}
+
+bool SectionsClash(const SectionRecord& a, const SectionRecord& b, int lastDay) {
+  return ChoicesClash(ChoiceOf(a, 0, lastDay), ChoiceOf(b, 0, lastDay));
+}
+
+void ChoiceSummary::Build(std::span<const Choice> choices, const DomainWord* live) {
+  masks_.clear();
+  std::array<int, 128> at;
+  at.fill(-1);
+  for (std::size_t w = 0; w * DomainWordBits < choices.size(); ++w) {
+    for (DomainWord bits = live[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t i = w * DomainWordBits + static_cast<std::size_t>(std::countr_zero(bits));
+      if (i >= choices.size()) break;
+      const Choice& c = choices[i];
+      int& slot = at[c.Days & 0x7F];
+      if (slot < 0) {
+        slot = static_cast<int>(masks_.size());
+        masks_.push_back({c.Days, c.Last, c.First});
+      } else {
+        Mask& m = masks_[static_cast<std::size_t>(slot)];
+        m.MinLast = std::min(m.MinLast, c.Last);
+        m.MaxFirst = std::max(m.MaxFirst, c.First);
+      }
+    }
+  }
+}
+
+bool ChoiceSummary::HasPartner(const Choice& c) const {
+  return std::any_of(masks_.begin(), masks_.end(), [&](const Mask& m) {
+    return (m.Days & c.Days) == 0 || m.MinLast < c.First || m.MaxFirst > c.Last;
+  });
+}
+
+SearchSpace::Status SearchSpace::Build(const ClassTable& table, int lastDay, const StopCheck& stop) {
+  const int n = table.ClassCount();
+  std::size_t sections = 0;
+  for (int k = 1; k <= n; ++k) sections += table.Class(k).Sections.size();
+  if (sections > MaxTotalSections) {
+    refusal_ = "This class set is too large to search: " + std::to_string(sections) + " sections (at most " +
+               std::to_string(MaxTotalSections) + ").";
+    return Status::TooLarge;
+  }
+
+  choices_.assign(static_cast<std::size_t>(n), {});
+  domain_.assign(static_cast<std::size_t>(n), {});
+  live_.assign(static_cast<std::size_t>(n), 0);
+  // Per class and day, the span from the earliest start to the latest end:
+  // two classes whose spans never meet on a day cannot clash.
+  std::vector<std::array<std::pair<int, int>, GridDays>> spans(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) {
+    const ClassRecord& cls = table.Class(k + 1);
+    auto& list = choices_[static_cast<std::size_t>(k)];
+    list.reserve(cls.Sections.size() + 1);
+    for (std::size_t s = 0; s < cls.Sections.size(); ++s)
+      list.push_back(ChoiceOf(cls.Sections[s], static_cast<std::uint16_t>(s), lastDay));
+    // An optional class is left out after its sections; a class without
+    // sections has the one choice of taking none.
+    if (cls.Sections.empty() || cls.Optional == 1) list.push_back(Choice{NoChoiceSection, 0, 0, 0});
+    auto& dom = domain_[static_cast<std::size_t>(k)];
+    dom.assign(Words(k), 0);
+    for (std::size_t i = 0; i < list.size(); ++i) dom[i / DomainWordBits] |= DomainWord{1} << (i % DomainWordBits);
+    live_[static_cast<std::size_t>(k)] = list.size();
+    auto& span = spans[static_cast<std::size_t>(k)];
+    span.fill({GridMinutes, -1});
+    for (const Choice& c : list)
+      for (int d = 0; d < GridDays; ++d)
+        if ((c.Days >> d) & 1) {
+          span[static_cast<std::size_t>(d)].first = std::min<int>(span[static_cast<std::size_t>(d)].first, c.First);
+          span[static_cast<std::size_t>(d)].second = std::max<int>(span[static_cast<std::size_t>(d)].second, c.Last);
+        }
+  }
+
+  neighbours_.assign(static_cast<std::size_t>(n), {});
+  later_.assign(static_cast<std::size_t>(n), {});
+  for (int j = 0; j < n; ++j)
+    for (int k = j + 1; k < n; ++k) {
+      bool meet = false;
+      for (std::size_t d = 0; d < GridDays && !meet; ++d) {
+        const auto a = spans[static_cast<std::size_t>(j)][d];
+        const auto b = spans[static_cast<std::size_t>(k)][d];
+        meet = a.second >= 0 && b.second >= 0 && a.first <= b.second && b.first <= a.second;
+      }
+      if (!meet) continue;
+      neighbours_[static_cast<std::size_t>(j)].push_back(k);
+      neighbours_[static_cast<std::size_t>(k)].push_back(j);
+      later_[static_cast<std::size_t>(j)].push_back(k);
+    }
+  for (auto& list : neighbours_) std::sort(list.begin(), list.end());
+
+  if (!Prune(stop) || !BuildRows(stop)) return Status::Stopped;
+  return Status::Ready;
+}
+
+bool SearchSpace::BuildRows(const StopCheck& stop) {
+  const int n = ClassCount();
+  std::size_t words = 0;
+  std::uint64_t tests = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j : LaterNeighbours(k)) {
+      words += Choices(k).size() * Words(j);
+      tests += static_cast<std::uint64_t>(Choices(k).size()) * Choices(j).size();
+    }
+  // The size is known before anything is allocated.
+  if (empty_ || words == 0 || words * sizeof(DomainWord) > MaxRowBytes || tests > MaxRowTests) return true;
+  rows_.assign(words, 0);
+  rowAt_.assign(static_cast<std::size_t>(n), {});
+  std::size_t at = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j : LaterNeighbours(k)) {
+      rowAt_[static_cast<std::size_t>(k)].push_back(at);
+      const auto mine = Choices(k);
+      const auto theirs = Choices(j);
+      for (const Choice& c : mine) {
+        for (std::size_t b = 0; b < theirs.size(); ++b)
+          if (!ChoicesClash(c, theirs[b])) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+        at += Words(j);
+        work_ += theirs.size();
+      }
+      if (!Poll(stop)) return false;
+    }
+  return true;
+}
+
+bool SearchSpace::NarrowLater(int k, std::size_t i, std::size_t n, const DomainWord* src, DomainWord* dst) {
+  const int j = LaterNeighbours(k)[n];
+  if (rows_.empty()) return Narrow(j, src, Choices(k)[i], dst) != 0;
+  const std::size_t words = Words(j);
+  const DomainWord* row = &rows_[rowAt_[static_cast<std::size_t>(k)][n] + i * words];
+  DomainWord any = 0;
+  for (std::size_t w = 0; w < words; ++w) any |= dst[w] = src[w] & row[w];
+  work_ += words;
+  return any != 0;
+}
+
+bool SearchSpace::Poll(const StopCheck& stop) {
+  if (work_ < nextPoll_) return true;
+  nextPoll_ = work_ + WorkPerPoll;
+  return !(stop && stop());
+}
+
+// Arc consistency over the clash graph: a class whose choices changed has
+// its neighbours checked against it again.
+bool SearchSpace::Prune(const StopCheck& stop) {
+  const int n = ClassCount();
+  nextPoll_ = work_ + WorkPerPoll;
+  std::deque<int> queue;
+  std::vector<char> queued(static_cast<std::size_t>(n), 1);
+  for (int k = 0; k < n; ++k) {
+    queue.push_back(k);
+    if (live_[static_cast<std::size_t>(k)] == 0) empty_ = true;
+  }
+  ChoiceSummary summary;
+  const std::uint64_t limit = work_ + MaxPruneWork;
+  while (!queue.empty() && !empty_ && work_ < limit) {
+    const int k = queue.front();
+    queue.pop_front();
+    queued[static_cast<std::size_t>(k)] = 0;
+    summary.Build(Choices(k), Domain(k));
+    work_ += Live(k);
+    for (int j : Neighbours(k)) {
+      auto& dom = domain_[static_cast<std::size_t>(j)];
+      const auto choices = Choices(j);
+      bool changed = false;
+      for (std::size_t w = 0; w < dom.size(); ++w) {
+        for (DomainWord bits = dom[w]; bits != 0; bits &= bits - 1) {
+          const int b = std::countr_zero(bits);
+          ++work_;
+          if (summary.HasPartner(choices[w * DomainWordBits + static_cast<std::size_t>(b)])) continue;
+          dom[w] &= ~(DomainWord{1} << b);
+          --live_[static_cast<std::size_t>(j)];
+          changed = true;
+        }
+      }
+      if (!Poll(stop)) return false;
+      if (!changed) continue;
+      if (live_[static_cast<std::size_t>(j)] == 0) {
+        empty_ = true;
+        break;
+      }
+      if (!queued[static_cast<std::size_t>(j)]) {
+        queued[static_cast<std::size_t>(j)] = 1;
+        queue.push_back(j);
+      }
+    }
+  }
+  return true;
+}
+
+std::size_t SearchSpace::Narrow(int j, const DomainWord* src, const Choice& c, DomainWord* dst) {
+  const auto choices = Choices(j);
+  const std::size_t words = Words(j);
+  std::size_t live = 0;
+  if (c.Days == 0) {
+    for (std::size_t w = 0; w < words; ++w) live += static_cast<std::size_t>(std::popcount(dst[w] = src[w]));
+    return live;
+  }
+  for (std::size_t w = 0; w < words; ++w) {
+    DomainWord out = src[w];
+    for (DomainWord bits = src[w]; bits != 0; bits &= bits - 1) {
+      const int b = std::countr_zero(bits);
+      ++work_;
+      if (ChoicesClash(c, choices[w * DomainWordBits + static_cast<std::size_t>(b)]))
+        out &= ~(DomainWord{1} << b);
+      else
+        ++live;
+    }
+    dst[w] = out;
+  }
+  return live;
+}
+
+namespace {
+
+// A depth-first search over one group of classes that must take a section,
+// the one with the fewest choices left first; every choice narrows the
+// classes of the group it can clash with, and an emptied class ends that
+// branch.
+class ExistenceSearch {
+ public:
+  // domains[k]: where class k starts (a subset of its pruned domain).
+  ExistenceSearch(SearchSpace& space, std::vector<int> hard, std::span<const DomainWord* const> domains,
+                  std::uint64_t maxWork, const StopCheck& stop)
+      : space_(space),
+        limit_(space.Work() + maxWork),
+        stop_(stop),
+        nextPoll_(space.Work() + WorkPerPoll),
+        hard_(std::move(hard)),
+        domains_(domains) {}
+
+  SearchSpace::Existence Run() {
+    const std::size_t m = hard_.size();
+    // One class with a choice left has a schedule of its own.
+    if (m == 1) return SearchSpace::Existence::Yes;
+    offset_.assign(m + 1, 0);
+    std::unordered_map<int, std::size_t> index;
+    for (std::size_t h = 0; h < m; ++h) {
+      offset_[h + 1] = offset_[h] + space_.Words(hard_[h]);
+      index.emplace(hard_[h], h);
+    }
+    near_.assign(m, {});
+    for (std::size_t h = 0; h < m; ++h)
+      for (int j : space_.Neighbours(hard_[h]))
+        if (const auto it = index.find(j); it != index.end()) near_[h].push_back(it->second);
+    const std::size_t words = offset_[m];
+    layers_.assign((m + 1) * words, 0);
+    live_.assign((m + 1) * m, 0);
+    for (std::size_t h = 0; h < m; ++h) {
+      const DomainWord* from = domains_[static_cast<std::size_t>(hard_[h])];
+      std::copy_n(from, space_.Words(hard_[h]), &layers_[offset_[h]]);
+      for (std::size_t w = 0; w < space_.Words(hard_[h]); ++w)
+        live_[h] += static_cast<std::size_t>(std::popcount(from[w]));
+    }
+    assigned_.assign(m, 0);
+    const bool found = Solve(0);
+    if (gaveUp_) return SearchSpace::Existence::Unknown;
+    return found ? SearchSpace::Existence::Yes : SearchSpace::Existence::No;
+  }
+
+ private:
+  DomainWord* Layer(std::size_t depth, std::size_t h) { return &layers_[depth * offset_.back() + offset_[h]]; }
+  std::size_t& Live(std::size_t depth, std::size_t h) { return live_[depth * hard_.size() + h]; }
+
+  bool Solve(std::size_t depth) {
+    const std::size_t m = hard_.size();
+    if (depth == m) return true;
+    std::size_t pick = m;
+    for (std::size_t h = 0; h < m; ++h)
+      if (!assigned_[h] && (pick == m || Live(depth, h) < Live(depth, pick))) pick = h;
+    assigned_[pick] = 1;
+    const auto choices = space_.Choices(hard_[pick]);
+    const std::size_t words = space_.Words(hard_[pick]);
+    for (std::size_t w = 0; w < words; ++w) {
+      for (DomainWord bits = Layer(depth, pick)[w]; bits != 0; bits &= bits - 1) {
+        if (space_.Work() >= limit_ || !Poll()) {
+          gaveUp_ = true;
+          return false;
+        }
+        const Choice& c = choices[w * DomainWordBits + static_cast<std::size_t>(std::countr_zero(bits))];
+        std::copy_n(Layer(depth, 0), offset_.back(), Layer(depth + 1, 0));
+        std::copy_n(&Live(depth, 0), m, &Live(depth + 1, 0));
+        bool dead = false;
+        for (std::size_t j : near_[pick]) {
+          if (assigned_[j]) continue;
+          Live(depth + 1, j) = space_.Narrow(hard_[j], Layer(depth, j), c, Layer(depth + 1, j));
+          if (Live(depth + 1, j) == 0) {
+            dead = true;
+            break;
+          }
+        }
+        if (!dead && Solve(depth + 1)) return true;
+        if (gaveUp_) return false;
+      }
+    }
+    assigned_[pick] = 0;
+    return false;
+  }
+
+  bool Poll() {
+    if (space_.Work() < nextPoll_) return true;
+    nextPoll_ = space_.Work() + WorkPerPoll;
+    return !(stop_ && stop_());
+  }
+
+  SearchSpace& space_;
+  std::uint64_t limit_;
+  const StopCheck& stop_;
+  std::uint64_t nextPoll_;
+  std::vector<int> hard_;
+  std::span<const DomainWord* const> domains_;
+  bool gaveUp_ = false;
+  std::vector<std::size_t> offset_;
+  std::vector<std::vector<std::size_t>> near_;
+  std::vector<DomainWord> layers_;
+  std::vector<std::size_t> live_;
+  std::vector<char> assigned_;
+};
+
+}  // namespace
+
+std::vector<std::vector<int>> SearchSpace::Groups() const {
+  return Components(std::vector<char>(static_cast<std::size_t>(ClassCount()), 1));
+}
+
+std::vector<std::vector<int>> SearchSpace::HardGroups() const {
+  std::vector<const DomainWord*> domains;
+  for (int k = 0; k < ClassCount(); ++k) domains.push_back(Domain(k));
+  std::vector<char> all(static_cast<std::size_t>(ClassCount()), 1);
+  return Components(HardAmong(all, domains));
+}
+
+std::vector<char> SearchSpace::HardAmong(std::vector<char> in, std::span<const DomainWord* const> domains) const {
+  // A class that can take a choice clashing with nothing (no section, or
+  // one on no considered day) never decides whether a schedule exists.
+  for (int k = 0; k < ClassCount(); ++k) {
+    if (!in[static_cast<std::size_t>(k)]) continue;
+    const auto choices = Choices(k);
+    const DomainWord* live = domains[static_cast<std::size_t>(k)];
+    for (std::size_t i = 0; i < choices.size(); ++i)
+      if (choices[i].Days == 0 && ((live[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0) {
+        in[static_cast<std::size_t>(k)] = 0;
+        break;
+      }
+  }
+  return in;
+}
+
+std::vector<std::vector<int>> SearchSpace::Components(std::vector<char> in) const {
+  std::vector<std::vector<int>> groups;
+  std::vector<int> stack;
+  for (int k = 0; k < ClassCount(); ++k) {
+    if (!in[static_cast<std::size_t>(k)]) continue;
+    in[static_cast<std::size_t>(k)] = 0;
+    std::vector<int> group;
+    stack.push_back(k);
+    while (!stack.empty()) {
+      const int j = stack.back();
+      stack.pop_back();
+      group.push_back(j);
+      for (int i : Neighbours(j))
+        if (in[static_cast<std::size_t>(i)]) {
+          in[static_cast<std::size_t>(i)] = 0;
+          stack.push_back(i);
+        }
+    }
+    std::sort(group.begin(), group.end());
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+SearchSpace::Existence SearchSpace::AnySchedule(std::uint64_t maxWork, const StopCheck& stop) {
+  if (empty_) return Existence::No;
+  std::vector<int> all(static_cast<std::size_t>(ClassCount()));
+  std::vector<const DomainWord*> domains;
+  for (int k = 0; k < ClassCount(); ++k) {
+    all[static_cast<std::size_t>(k)] = k;
+    domains.push_back(Domain(k));
+  }
+  return AnyScheduleAmong(all, domains, maxWork, stop);
+}
+
+SearchSpace::Existence SearchSpace::AnyScheduleAmong(std::span<const int> classes,
+                                                     std::span<const DomainWord* const> domains,
+                                                     std::uint64_t maxWork, const StopCheck& stop) {
+  std::vector<char> in(static_cast<std::size_t>(ClassCount()), 0);
+  for (int k : classes) {
+    const DomainWord* d = domains[static_cast<std::size_t>(k)];
+    if (std::all_of(d, d + Words(k), [](DomainWord w) { return w == 0; })) return Existence::No;
+    in[static_cast<std::size_t>(k)] = 1;
+  }
+  // Classes of different groups never clash, so a schedule exists exactly
+  // when every group has one of its own. The smaller groups go first, and
+  // each first gets its share of the work, so that one hard group that
+  // cannot be decided does not use up the work a small dead group needs;
+  // groups left undecided then share what is left, in the same order.
+  std::vector<std::vector<int>> groups = Components(HardAmong(std::move(in), domains));
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  const std::uint64_t limit = work_ + maxWork;
+  std::vector<const std::vector<int>*> undecided;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (work_ >= limit) return Existence::Unknown;
+    const std::uint64_t share = std::max<std::uint64_t>((limit - work_) / (groups.size() - g), 1);
+    const Existence answer = ExistenceSearch(*this, groups[g], domains, share, stop).Run();
+    if (answer == Existence::No) return Existence::No;
+    if (answer == Existence::Unknown) undecided.push_back(&groups[g]);
+  }
+  for (const std::vector<int>* group : undecided) {
+    if (work_ >= limit) return Existence::Unknown;
+    const Existence answer = ExistenceSearch(*this, *group, domains, limit - work_, stop).Run();
+    if (answer != Existence::Yes) return answer;
+  }
+  return Existence::Yes;
+}

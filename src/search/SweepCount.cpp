@@ -1,0 +1,140 @@
+#include "search/SweepCount.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+constexpr int Days = 7;
+constexpr std::size_t StepsPerPoll = 4096;
+
+// What a partial schedule leaves to the choices still to come: the classes
+// it took, and per day the last minute it is busy (-1: free from now on).
+struct State {
+  std::uint64_t used = 0;
+  std::array<std::int16_t, Days> busy{-1, -1, -1, -1, -1, -1, -1};
+  friend bool operator==(const State&, const State&) = default;
+};
+
+struct StateHash {
+  std::size_t operator()(const State& s) const {
+    std::uint64_t h = s.used * 0x9E3779B97F4A7C15ull;
+    for (std::int16_t b : s.busy) h = (h ^ static_cast<std::uint16_t>(b)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
+
+// A choice that takes a section, at its first minute.
+struct Event {
+  std::int16_t first;
+  int klass;
+  std::size_t choice;
+};
+
+enum class Outcome { Done, GaveUp, Stopped };
+
+template <typename N>
+Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
+              const std::function<bool()>& keepGoing, ScheduleCounts& out) {
+  const int n = space.ClassCount();
+  std::vector<Event> events;
+  std::uint64_t mandatory = 0;
+  std::vector<int> lastStart(static_cast<std::size_t>(n), -1);
+  for (int k = 0; k < n; ++k) {
+    bool optional = false;
+    const auto choices = space.Choices(k);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      if (!space.IsLive(k, i)) continue;
+      if (choices[i].Section == NoSection) {
+        optional = true;
+        continue;
+      }
+      events.push_back({choices[i].First, k, i});
+      lastStart[static_cast<std::size_t>(k)] = std::max<int>(lastStart[static_cast<std::size_t>(k)], choices[i].First);
+    }
+    if (!optional) mandatory |= std::uint64_t{1} << k;
+    if (!optional && lastStart[static_cast<std::size_t>(k)] < 0) {
+      out = {};
+      return Outcome::Done;
+    }
+  }
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.first < b.first; });
+
+  std::unordered_map<State, N, StateHash> states, next;
+  states.emplace(State{}, N::Of(1, 1));
+  std::vector<std::pair<State, N>> taken;
+  std::size_t steps = 0;
+  const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !keepGoing || keepGoing(); };
+
+  for (std::size_t e = 0; e < events.size();) {
+    const int t = events[e].first;
+    // From minute t on: a day busy until before t is free, and a state that
+    // has not taken a class that must be taken and has no choice left from
+    // t on has no schedule.
+    std::uint64_t due = 0;
+    for (int k = 0; k < n; ++k)
+      if (lastStart[static_cast<std::size_t>(k)] < t) due |= std::uint64_t{1} << k;
+    due &= mandatory;
+    next.clear();
+    for (auto& [s, count] : states) {
+      if (!poll()) return Outcome::Stopped;
+      if ((s.used & due) != due) continue;
+      State free = s;
+      for (std::int16_t& b : free.busy)
+        if (b < t) b = -1;
+      next[free].AddTimes(count, 1);
+    }
+    std::swap(states, next);
+    for (; e < events.size() && events[e].first == t; ++e) {
+      const Event& ev = events[e];
+      const Choice& c = space.Choices(ev.klass)[ev.choice];
+      const std::uint64_t bit = std::uint64_t{1} << ev.klass;
+      const std::uint32_t w = weight[static_cast<std::size_t>(ev.klass)][ev.choice];
+      taken.clear();
+      for (const auto& [s, count] : states) {
+        if (!poll()) return Outcome::Stopped;
+        if (s.used & bit) continue;
+        bool fits = true;
+        for (unsigned days = c.Days; days != 0 && fits; days &= days - 1)
+          fits = s.busy[static_cast<std::size_t>(std::countr_zero(days))] < 0;
+        if (!fits) continue;
+        State with = s;
+        with.used |= bit;
+        for (unsigned days = c.Days; days != 0; days &= days - 1)
+          with.busy[static_cast<std::size_t>(std::countr_zero(days))] = c.Last;
+        N part{};
+        part.AddTimes(count, w);
+        taken.emplace_back(with, std::move(part));
+      }
+      for (auto& [s, count] : taken) states[s].AddTimes(count, 1);
+      if (states.size() > maxStates) return Outcome::GaveUp;
+    }
+  }
+  N total{};
+  for (const auto& [s, count] : states)
+    if ((s.used & mandatory) == mandatory) total.AddTimes(count, 1);
+  out = total.Exact();
+  return Outcome::Done;
+}
+
+}  // namespace
+
+std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
+                                      std::size_t maxStates, const std::function<bool()>& keepGoing, bool* stopped) {
+  if (stopped) *stopped = false;
+  if (space.ClassCount() > 64) return std::nullopt;
+  if (space.Empty()) return ScheduleCounts{};
+  ScheduleCounts out;
+  Outcome outcome = Outcome::Done;
+  try {
+    outcome = Sweep<Counts64>(space, weight, maxStates, keepGoing, out);
+  } catch (const CountOverflow&) {
+    outcome = Sweep<ExactCounts>(space, weight, maxStates, keepGoing, out);
+  }
+  if (outcome == Outcome::Stopped && stopped) *stopped = true;
+  if (outcome != Outcome::Done) return std::nullopt;
+  return out;
+}

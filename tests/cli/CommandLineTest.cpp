@@ -1,0 +1,252 @@
+#include "cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "exchange/ClassCsv.h"
+#include "storage/PreferencesCodec.h"
+#include "screens/preferences/PreferenceFileScreens.h"
+#include "shell/BestSchedule.h"
+#include "shell/ProcessingCenter.h"
+#include "storage/SlotFile.h"
+#include "support/Files.h"
+#include "support/Records.h"
+#include "support/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTerm =
+    "code,name,credits,must,section,start,end,days,schedule\n"
+    "CS101,Intro to Programming,4,Y,01,8:30AM,9:20AM,MWF,LEC A\n"
+    "CS101,Intro to Programming,4,Y,02,13:00,13:50,TUTH,\n"
+    "MA201,\"Calculus, II\",3,Y,1,9:00AM,10:15AM,TUTH,Room 5\n"
+    "MA201,\"Calculus, II\",3,Y,2,10:00AM,10:50AM,MWF,\n"
+    "ART1,Dessin \xC3\xA0 main lev\xC3\xA9\x65,2,N,A,2:00PM,4:45PM,TH,Studio\n";
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+Outcome Cli(const fs::path& dir, std::vector<std::string> args) {
+  std::ostringstream out, err;
+  Outcome r;
+  r.code = RunCommandLine(args, out, err, dir);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// The classes as a user would start: the CSV file imported into slot 1.
+struct Imported {
+  TempDir dir;
+  fs::path csv = dir.Path() / "term.csv";
+  Imported() {
+    WriteFile(csv, kTerm);
+    const Outcome r = Cli(dir.Path(), {"import", csv.string(), "--slot", "1", "--description", "Fall"});
+    EXPECT_EQ(r.code, 0) << r.err;
+  }
+};
+
+}  // namespace
+
+TEST(CommandLineTool, ImportWritesTheSlotAndRefusesAnExistingOneWithoutForce) {
+  Imported t;
+  const fs::path slot = t.dir.Path() / "SCHED0.DAT";
+  auto contents = ReadSlotFile(slot);
+  ASSERT_TRUE(contents) << contents.Reason();
+  EXPECT_EQ(contents->Description, "Fall");
+  ASSERT_EQ(contents->Classes.size(), 3u);
+  EXPECT_EQ(contents->Classes[2].ClassName, "Dessin \x85 main lev\x82" "e");
+  const auto before = ReadBytes(slot);
+
+  Outcome again = Cli(t.dir.Path(), {"import", t.csv.string(), "--slot=1"});
+  EXPECT_EQ(again.code, 2);
+  EXPECT_EQ(again.err, "classplan: import: slot 1 (SCHED0.DAT) already holds \"Fall\"; --force replaces it\n");
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(ReadBytes(slot), before);
+
+  Outcome forced = Cli(t.dir.Path(), {"import", t.csv.string(), "--slot", "1", "--force"});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_EQ(forced.out, "SCHED0.DAT: 3 classes, 5 sections\n");
+  ASSERT_TRUE((contents = ReadSlotFile(slot)));
+  EXPECT_EQ(contents->Description, "Imported from term.csv");
+}
+
+TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) {
+  Imported t;
+  WriteFile(t.dir.Path() / "bad.csv", std::string(kTerm) + "PHYS,Physics,4,Y,1,9:00AM,8:00AM,F,\n");
+  const auto bad = (t.dir.Path() / "bad.csv").string();
+  const auto slot1 = ReadBytes(t.dir.Path() / "SCHED0.DAT");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"import", bad, "--slot", "2"},
+       "classplan: import: " + bad + ", line 7, column end: 08:00 AM is not after the start, 09:00 AM\n"},
+      {{"import", bad}, "classplan: import: --slot N (1 to 10) is needed (try --help)\n"},
+      {{"import", t.csv.string(), "--slot", "11"}, "classplan: import: --slot takes a number from 1 to 10, not '11'\n"},
+      {{"import", t.csv.string(), "--slot", "2", "--description", std::string(51, 'd')},
+       "classplan: import: the description is longer than 50 characters\n"},
+      {{"import", "--slot", "2"}, "classplan: import: give one CSV file to import (try --help)\n"},
+      {{"export", "--slot", "5"}, "classplan: export: slot 5 (SCHED4.DAT) is empty\n"},
+      {{"export", "--slot"}, "classplan: export: --slot needs a value (try --help)\n"},
+      {{"export", "--slot", "1", "--best"}, "classplan: export: unknown option '--best' (try --help)\n"},
+      {{"schedules", "--slot", "1", "--format", "xml"}, "classplan: schedules: --format is text, csv or json, not 'xml'\n"},
+      {{"schedules", "--slot", "1", "--top", "0"}, "classplan: schedules: --top takes a number from 1 to 1000000000, not '0'\n"},
+      {{"calendar", "--slot", "1", "--term", "2026-09-07..2026-12-18"},
+       "classplan: calendar: give either --best or --rank K (try --help)\n"},
+      {{"calendar", "--slot", "1", "--best"},
+       "classplan: calendar: --term FIRST..LAST is needed, for example 2026-09-07..2026-12-18\n"},
+      {{"calendar", "--slot", "1", "--best", "--term", "2026-12-18..2026-09-07"},
+       "classplan: calendar: --term: the last day, 2026-09-07, is before the first, 2026-12-18\n"},
+      {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-02-30"},
+       "classplan: calendar: --term: \"2026-02-30\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)\n"},
+      {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18"},
+       "classplan: calendar: --rank 99: the ranking has only 8 timetables\n"},
+      {{"frobnicate"}, "classplan: unknown argument 'frobnicate' (try --help)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Cli(t.dir.Path(), c.args);
+    EXPECT_EQ(r.code, 2) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "") << c.err;
+  }
+  EXPECT_FALSE(fs::exists(t.dir.Path() / "SCHED1.DAT"));
+  EXPECT_EQ(ReadBytes(t.dir.Path() / "SCHED0.DAT"), slot1);
+}
+
+TEST(CommandLineTool, ExportThenImportGivesTheSameSlotFileByteForByte) {
+  Imported t;
+  const Outcome exported = Cli(t.dir.Path(), {"export", "--slot", "1"});
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  WriteFile(t.dir.Path() / "again.csv", exported.out);
+  const Outcome imported =
+      Cli(t.dir.Path(), {"import", (t.dir.Path() / "again.csv").string(), "--slot", "2", "--description", "Fall"});
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  EXPECT_EQ(ReadBytes(t.dir.Path() / "SCHED1.DAT"), ReadBytes(t.dir.Path() / "SCHED0.DAT"));
+  EXPECT_EQ(Cli(t.dir.Path(), {"export", "--slot", "2"}).out, exported.out);
+}
+
+// Standard output that takes nothing (a full disk, a closed pipe): an error
+// with exit code 2, never a success with a cut output.
+TEST(CommandLineTool, AnOutputThatCannotBeWrittenIsAnError) {
+  struct Full : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+  };
+  Imported t;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--slot", "1"},
+                                               {"schedules", "--slot", "1", "--best"},
+                                               {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18"}}) {
+    Full full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLine(args, out, err, t.dir.Path()), 2) << args[0];
+    EXPECT_EQ(err.str(), "classplan: " + args[0] + ": cannot write to standard output\n");
+  }
+}
+
+TEST(CommandLineTool, SchedulesAsTextAreTheListOfScheduleTxt) {
+  Imported t;
+  // The program's own file of every schedule, in list mode.
+  Session s;
+  s.st.WorkDir = t.dir.Path();
+  s.st.Classes.Classes = ReadSlotFile(t.dir.Path() / "SCHED0.DAT")->Classes;
+  ScheduleList list(s.st.Classes.ClassCount());
+  std::uint64_t count = 0;
+  s.keys.Type("x\r");
+  ShowAllSchedules(s.con, s.st, list, OutputMode::Normal, Destination::File, count);
+  const std::string file = ReadAll(t.dir.Path() / "SCHEDULE.TXT");
+  ASSERT_EQ(count, 8u);
+
+  const Outcome all = Cli(t.dir.Path(), {"schedules", "--slot", "1"});
+  EXPECT_EQ(all.code, 0) << all.err;
+  EXPECT_EQ(all.out, file);
+  const Outcome top = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--top", "2"});
+  EXPECT_EQ(top.out, file.substr(0, file.find("SCHEDULE # 3 OF")));
+}
+
+TEST(CommandLineTool, TheRankingInCsvAndJsonIsBestFirstWithRatings) {
+  Imported t;
+  const Outcome csv = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--format", "csv"});
+  ASSERT_EQ(csv.code, 0) << csv.err;
+  std::istringstream lines(csv.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "number,rating,total_credits,code,name,credits,must,section,start,end,days,schedule");
+  double previous = 1e9;
+  int rows = 0, lastNumber = 0;
+  while (std::getline(lines, line)) {
+    ++rows;
+    const int number = std::stoi(line);
+    const double rating = std::stod(line.substr(line.find(',') + 1));
+    EXPECT_GE(number, lastNumber);
+    if (number != lastNumber) {
+      EXPECT_LE(rating, previous + 1e-9) << line;
+    }
+    previous = rating;
+    lastNumber = number;
+  }
+  EXPECT_EQ(lastNumber, 8);
+  EXPECT_GE(rows, 16);  // every schedule takes CS101 and MA201
+
+  const Outcome json = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", "3", "--format", "json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  WriteFile(t.dir.Path() / "out.json", json.out);
+  // An independent reader: the JSON parses and holds the three best.
+  const std::string check = "/usr/bin/python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+                            "assert d['count']==8 and d['timetables']==8 and d['ranked'] and len(d['schedules'])==3; "
+                            "r=[s['rating'] for s in d['schedules']]; assert r==sorted(r,reverse=True); "
+                            "assert d['schedules'][0]['sections'][0]['code']=='CS101'\" " +
+                            (t.dir.Path() / "out.json").string();
+  EXPECT_EQ(std::system(check.c_str()), 0) << json.out;
+}
+
+// A rating just below zero is written as the screen writes it: zero, never
+// a negative zero (-0.00 in CSV, -0.0000 in JSON).
+TEST(CommandLineTool, ARatingThatRoundsToZeroIsWrittenWithoutAMinus) {
+  struct Case {
+    const char* format;
+    double compactWeight;  // the only preference that counts: every rating lies in (weight, 0)
+    const char* zero;
+  };
+  for (const Case& c : {Case{"csv", -0.001, ",+0.00,"}, Case{"json", -0.00001, "\"rating\":0.0000,"}}) {
+    SCOPED_TRACE(c.format);
+    Imported t;
+    Preferences p;
+    p.EvenSpreadWeight = p.EndAtWeight = p.EndBeforeWeight = p.EndAfterWeight = 0;
+    p.ExactCreditsWeight = p.MoreCreditsWeight = 0;
+    p.EndAsSoonAsPossible = 0;
+    p.MostHoursDays = p.LeastHoursDays = 0;
+    p.CompactWeight = c.compactWeight;
+    const std::vector<std::uint8_t> bytes = EncodePreferences(p);
+    WriteFile(t.dir.Path() / PreferencesFileName, std::string(bytes.begin(), bytes.end()));
+    const Outcome r = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--format", c.format});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(c.zero), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("-0.00"), std::string::npos) << r.out;
+  }
+}
+
+TEST(CommandLineTool, TheRankingAsTextIsWhatBestWritesToAFile) {
+  Imported t;
+  Session s;
+  s.st.WorkDir = t.dir.Path();
+  s.st.Classes.Classes = ReadSlotFile(t.dir.Path() / "SCHED0.DAT")->Classes;
+  s.st.Display.Output = Destination::File;
+  ScheduleList best(s.st.Classes.ClassCount());
+  Ranking ranking;
+  // The count line's pause, the reasons' pause, "all", the offered name.
+  s.keys.Type("x").Type("x").Type("\b\bA\r").Type("\r");
+  BestScheduleOperation(s.con, s.st, best, ranking);
+  const std::string file = ReadAll(t.dir.Path() / "SCHEDULE.TXT");
+  ASSERT_FALSE(file.empty()) << s.Text();
+  const Outcome ranked = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best"});
+  EXPECT_EQ(ranked.code, 0) << ranked.err;
+  EXPECT_EQ(ranked.out, file);
+}

@@ -1,0 +1,195 @@
+#include "exchange/ClassCsv.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "model/ClockTime.h"
+#include "storage/SlotFile.h"
+#include "support/Records.h"
+
+namespace {
+
+constexpr const char* kHeader = "code,name,credits,must,section,start,end,days,schedule\n";
+
+// A time as ParseTime gives it, so that records compare exactly.
+ClockTime At(int h, int m) { return TimeAtMinute(h * 60 + m); }
+
+std::vector<std::uint8_t> SlotBytes(const ClassTable& t) { return EncodeSlotFile("x", t); }
+
+ClassTable Decode(const std::string& text) {
+  ClassCsvError error;
+  auto t = DecodeClassCsv(text, error);
+  EXPECT_TRUE(t.has_value()) << error.Message();
+  return t ? *t : ClassTable{};
+}
+
+// A class set with every kind of value a file can carry.
+ClassTable VariedClasses() {
+  ClassTable t;
+  ClassRecord a = Class("CS101",
+                        {Section(At(8, 30), At(9, 20), 0x15, "01", "LEC A"),
+                         Section(At(0, 1), At(23, 59), 0x7F, "1234", std::string(20, 'S'))},
+                        {.Name = "Data, \"Big\" Ideas", .Credits = 4});
+  ClassRecord b = Class("FR\x82", {Section(At(12, 30), At(13, 45), 0x0A, "2", "")},
+                        {.Name = "Fran\x87" "ais  avanc\x82 ", .Credits = 3});
+  b.Optional = 1;
+  ClassRecord bare = Class(std::string(10, 'C'), {}, {.Name = std::string(40, 'n'), .Credits = 99});
+  ClassRecord blanks =
+      Class("", {Section(At(0, 30), At(12, 0), 0x60, "9", " x ")}, {.Name = " leading blank", .Credits = 0});
+  t.Classes = {a, b, bare, blanks};
+  return t;
+}
+
+}  // namespace
+
+TEST(ClassCsv, ReadsTheDocumentedFormat) {
+  const ClassTable t = Decode(std::string(kHeader) +
+                              "CS101,Intro to Programming,4,Y,01,8:30AM,9:20AM,MWF,LEC A\n"
+                              "CS101,Intro to Programming,4,Y,02,1:00 pm,13:50,TUTH,\n"
+                              "ART1,\"Drawing, \"\"Still\"\" Life\",2,n,,,,,\n"
+                              "MA\xC3\xA9,An\xC3\xBClysis,3,Y,1,0:30,12:45 AM,su,\n");
+  ASSERT_EQ(t.ClassCount(), 3);
+  EXPECT_EQ(t.Class(1),
+            Class("CS101",
+                  {Section(At(8, 30), At(9, 20), 0x15, "01", "LEC A"), Section(At(13, 0), At(13, 50), 0x0A, "02", "")},
+                  {.Name = "Intro to Programming", .Credits = 4}));
+  ClassRecord art = Class("ART1", {}, {.Name = "Drawing, \"Still\" Life", .Credits = 2});
+  art.Optional = 1;
+  EXPECT_EQ(t.Class(2), art);
+  // Letters CP437 has are kept as their CP437 codes.
+  EXPECT_EQ(t.Class(3),
+            Class("MA\x82", {Section(At(0, 30), At(0, 45), 0x40, "1", "")}, {.Name = "An\x81lysis", .Credits = 3}));
+}
+
+TEST(ClassCsv, LineEndsByteOrderMarkBlankLinesAndColumnOrderDoNotMatter) {
+  const std::string plain = std::string(kHeader) + "A1,Alpha,3,Y,1,9:00AM,9:50AM,MWF,R1\n\nB2,Beta,2,N,,,,,\n";
+  const std::string windows =
+      "\xEF\xBB\xBF" "Name , CODE,credits,must,section,start,end,days,schedule\r\n"
+      "Alpha,A1,3,y,1,09:00,9:50 am,mwf,R1\r\n\r\n,,,,,,,,\r\nBeta,B2,2,N,,,,,";
+  const ClassTable a = Decode(plain), b = Decode(windows);
+  EXPECT_EQ(a.ClassCount(), 2);
+  EXPECT_EQ(SlotBytes(a), SlotBytes(b));
+}
+
+TEST(ClassCsv, TimesInEveryFormTheProgramTakesAndThe24HourClock) {
+  const struct {
+    const char* text;
+    ClockTime want;
+  } cases[] = {
+      {"8:00AM", 8.00}, {"08:30 am", 8.30}, {"12:30 PM", 12.30}, {"12:30 AM", 0.30}, {"8:5PM", 20.05},
+      {"8.30AM", 8.30}, {"830AM", 8.30},    {"1030 am", 10.30}, {"445PM", 16.45},   {"13:30", 13.30},   {"8:05", 8.05},      {"0:01", 0.01},     {"23:59", 23.59},
+      {"00:00", 0},     {"24:00", 0},       {"13:60", 0},        {"13:3", 0},        {"130", 0},
+      {"12:00 AM", 0},  {"13:00 PM", 0},    {"", 0},             {":30", 0},         {"123:00", 0},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(ParseCsvTime(c.text), c.want, 1e-9) << c.text;
+}
+
+TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
+  const std::string ok = "A1,Alpha,3,Y,1,9:00AM,9:50AM,MWF,R1\n";
+  std::string fifty_one = kHeader;
+  for (int k = 1; k <= 51; ++k) fifty_one += "C" + std::to_string(k) + ",n,1,Y,,,,,\n";
+  const struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {"", "line 1: the header row is missing (code,name,credits,must,section,start,end,days,schedule)"},
+      {"code,name,credits,must,section,start,end,days\n",
+       "line 1: the header has no column \"schedule\" (the columns are "
+       "code,name,credits,must,section,start,end,days,schedule)"},
+      {"code,name,credits,must,section,start,end,days,schedule,room\n",
+       "line 1: the header names an unknown column \"room\" (the columns are "
+       "code,name,credits,must,section,start,end,days,schedule)"},
+      {kHeader + ok + "B1,Beta,3,Y,1,25:00,9:50AM,MWF,\n",
+       "line 3, column start: \"25:00\" is not a time (write it as 08:30 AM, 8:30PM or 13:30)"},
+      {kHeader + std::string("B1,Beta,3,Y,1,10:00AM,9:50AM,MWF,\n"),
+       "line 2, column end: 09:50 AM is not after the start, 10:00 AM"},
+      {kHeader + std::string("B1,Beta,3,Y,1,10:00AM,10:00AM,MWF,\n"),
+       "line 2, column end: 10:00 AM is not after the start, 10:00 AM"},
+      {kHeader + std::string("B1,") + std::string(41, 'n') + ",3,Y,,,,,\n",
+       "line 2, column name: \"" + std::string(41, 'n') + "\" is longer than 40 characters"},
+      {kHeader + std::string("B1,Beta,3,Y,12345,9:00AM,9:50AM,MWF,\n"),
+       "line 2, column section: \"12345\" is longer than 4 characters"},
+      {kHeader + std::string("B1,Beta,3,Y,1,9:00AM,9:50AM,MO,\n"),
+       "line 2, column days: \"MO\" is not a set of days (write them as M TU W TH F SA SU, for example MWF or TUTH)"},
+      {kHeader + std::string("B1,Beta,3,Y,1,9:00AM,9:50AM,,\n"),
+       "line 2, column days: a section needs its days (for example MWF or TUTH)"},
+      {kHeader + std::string("B1,Beta,3,Y,1,,9:50AM,M,\n"), "line 2, column start: a section needs its start time"},
+      {kHeader + std::string("B1,Beta,3,Y,,9:00AM,9:50AM,M,\n"), "line 2, column section: a section needs a number"},
+      {fifty_one, "line 52, column code: a 51st class; ClassPlan holds at most 50"},
+      {kHeader + ok + "B1,Beta,3,Y,,,,,\n" + "A1,Alpha,3,Y,2,9:00AM,9:50AM,TU,\n",
+       "line 4, column code: the rows of class \"A1\" are not together (its first row is line 2)"},
+      {kHeader + ok + "A1,Alpha,4,Y,2,9:00AM,9:50AM,TU,\n",
+       "line 3, column credits: differs from the credits of class \"A1\" on line 2"},
+      {kHeader + ok + "A1,Alpha,3,Y,,,,,\n",
+       "line 3, column section: a class with more than one row needs a section in every row (see the row of class "
+       "\"A1\" on line 2)"},
+      {kHeader + std::string("B1,Caf\xE9,3,Y,,,,,\n"),
+       "line 2, column name: holds bytes that are not UTF-8 text (save the file as UTF-8)"},
+      {kHeader + std::string("B1,Caf\xC3\xA9 \xE2\x82\xAC,3,Y,,,,,\n"),
+       "line 2, column name: holds the character \"\xE2\x82\xAC\" (U+20AC), which ClassPlan's character set (code "
+       "page 437) does not have"},
+      {kHeader + std::string("B1,\"Two\nlines\",3,Y,,,,,\n"), "line 2, column name: holds a control character (U+000A)"},
+      {kHeader + std::string("B1,Beta,three,Y,,,,,\n"),
+       "line 2, column credits: \"three\" is not a number of credits from 0 to 99"},
+      {kHeader + std::string("B1,Beta,100,Y,,,,,\n"),
+       "line 2, column credits: \"100\" is not a number of credits from 0 to 99"},
+      {kHeader + std::string("B1,Beta,3,yes,,,,,\n"),
+       "line 2, column must: \"yes\" is neither Y (the class must be in every schedule) nor N"},
+      {kHeader + std::string("B1,Beta,3,Y,,,,\n"), "line 2: 8 fields, but the header has 9"},
+      {kHeader + ok + "B1,Be\"ta,3,Y,,,,,\n",
+       "line 3: a quote out of place (a field holding a comma, a quote or a line end is enclosed in double quotes, "
+       "and a quote inside it is written twice)"},
+      {kHeader + ok + "B1,\"Beta,3,Y,,,,,\n",
+       "line 3: a quoted field is never closed (its closing double quote is missing)"},
+      // The fault lies in a later line of a row whose name spans two lines.
+      {kHeader + std::string("B1,\"x\",3,Y,1,9:00AM,9:50AM,M,\"one\ntwo\"\nB2,y,1,Y,1,9:00,8:00,M,\n"),
+       "line 2, column schedule: holds a control character (U+000A)"},
+  };
+  for (const auto& c : cases) {
+    ClassCsvError error;
+    EXPECT_FALSE(DecodeClassCsv(c.file, error).has_value()) << c.file;
+    EXPECT_EQ(error.Message(), c.message) << c.file;
+  }
+}
+
+TEST(ClassCsv, LineNumbersCountBlankLines) {
+  ClassCsvError error;
+  const std::string file = std::string(kHeader) + "\n\nB2,Beta,3,Y,1,9:00,8:00,M,\n";
+  EXPECT_FALSE(DecodeClassCsv(file, error));
+  EXPECT_EQ(error.Message(), "line 4, column end: 08:00 AM is not after the start, 09:00 AM");
+}
+
+TEST(ClassCsv, ExportThenImportGivesTheSameSlotBytes) {
+  const ClassTable t = VariedClasses();
+  const std::string csv = EncodeClassCsv(t);
+  const ClassTable back = Decode(csv);
+  EXPECT_EQ(back.Classes, t.Classes);
+  EXPECT_EQ(SlotBytes(back), SlotBytes(t));
+  EXPECT_EQ(EncodeClassCsv(back), csv);
+}
+
+TEST(ClassCsv, ExportWritesUtf8QuotingOnlyWhereNeeded) {
+  ClassTable t;
+  ClassRecord c = Class("CS101", {Section(At(8, 30), At(9, 20), 0x15, "01", "LEC A")},
+                        {.Name = "Data, \"Big\" Ideas", .Credits = 4});
+  ClassRecord fr = Class("FR2", {}, {.Name = "Fran\x87" "ais ", .Credits = 3});
+  fr.Optional = 1;
+  t.Classes = {c, fr};
+  EXPECT_EQ(EncodeClassCsv(t), std::string(kHeader) +
+                                   "CS101,\"Data, \"\"Big\"\" Ideas\",4,Y,01,08:30 AM,09:20 AM,MWF,LEC A\n"
+                                   "FR2,\"Fran\xC3\xA7" "ais \",3,N,,,,,\n");
+}
+
+TEST(ClassCsv, TheExampleFileOfTheReadmeImports) {
+  std::ifstream in(std::string(CLASSPLAN_SOURCE_DIR) + "/examples/CLASSES.CSV", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const ClassTable t = Decode(text);
+  ASSERT_EQ(t.ClassCount(), 4);
+  EXPECT_EQ(t.Class(3).ClassName, "Fran\x87" "ais pour d\x82" "butants");
+  EXPECT_EQ(t.Class(3).Sections.at(0).ScheduleText, "ROOM 12, \"B\"");
+  EXPECT_TRUE(t.Class(4).Sections.empty());
+}

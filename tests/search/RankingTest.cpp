@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <tuple>
+
+#include "model/ClockTime.h"
+#include "search/ClassSets.h"
+#include "search/Enumeration.h"
+#include "search/Ranking.h"
+#include "search/Rating.h"
+#include "search/SearchSpace.h"
+
+using namespace classsets;
+
+namespace {
+
+void RandomCredits(std::mt19937& rng, ClassTable& t) {
+  for (ClassRecord& c : t.Classes) c.Credits = static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, 5)(rng));
+}
+
+std::vector<std::uint16_t> Of(ScheduleRecord r) { return {r.begin(), r.end()}; }
+
+const char* WalkName(RankingWalk walk) {
+  switch (walk) {
+    case RankingWalk::Fastest: return "fastest walk";
+    case RankingWalk::Bounded: return "bounded walk";
+    case RankingWalk::Reordered: return "bounded walk in another order of the classes";
+  }
+  return "";
+}
+
+// The full ranking of every stored schedule against the ranking, walked
+// every way (the plain walk that rates them all, the bounded search in the
+// table's order of the classes and in another).
+void ExpectTopAgrees(const ClassTable& t, const Preferences& p, std::size_t k) {
+  const ScheduleList all = AllSchedules(t, p);
+  const ScheduleList ranked = RankSchedules(t, p, all);
+  const ScheduleRater rater(t, p);
+  for (const RankingWalk walk : {RankingWalk::Fastest, RankingWalk::Bounded, RankingWalk::Reordered}) {
+    SCOPED_TRACE(WalkName(walk));
+    const std::vector<RankedSchedule> top = RankTopSchedules(t, p, k, {}, nullptr, walk);
+    ASSERT_EQ(top.size(), std::min(k, ranked.size()));
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
+      ASSERT_EQ(top[i].Rating, rater.Rate(ranked[i])) << "place " << i + 1;
+    }
+  }
+  ASSERT_EQ(CountCompatibleSchedules(t, p), BigCount(all.size()));
+}
+
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnGeneratedSets) {
+  std::mt19937 rng(1717);
+  const std::size_t ks[] = {1, 3, 10, 1000};
+  for (int round = 0; round < 300; ++round) {
+    ClassTable t = RandomClassSet(rng, SmallSetShapes[round % 3]);
+    RandomCredits(rng, t);
+    const Preferences p = round % 5 == 0 ? Preferences{} : RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, p, ks[round % 4]);
+  }
+}
+
+// Sets where every combination fits (each class in its own slot, its
+// sections on different days) and sets of consecutive hours: the bounds
+// weigh the later classes' choices together there, and must not cut a
+// schedule that ranks.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingWhereEveryCombinationFits) {
+  struct Shape {
+    int classes, sections, step, length;
+  };
+  const Shape shapes[] = {{12, 2, 15, 10}, {7, 4, 30, 20}, {6, 5, 60, 50}, {5, 6, 45, 50}, {8, 3, 20, 30}};
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 40; ++round) {
+    const Shape& s = shapes[round % 5];
+    ClassTable t;
+    for (int k = 0; k < s.classes; ++k) {
+      std::vector<SectionRecord> list;
+      for (int i = 0; i < s.sections; ++i) {
+        const int start = 8 * 60 + k * s.step;
+        list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + s.length),
+                               static_cast<DaySet>(1 + (i * 7 + k + round) % 31), std::to_string(i + 1)));
+      }
+      t.Classes.push_back(Class(Code(k + 1), std::move(list)));
+    }
+    RandomCredits(rng, t);
+    if (round % 4 == 3) t.Classes.back().Optional = 1;
+    const Preferences p = round % 5 == 0 ? Preferences{} : RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, p, round % 2 == 0 ? 10 : 1000);
+  }
+}
+
+// Term-shaped sets (sections on the usual day patterns through the day)
+// under preferences whose terms pull against each other: compactness below
+// neutral, several start and end terms at once, an uneven spread. The
+// bounds weigh these together and must not cut a schedule that ranks.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnTermsWithTermsThatPullApart) {
+  const auto set = [](Preferences p, auto&& change) {
+    change(p);
+    return p;
+  };
+  const std::vector<Preferences> prefs = {
+      set(Preferences{}, [](Preferences& p) { p.CompactWeight = -1.0; }),
+      set(Preferences{}, [](Preferences& p) {
+        p.CompactWeight = -0.6;
+        p.StartAtWeight = 0.8;
+        p.StartAfterWeight = 1.0;
+        p.EndAsSoonAsPossible = 1;
+      }),
+      set(Preferences{}, [](Preferences& p) {
+        p.EvenSpreadWeight = 1.0;
+        p.StartBeforeWeight = -0.4;
+        p.EndAsSoonAsPossible = 0;
+        p.EndAtWeight = -1.0;
+        p.EndAfterWeight = 0.6;
+      }),
+      set(Preferences{}, [](Preferences& p) {
+        p.EvenSpreadWeight = -0.8;
+        p.CompactWeight = -0.2;
+        p.StartAtWeight = -0.8;
+        p.PreferredStart = TimeAtMinute(10 * 60);
+      }),
+  };
+  std::mt19937 rng(404);
+  for (int round = 0; round < 24; ++round) {
+    const ClassTable t = LargeTerm(rng, 4 + round % 3, 6, round % 2);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, prefs[static_cast<std::size_t>(round) % prefs.size()], round % 3 == 0 ? 1000 : 10);
+  }
+}
+
+// Past a million compatible schedules: many equal ratings (same hours on
+// different days), so ties must come in the order found.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingPastAMillion) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 2; ++round) {
+    ClassTable t = RandomWeek(rng, 7, 8, 8, 18, 50, 1);
+    RandomCredits(rng, t);
+    const Preferences p = round == 0 ? Preferences{} : RandomPreferences(rng);
+    const ScheduleList all = AllSchedules(t, p);
+    ASSERT_GT(all.size(), 1'000'000u) << "the set must pass a million";
+    const ScheduleList ranked = RankSchedules(t, p, all);
+    for (const RankingWalk walk : {RankingWalk::Fastest, RankingWalk::Reordered}) {
+      SCOPED_TRACE(WalkName(walk));
+      const std::vector<RankedSchedule> top = RankTopSchedules(t, p, 1000, {}, nullptr, walk);
+      ASSERT_EQ(top.size(), 1000u);
+      for (std::size_t i = 0; i < top.size(); ++i) ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
+    }
+    EXPECT_EQ(CountCompatibleSchedules(t, p), BigCount(all.size()));
+  }
+}
+
+TEST(Ranking, EqualTimetablesAreOneEntryInTheOrderOfTheirFirstSchedule) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 150; ++round) {
+    // Few distinct times, so that many sections of a class meet alike.
+    ClassTable t = RandomWeek(rng, 1 + round % 5, 6, 8, 10, 50, 2);
+    RandomCredits(rng, t);
+    if (round % 3 == 0) t.Classes.front().Optional = 1;
+    const Preferences p = RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const ScheduleList all = AllSchedules(t, p);
+    const ScheduleList ranked = RankSchedules(t, p, all);
+    // Fold the full ranking by hand: each timetable where it first appears.
+    std::map<Timetable, std::size_t> seen;
+    std::vector<std::size_t> firsts;
+    std::vector<std::uint64_t> members;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+      const auto [it, fresh] = seen.emplace(TimetableOf(t, ranked[i]), firsts.size());
+      if (fresh) {
+        firsts.push_back(i);
+        members.push_back(0);
+      }
+      ++members[it->second];
+    }
+    const std::size_t k = round % 2 == 0 ? 5 : 1000;
+    const RankingWalk walks[] = {RankingWalk::Fastest, RankingWalk::Bounded, RankingWalk::Reordered};
+    const Ranking r = RankTimetables(t, p, k, {}, walks[round % 6 / 2]);
+    EXPECT_EQ(r.Schedules, BigCount(all.size()));
+    EXPECT_EQ(r.Timetables, BigCount(firsts.size()));
+    ASSERT_EQ(r.Best.size(), std::min(k, firsts.size()));
+    for (std::size_t i = 0; i < r.Best.size(); ++i) {
+      const RankedTimetable& e = r.Best[i];
+      ASSERT_EQ(e.Sections, Of(ranked[firsts[i]])) << "entry " << i + 1;
+      EXPECT_EQ(e.Schedules, BigCount(members[i]));
+      for (std::size_t c = 0; c < e.Alternatives.size(); ++c)
+        for (std::uint16_t alt : e.Alternatives[c]) {
+          std::vector<std::uint16_t> other = e.Sections;
+          other[c] = alt;
+          EXPECT_EQ(TimetableOf(t, other), TimetableOf(t, ranked[firsts[i]]));
+        }
+    }
+  }
+}
+
+// The number of compatible schedules by plain recursion over the classes,
+// each later class's choices narrowed by every choice taken.
+std::uint64_t CountByRecursion(const SearchSpace& space, int k, std::vector<std::uint64_t>& live) {
+  const int n = space.ClassCount();
+  if (k == n) return 1;
+  std::uint64_t total = 0;
+  const std::uint64_t mine = live[static_cast<std::size_t>(k)];
+  for (std::size_t i = 0; i < space.Choices(k).size(); ++i) {
+    if (!((mine >> i) & 1)) continue;
+    const std::vector<std::uint64_t> before = live;
+    bool open = true;
+    for (int j = k + 1; j < n && open; ++j) {
+      for (std::size_t b = 0; b < space.Choices(j).size(); ++b)
+        if (ChoicesClash(space.Choices(k)[i], space.Choices(j)[b])) live[static_cast<std::size_t>(j)] &= ~(std::uint64_t{1} << b);
+      open = live[static_cast<std::size_t>(j)] != 0;
+    }
+    if (open) total += CountByRecursion(space, k + 1, live);
+    live = before;
+  }
+  return total;
+}
+
+std::uint64_t CountByRecursion(const ClassTable& t) {
+  SearchSpace space;
+  EXPECT_EQ(space.Build(t, 4, {}), SearchSpace::Status::Ready);
+  std::vector<std::uint64_t> live;
+  for (int k = 0; k < space.ClassCount(); ++k) live.push_back(space.Domain(k)[0]);
+  return space.Empty() ? 0 : CountByRecursion(space, 0, live);
+}
+
+// A set of millions of schedules whose states seldom repeat, so that the
+// counts come from the sweep over the day rather than the memoised walk:
+// both counts agree with a plain recursion, equal sections folded.
+TEST(Ranking, CountsOfASetTooLargeForTheQuickWalk) {
+  std::mt19937 rng(6);
+  const ClassTable plain = RandomWeek(rng, 9, 8, 8, 16, 50, 3);
+  ClassTable doubled = plain;
+  ClassRecord& c = doubled.Classes.front();
+  const SectionList first = c.Sections;
+  c.Sections.insert(c.Sections.end(), first.begin(), first.end());
+  // Every class must take a section, so each timetable stands for two
+  // schedules.
+  const std::uint64_t timetables = CountByRecursion(plain), schedules = 2 * timetables;
+  ASSERT_GT(timetables, 5'000'000u);
+  const Ranking r = RankTimetables(doubled, Preferences{}, 10);
+  ASSERT_FALSE(r.Stopped);
+  EXPECT_EQ(r.Timetables, BigCount(timetables));
+  EXPECT_EQ(r.Schedules, BigCount(schedules));
+  EXPECT_EQ(CountCompatibleSchedules(doubled, Preferences{}), BigCount(schedules));
+
+  // Ranking more of the same takes the counts of the ranking before (marked
+  // here to show they are taken); a stopped one's are counted again.
+  Ranking marked = r;
+  marked.Timetables = 5;
+  marked.Schedules = 7;
+  const Ranking more = RankTimetables(doubled, Preferences{}, 20, {}, RankingWalk::Fastest, nullptr, &marked);
+  EXPECT_EQ(more.Timetables, BigCount(5));
+  EXPECT_EQ(more.Schedules, BigCount(7));
+  ASSERT_EQ(more.Best.size(), 20u);
+  for (std::size_t i = 0; i < r.Best.size(); ++i) EXPECT_EQ(more.Best[i].Sections, r.Best[i].Sections);
+  marked.Stopped = true;
+  EXPECT_EQ(RankTimetables(doubled, Preferences{}, 20, {}, RankingWalk::Fastest, nullptr, &marked).Schedules,
+            BigCount(schedules));
+}
+
+TEST(Ranking, CountsPastSixtyFourBits) {
+  // 30 classes of 5 sections, all compatible: 5^30 schedules, one timetable.
+  ClassTable t;
+  for (int k = 0; k < 30; ++k) {
+    std::vector<SectionRecord> sections;
+    for (int s = 0; s < 5; ++s) sections.push_back(Section(TimeAtMinute(k * 40), TimeAtMinute(k * 40 + 30), Mon));
+    t.Classes.push_back(Class(Code(k + 1), sections));
+  }
+  BigCount expected(1);
+  for (int k = 0; k < 30; ++k) expected.MultiplyBy(5);
+  EXPECT_EQ(CountCompatibleSchedules(t, Preferences{}), expected);
+  const Ranking r = RankTimetables(t, Preferences{}, 10);
+  EXPECT_EQ(r.Schedules, expected);
+  EXPECT_EQ(r.Timetables, BigCount(1));
+  ASSERT_EQ(r.Best.size(), 1u);
+  EXPECT_EQ(r.Best[0].Schedules, expected);
+}
+
+TEST(Ranking, StopsWhenAskedAndKeepsTheBestSeen) {
+  // 10^8 schedules, every one its own timetable: class k at hour k, its
+  // sections on different days.
+  ClassTable t;
+  for (int k = 0; k < 8; ++k) {
+    std::vector<SectionRecord> sections;
+    for (int s = 0; s < 10; ++s)
+      sections.push_back(Section(TimeAtMinute(8 * 60 + k * 60), TimeAtMinute(8 * 60 + k * 60 + 50),
+                                 static_cast<DaySet>(s + 1)));
+    t.Classes.push_back(Class(Code(k + 1), sections));
+  }
+  int polls = 0;
+  const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++polls < 3; });
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_FALSE(r.Best.empty());
+}
+
+// A large term stopped once the walk in found order has begun: the walk
+// has not yet come to a schedule as good as the first look's, but what the
+// first look found is kept, best first, each once.
+TEST(Ranking, AStoppedWalkKeepsWhatTheFirstLookFound) {
+  std::mt19937 rng(11);
+  const ClassTable t = RandomWeek(rng, 10, 30, 8, 19, 50, 3);
+  int polls = 0;
+  RankingProgress progress;
+  const Ranking r =
+      RankTimetables(t, Preferences{}, 10, [&] { return ++polls < 8; }, RankingWalk::Fastest, &progress);
+  ASSERT_TRUE(r.Stopped);
+  ASSERT_EQ(r.Best.size(), 10u);
+  // The count it gives is the one the progress showed last: every rating
+  // made of what the first look, its polish and the walk saw.
+  EXPECT_GT(r.Rated, 10'000u);
+  EXPECT_EQ(r.Rated, progress.Rated);
+  EXPECT_EQ(r.Best.front().Rating, progress.Best);
+  for (std::size_t i = 1; i < r.Best.size(); ++i) {
+    EXPECT_GE(r.Best[i - 1].Rating, r.Best[i].Rating);
+    EXPECT_NE(r.Best[i - 1].Sections, r.Best[i].Sections);
+  }
+}
+
+}  // namespace

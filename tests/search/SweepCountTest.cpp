@@ -1,0 +1,89 @@
+#include "search/SweepCount.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "model/ClockTime.h"
+#include "search/ClassSets.h"
+#include "search/Enumeration.h"
+
+using namespace classsets;
+
+namespace {
+
+// Random weights per choice ("no section" weighs 1, as a folded table has it).
+std::vector<std::vector<std::uint32_t>> RandomWeights(std::mt19937& rng, const SearchSpace& space) {
+  std::vector<std::vector<std::uint32_t>> w(static_cast<std::size_t>(space.ClassCount()));
+  for (int k = 0; k < space.ClassCount(); ++k)
+    for (const Choice& c : space.Choices(k))
+      w[static_cast<std::size_t>(k)].push_back(c.Section == NoSection ? 1u : std::uniform_int_distribution<std::uint32_t>(1, 3)(rng));
+  return w;
+}
+
+// Both counts from every stored compatible schedule: one each, and the
+// product of the weights of its sections.
+ScheduleCounts FromAllSchedules(const ClassTable& t, int lastDay, const SearchSpace& space,
+                             const std::vector<std::vector<std::uint32_t>>& w) {
+  Preferences p;
+  p.LastDay = static_cast<std::uint8_t>(lastDay);
+  const ScheduleList all = AllSchedules(t, p);
+  ScheduleCounts c;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    BigCount weighted(1);
+    for (int k = 0; k < space.ClassCount(); ++k) {
+      const std::uint16_t s = all[i][static_cast<std::size_t>(k)];
+      for (std::size_t ch = 0; ch < space.Choices(k).size(); ++ch)
+        if (space.Choices(k)[ch].Section == s) weighted.MultiplyBy(w[static_cast<std::size_t>(k)][ch]);
+    }
+    c.Timetables += 1;
+    c.Schedules += weighted;
+  }
+  return c;
+}
+
+// The sweep against the stored schedules on generated sets: boundary
+// minutes, one-minute sections, optional classes, classes without sections,
+// weekends counted or not.
+TEST(SweepCount, CountsWhatTheSearchFindsOnGeneratedSets) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const ClassTable t = RandomClassSet(rng, SmallSetShapes[round % 3]);
+    const int lastDay = round % 4 == 0 ? 6 : 4;
+    SearchSpace space;
+    ASSERT_EQ(space.Build(t, lastDay, {}), SearchSpace::Status::Ready);
+    const auto w = RandomWeights(rng, space);
+    const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
+    ASSERT_TRUE(swept.has_value());
+    const ScheduleCounts expected = FromAllSchedules(t, lastDay, space, w);
+    EXPECT_EQ(swept->Timetables, expected.Timetables);
+    EXPECT_EQ(swept->Schedules, expected.Schedules);
+  }
+}
+
+// A count past 64 bits (40 classes of 5 sections side by side: 5^40), and
+// giving up when the states outgrow the bound.
+TEST(SweepCount, CountsPastSixtyFourBitsAndGivesUpPastItsBound) {
+  ClassTable t;
+  for (int k = 0; k < 40; ++k) {
+    std::vector<SectionRecord> sections;
+    for (int s = 0; s < 5; ++s) sections.push_back(Section(TimeAtMinute(k * 30), TimeAtMinute(k * 30 + 20), static_cast<DaySet>(1u << s)));
+    t.Classes.push_back(Class(Code(k + 1), std::move(sections)));
+  }
+  SearchSpace space;
+  ASSERT_EQ(space.Build(t, 4, {}), SearchSpace::Status::Ready);
+  std::vector<std::vector<std::uint32_t>> w(40, std::vector<std::uint32_t>(5, 2));
+  const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
+  ASSERT_TRUE(swept.has_value());
+  BigCount five40(1), ten40(1);
+  for (int k = 0; k < 40; ++k) {
+    five40.MultiplyBy(5);
+    ten40.MultiplyBy(10);
+  }
+  EXPECT_EQ(swept->Timetables, five40);
+  EXPECT_EQ(swept->Schedules, ten40);
+  EXPECT_FALSE(SweepCount(space, w, 3).has_value());
+}
+
+}  // namespace
