@@ -22,6 +22,25 @@ inline constexpr int ClassNameLength = 40;
 inline constexpr int SectionNumberLength = 4;
 inline constexpr int ScheduleTextLength = 20;
 
+// A weekly meeting of a section after its first one (whose days and times
+// are the section's own fields): a second lecture, a tutorial, a lab. The
+// same invariants hold: a start before the end, at least one day.
+struct MeetingRecord {
+  std::string ScheduleText;  // room or schedule reference of this meeting
+  ClockTime StartTime = 0;
+  ClockTime EndTime = 0;
+  DaySet Days = 0;
+  friend bool operator==(const MeetingRecord&, const MeetingRecord&) = default;
+};
+
+// A section of another class that a section may only be taken with (a lab
+// with its own lecture), named as the user wrote it.
+struct SectionLink {
+  std::string CourseCode;
+  std::string SectionNumber;
+  friend bool operator==(const SectionLink&, const SectionLink&) = default;
+};
+
 // One section of a class, or one wanted break of the preferences.
 struct SectionRecord {
   std::string ScheduleText;   // schedule reference; a break's importance digits
@@ -29,8 +48,17 @@ struct SectionRecord {
   ClockTime StartTime = 0;
   ClockTime EndTime = 0;
   DaySet Days = 0;
+  // The meetings after the first, in the order given; empty for a section
+  // that meets at one time (and for every wanted break).
+  std::vector<MeetingRecord> MoreMeetings = {};
+  // Empty: the section goes with anything. Otherwise a schedule holds it
+  // only together with one of these sections, all of one other class.
+  std::vector<SectionLink> Links = {};
   friend bool operator==(const SectionRecord&, const SectionRecord&) = default;
 };
+
+// Every meeting of a section, its first one (the section's own fields) first.
+std::vector<MeetingRecord> MeetingsOf(const SectionRecord& section);
 
 // A class list is a vector: list order is vector order.
 using SectionList = std::vector<SectionRecord>;
@@ -58,6 +86,25 @@ struct ClassTable {
   ClassRecord& Class(int k) { return Classes[static_cast<std::size_t>(k - 1)]; }
   const ClassRecord& Class(int k) const { return Classes[static_cast<std::size_t>(k - 1)]; }
 };
+
+// Whether any section of the table meets more than once or has links: the
+// sets that need more than the fixed-layout records hold.
+bool HasMeetingsOrLinks(const ClassTable& table);
+
+// The links of a section resolved against a table: the other class (0-based)
+// and the indices of its named sections, in the order named. Class is -1
+// when the section has no links.
+struct LinkTarget {
+  int Class = -1;
+  std::vector<std::uint16_t> Sections;
+};
+// Per class and section, its resolved links: a link names the first class of
+// that course code and its section of that number. What cannot be resolved
+// (a class or section that is not there any more, links to two classes or to
+// the section's own class) is left out of Sections, so such a section whose
+// links name nothing real has Class set and Sections empty: it can be in no
+// schedule.
+std::vector<std::vector<LinkTarget>> ResolveLinks(const ClassTable& table);
 
 void InitClassRecord(ClassRecord& record);
 // The caller guarantees that fewer than MaxClasses are stored.
