@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <clocale>
@@ -44,6 +45,10 @@ termios gSavedTermios{};
 bool gHaveSavedTermios = false;
 std::array<char, 256> gResetBytes{};
 std::size_t gResetLength = 0;
+// The request that gives the window back its size at the start, once the
+// program has changed it; written by the emergency restore too.
+std::array<char, 32> gSizeBytes{};
+std::size_t gSizeLength = 0;
 EmergencyCleanup gCleanup = nullptr;
 
 constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -56,6 +61,10 @@ void EmergencyRestore() {
   gTerminalActive = 0;
   if (gResetLength > 0) {
     ssize_t ignored = ::write(gOutFd, gResetBytes.data(), gResetLength);
+    (void)ignored;
+  }
+  if (gSizeLength > 0) {
+    ssize_t ignored = ::write(gOutFd, gSizeBytes.data(), gSizeLength);
     (void)ignored;
   }
   if (gHaveSavedTermios) ::tcsetattr(gInFd, TCSANOW, &gSavedTermios);
@@ -146,6 +155,10 @@ class CursesBackend final : public TerminalBackend {
   bool TakeResize();
   // True while the terminal is smaller than the screen and the notice stands.
   bool TooSmall() const;
+  // Asks a terminal that is too small to take the size the screen needs and
+  // waits briefly for it to follow; once per size asked for.
+  void AskForSize();
+  void PutBackSize();
   void Redraw();
   void DrawScreen();
   void DrawNotice();
@@ -169,7 +182,14 @@ class CursesBackend final : public TerminalBackend {
   short nextPair_ = 1;
   std::deque<BiosKey> keys_;
   std::vector<std::pair<int, struct sigaction>> savedActions_;
+  std::pair<int, int> askedSize_{0, 0};
+  std::optional<std::pair<int, int>> startSize_;  // rows and columns before the first request
 };
+
+// The xterm window manipulation "resize the text area to rows x columns".
+std::string SizeRequest(int rows, int columns) {
+  return "\033[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+}
 
 void CursesBackend::InstallSignalHandlers() {
   auto install = [this](int sig, void (*handler)(int), int flags) {
@@ -256,6 +276,7 @@ bool CursesBackend::Open(int inFd, int outFd) {
   }
   BindExtraKeys();
   gResetLength = 0;
+  gSizeLength = 0;
   for (const char* cap : {"rmcup", "sgr0", "cnorm", "rmkx"}) AppendResetCapability(cap);
   static bool atExitRegistered = false;
   if (!atExitRegistered) {
@@ -273,6 +294,7 @@ void CursesBackend::Close() {
     endwin();
     gTerminalActive = 0;
   }
+  PutBackSize();
   delscreen(screen_);
   screen_ = nullptr;
   RestoreSignalHandlers();
@@ -337,8 +359,41 @@ bool CursesBackend::TooSmall() const {
   return haveLast_ && (COLS < TextScreen::Columns || LINES < last_.Rows());
 }
 
+void CursesBackend::AskForSize() {
+  const std::pair<int, int> wanted{std::max(LINES, last_.Rows()), std::max(COLS, TextScreen::Columns)};
+  if (wanted == askedSize_) return;
+  askedSize_ = wanted;
+  if (!startSize_) startSize_ = std::pair<int, int>{LINES, COLS};
+  const std::string request = SizeRequest(wanted.first, wanted.second);
+  std::fflush(out_);
+  if (::write(gOutFd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return;
+  // From here on the exit puts the start size back; a terminal that ignores
+  // the request ignores that too.
+  const std::string back = SizeRequest(startSize_->first, startSize_->second);
+  std::memcpy(gSizeBytes.data(), back.data(), std::min(back.size(), gSizeBytes.size()));
+  gSizeLength = std::min(back.size(), gSizeBytes.size());
+  // A terminal that honours it answers with a window-size change at once;
+  // wait a moment for it (a signal to stop ends the wait).
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(400);
+  while (!gResized && gPendingSignal == 0 && Clock::now() < deadline) poll(nullptr, 0, 10);
+  TakeResize();
+}
+
+void CursesBackend::PutBackSize() {
+  if (gSizeLength == 0 || !startSize_) return;
+  // Only a window that has the size the program asked for is put back: one
+  // the user has resized since stays as the user made it.
+  if (std::pair<int, int>{LINES, COLS} == askedSize_ && askedSize_ != *startSize_) {
+    ssize_t ignored = ::write(gOutFd, gSizeBytes.data(), gSizeLength);
+    (void)ignored;
+  }
+  gSizeLength = 0;
+}
+
 void CursesBackend::Redraw() {
   if (!haveLast_) return;
+  if (TooSmall()) AskForSize();
   if (TooSmall())
     DrawNotice();
   else
@@ -421,7 +476,9 @@ void CursesBackend::DrawNotice() {
   if (noticeShown_ && !needFull_) return;
   const std::string text = "ClassPlan needs a terminal of at least " + std::to_string(TextScreen::Columns) + " x " +
                            std::to_string(last_.Rows()) + " characters; this one is " + std::to_string(COLS) +
-                           " x " + std::to_string(LINES) + ". Please enlarge the window.";
+                           " x " + std::to_string(LINES) + ". Please enlarge the window (for example with resize -s " +
+                           std::to_string(last_.Rows()) + " " + std::to_string(TextScreen::Columns) +
+                           ", or from the terminal's menu).";
   const int width = COLS < 1 ? 1 : COLS;
   std::vector<std::string> lines;
   std::string line;

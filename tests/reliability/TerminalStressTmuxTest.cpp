@@ -58,7 +58,7 @@ std::string Flat(const std::string& screen) {
 
 bool NoticeFor(const std::string& screen, const std::string& size) {
   const std::string flat = Flat(screen);
-  return Has(flat, kNotice) && Has(flat, "this one is " + size + ". Please enlarge the window.");
+  return Has(flat, kNotice) && Has(flat, "this one is " + size + ". Please enlarge the window (for example with resize -s 25 80");
 }
 
 // A full row of the search's progress dots.
