@@ -58,6 +58,18 @@ void AppendTimeLabel(std::string& row, int minute) {
   row += Vertical;
 }
 
+// The days the timetable draws: only the two forms exist, and any LastDay
+// other than 6 draws the five weekdays.
+int TimetableDayCount(const Preferences& prefs) { return prefs.LastDay == 6 ? 7 : 5; }
+
+// The minutes of a meeting as the search takes those of a section.
+MinuteRange MeetingMinutes(const MeetingRecord& m) {
+  SectionRecord times;
+  times.StartTime = m.StartTime;
+  times.EndTime = m.EndTime;
+  return SectionMinutes(times);
+}
+
 // GraphStart moved on by the given whole hours, keeping its minutes.
 ClockTime HoursLater(ClockTime start, int hours) { return TimeAtMinute(MinuteIndex(start) + 60 * hours); }
 
@@ -69,6 +81,10 @@ std::string ScheduleHeading(std::uint64_t number, std::uint64_t count) {
 
 void WriteScheduleList(TextOutput& out, ScheduleRecord schedule, const ClassTable& table) {
   ScheduleWriter(table).List(out, schedule);
+}
+
+void WriteScheduleList(TextOutput& out, ScheduleRecord schedule, const ClassTable& table, const Preferences& prefs) {
+  ScheduleWriter(table).List(out, schedule, prefs);
 }
 
 void WriteTimetable(TextOutput& out, ScheduleRecord schedule, const ClassTable& table, const Preferences& prefs,
@@ -89,10 +105,12 @@ const ScheduleWriter::SectionText& ScheduleWriter::Text(int k, std::size_t secti
   const SectionRecord& s = c.Sections[section];
   t.ListLines = "  " + PadLeft(c.CourseCode, 10) + "    " + c.ClassName + '\n' + std::string(11, ' ') +
                 SectionColumns(s) + '\n';
-  const MinuteRange r = SectionMinutes(s);
-  t.From = r.First - Tolerance;
-  t.To = r.Last + Tolerance;
-  t.Days = s.Days;
+  for (const MeetingRecord& m : s.MoreMeetings) t.ListLines += std::string(11, ' ') + MeetingColumns(m) + '\n';
+  for (const MeetingRecord& m : MeetingsOf(s)) {
+    const MinuteRange r = MeetingMinutes(m);
+    t.Meetings.push_back({r.First - Tolerance, r.Last + Tolerance, m.Days});
+    t.Days |= m.Days;
+  }
   t.Ready = true;
   return t;
 }
@@ -138,15 +156,26 @@ void ScheduleWriter::Heading(TextOutput& out, std::uint64_t number, std::uint64_
   out.Write(buffer_);
 }
 
-void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule) {
+void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule) { WriteList(out, schedule, DaysUpTo(6)); }
+
+void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule, const Preferences& prefs) {
+  WriteList(out, schedule, DaysUpTo(TimetableDayCount(prefs) - 1));
+}
+
+void ScheduleWriter::WriteList(TextOutput& out, ScheduleRecord schedule, DaySet shownDays) {
   buffer_.clear();
   long total = 0;
+  DaySet days = 0;
   for (int k = 1; k <= table_.ClassCount(); ++k) {
     const SectionRecord* s = SectionOf(table_, schedule, k);
     if (s == nullptr) continue;
     total += table_.Class(k).Credits;
-    buffer_ += Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data())).ListLines;
+    const SectionText& t = Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data()));
+    buffer_ += t.ListLines;
+    days |= t.Days;
   }
+  if (const DaySet hidden = days & static_cast<DaySet>(~shownDays); hidden != 0)
+    buffer_ += "  meets on " + FormatDays(hidden) + ": not shown in the timetable\n";
   buffer_ += "\nTotal credits: ";
   char digits[24];
   buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, total).ptr);
@@ -156,8 +185,7 @@ void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule) {
 
 void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const Preferences& prefs,
                                DisplaySettings& display, int screenRows) {
-  // Only the two forms exist; any LastDay other than 6 draws the five days.
-  const int days = prefs.LastDay == 6 ? 7 : 5;
+  const int days = TimetableDayCount(prefs);
   buffer_.clear();
   buffer_ += Frame(days, 0);
   buffer_ += Frame(days, 1);
@@ -185,7 +213,8 @@ void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const P
                        std::string_view(table_.Class(k).CourseCode).substr(0, CellWidth)});
   }
   // One time row: the label, the empty cells, then the code of every section
-  // shown at that minute laid over each of its days' cells.
+  // with a meeting shown at that minute laid over each of the meeting's days'
+  // cells.
   for (int i = (first + step - 1) / step * step; i <= last; i += step) {
     const std::size_t row = buffer_.size();
     AppendTimeLabel(buffer_, i);
@@ -193,12 +222,12 @@ void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const P
       buffer_.append(CellWidth, ' ');
       buffer_ += Vertical;
     }
-    for (const Placed& p : placed_) {
-      if (i < p.Text->From || i > p.Text->To) continue;
-      for (int d = 0; d < days; ++d)
-        if (p.Text->Days & (1 << d))
-          buffer_.replace(row + static_cast<std::size_t>(10 * d + 9), p.Code.size(), p.Code);
-    }
+    for (const Placed& p : placed_)
+      for (const Shown& m : p.Text->Meetings) {
+        if (i < m.From || i > m.To) continue;
+        for (int d = 0; d < days; ++d)
+          if (m.Days & (1 << d)) buffer_.replace(row + static_cast<std::size_t>(10 * d + 9), p.Code.size(), p.Code);
+      }
     buffer_ += '\n';
   }
   buffer_ += Frame(days, 3);
