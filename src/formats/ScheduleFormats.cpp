@@ -204,13 +204,14 @@ void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const P
   const int rowsPerHour = usable / std::max(span, 1);
   const int step = std::max(60 / rowsPerHour, MinimumStep);
 
-  // The sections of this schedule with their codes cut to a cell.
+  // The meetings of this schedule's sections with their codes cut to a cell.
   placed_.clear();
   for (int k = 1; k <= table_.ClassCount(); ++k) {
     const SectionRecord* s = SectionOf(table_, schedule, k);
     if (s == nullptr) continue;
-    placed_.push_back({&Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data())),
-                       std::string_view(table_.Class(k).CourseCode).substr(0, CellWidth)});
+    const std::string_view code = std::string_view(table_.Class(k).CourseCode).substr(0, CellWidth);
+    for (const Shown& m : Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data())).Meetings)
+      placed_.push_back({&m, code});
   }
   // One time row: the label, the empty cells, then the code of every section
   // with a meeting shown at that minute laid over each of the meeting's days'
@@ -222,12 +223,12 @@ void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const P
       buffer_.append(CellWidth, ' ');
       buffer_ += Vertical;
     }
-    for (const Placed& p : placed_)
-      for (const Shown& m : p.Text->Meetings) {
-        if (i < m.From || i > m.To) continue;
-        for (int d = 0; d < days; ++d)
-          if (m.Days & (1 << d)) buffer_.replace(row + static_cast<std::size_t>(10 * d + 9), p.Code.size(), p.Code);
-      }
+    for (const Placed& p : placed_) {
+      if (i < p.Meeting->From || i > p.Meeting->To) continue;
+      for (int d = 0; d < days; ++d)
+        if (p.Meeting->Days & (1 << d))
+          buffer_.replace(row + static_cast<std::size_t>(10 * d + 9), p.Code.size(), p.Code);
+    }
     buffer_ += '\n';
   }
   buffer_ += Frame(days, 3);

@@ -63,7 +63,7 @@ class ScheduleWriter {
     DaySet Days = 0;  // every day any of its meetings is on
   };
   struct Placed {
-    const SectionText* Text;
+    const Shown* Meeting;
     std::string_view Code;  // cut to a cell
   };
   const SectionText& Text(int k, std::size_t section);
@@ -73,6 +73,6 @@ class ScheduleWriter {
   const ClassTable& table_;
   std::vector<std::vector<SectionText>> sections_;  // per class (0-based) and section
   std::string frames_[2][4];                        // per day count: the ruled lines and the captions
-  std::vector<Placed> placed_;  // the sections of the timetable being drawn
+  std::vector<Placed> placed_;  // the meetings of the timetable being drawn
   std::string buffer_;
 };
