@@ -19,12 +19,13 @@ std::string SectionColumns(const SectionRecord& s) {
 
 std::string MeetingColumns(const MeetingRecord& m) { return Columns({}, m.ScheduleText, m.Days, m.StartTime, m.EndTime); }
 
-std::string LinksText(const std::vector<SectionLink>& links) {
+std::string LinksText(const std::vector<SectionLink>& links, std::string_view sameClass,
+                      std::string_view otherClass) {
   std::string text;
   for (std::size_t i = 0; i < links.size(); ++i) {
-    const bool sameClass = i > 0 && links[i].CourseCode == links[i - 1].CourseCode;
-    text += i == 0 ? "with " : sameClass ? ", " : "; ";
-    if (!sameClass) text += links[i].CourseCode + "/";
+    const bool sameAsBefore = i > 0 && links[i].CourseCode == links[i - 1].CourseCode;
+    if (i > 0) text += sameAsBefore ? sameClass : otherClass;
+    if (!sameAsBefore) text += links[i].CourseCode + "/";
     text += links[i].SectionNumber;
   }
   return text;

@@ -108,18 +108,6 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// Links as the field shows them: CODE/SECTION, separated by ";", a code
-// written once before the numbers that follow it ("CS 101/01;02").
-std::string LinksFieldText(const std::vector<SectionLink>& links) {
-  std::string text;
-  for (std::size_t i = 0; i < links.size(); ++i) {
-    if (i > 0) text += ';';
-    if (i == 0 || links[i].CourseCode != links[i - 1].CourseCode) text += links[i].CourseCode + "/";
-    text += links[i].SectionNumber;
-  }
-  return text;
-}
-
 // The links typed, checked against the table: the sections must exist and
 // belong to one class other than the section's own. A section number without
 // a code takes the code before it. Gives the links, or the reason they are
@@ -141,11 +129,12 @@ Result<std::vector<SectionLink>> ReadLinks(std::string_view text, const SectionC
     const SectionLink link{code, number};
     if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
   }
-  for (SectionLink& link : links) {
+  for (const SectionLink& link : links) {
     if (link.CourseCode == UpperCase(context.OwnCode))
       return Failure{"A section can't be taken with a section of its own class."};
-    if (link.CourseCode != links.front().CourseCode)
-      return Failure{"The sections must all be of one other class."};
+    if (link.CourseCode != links.front().CourseCode) return Failure{"The sections must all be of one other class."};
+  }
+  for (SectionLink& link : links) {
     const auto& classes = context.Table.Classes;
     const auto c = std::find_if(classes.begin(), classes.end(),
                                 [&](const ClassRecord& r) { return UpperCase(r.CourseCode) == link.CourseCode; });
@@ -170,7 +159,7 @@ void WriteClassDetails(Console& con, const ClassRecord& c, int k) {
   for (const SectionRecord& s : c.Sections) {
     con.WriteLine(std::string(9, ' ') + SectionColumns(s));
     for (const MeetingRecord& m : s.MoreMeetings) con.WriteLine(std::string(9, ' ') + MeetingColumns(m));
-    if (!s.Links.empty()) con.WriteLine(std::string(15, ' ') + LinksText(s.Links));
+    if (!s.Links.empty()) con.WriteLine(std::string(15, ' ') + "with " + LinksText(s.Links));
   }
 }
 
@@ -228,7 +217,8 @@ void EditMeetingsAndLinks(Console& con, SectionRecord& section, const SectionCon
     else
       meetings.push_back(std::move(meeting));
   }
-  const std::string shown = LinksFieldText(section.Links);
+  // The field shows them as they are typed.
+  const std::string shown = LinksText(section.Links, ";", ";");
   for (;;) {
     Result<std::vector<SectionLink>> links =
         ReadLinks(AskField(con, LinksPrompt, shown, LinksLength, FieldKind::AnyText), context);
