@@ -509,6 +509,13 @@ TEST(EditMeetingsAndLinks, LinksAreCheckedAgainstTheTable) {
   s.keys.Type("\r").Type(std::string(12, '\b')).Type("\r");
   EditMeetingsAndLinks(s.con, lab, context);
   EXPECT_TRUE(lab.Links.empty());
+
+  // A code stored in other letters (a file written elsewhere) is found
+  // whatever the case typed, and kept as the class spells it.
+  AppendClass(s.st.Classes, Class("ma 2", {Section(9, 10, Wed, "1"), Section(11, 12, Wed, "2")}));
+  s.keys.Type("\r" "ma 2/1;MA 2/2\r");
+  EditMeetingsAndLinks(s.con, lab, context);
+  EXPECT_EQ(lab.Links, (std::vector<SectionLink>{{"ma 2", "1"}, {"ma 2", "2"}}));
 }
 
 // A meeting that shares a minute of a day with an earlier meeting of its
