@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/MeetingMinutes.h"
 #include "model/ClockTime.h"
 #include "model/SectionLine.h"
 #include "base/Text.h"
@@ -62,14 +63,6 @@ void AppendTimeLabel(std::string& row, int minute) {
 // other than 6 draws the five weekdays.
 int TimetableDayCount(const Preferences& prefs) { return prefs.LastDay == 6 ? 7 : 5; }
 
-// The minutes of a meeting as the search takes those of a section.
-MinuteRange MeetingMinutes(const MeetingRecord& m) {
-  SectionRecord times;
-  times.StartTime = m.StartTime;
-  times.EndTime = m.EndTime;
-  return SectionMinutes(times);
-}
-
 // GraphStart moved on by the given whole hours, keeping its minutes.
 ClockTime HoursLater(ClockTime start, int hours) { return TimeAtMinute(MinuteIndex(start) + 60 * hours); }
 
@@ -107,7 +100,7 @@ const ScheduleWriter::SectionText& ScheduleWriter::Text(int k, std::size_t secti
                 SectionColumns(s) + '\n';
   for (const MeetingRecord& m : s.MoreMeetings) t.ListLines += std::string(11, ' ') + MeetingColumns(m) + '\n';
   for (const MeetingRecord& m : MeetingsOf(s)) {
-    const MinuteRange r = MeetingMinutes(m);
+    const MinuteRange r = MinutesOfMeeting(m);
     t.Meetings.push_back({r.First - Tolerance, r.Last + Tolerance, m.Days});
     t.Days |= m.Days;
   }
