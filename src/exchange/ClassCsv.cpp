@@ -266,7 +266,7 @@ class TableReader {
   }
 
   // The links, checked once every class and section is known.
-  bool ResolveLinks() {
+  bool CheckLinks() {
     std::vector<std::pair<std::size_t, std::size_t>> linked;  // (class, section) in the order of their lines
     for (std::size_t k = 0; k < classes_.size(); ++k)
       for (std::size_t s = 0; s < classes_[k].Sections.size(); ++s)
@@ -584,6 +584,6 @@ std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& e
   if (!reader.ReadHeader(rows.front())) return std::nullopt;
   for (std::size_t i = 1; i < rows.size(); ++i)
     if (!reader.ReadRow(rows[i])) return std::nullopt;
-  if (!reader.ResolveLinks()) return std::nullopt;
+  if (!reader.CheckLinks()) return std::nullopt;
   return reader.Take();
 }

@@ -158,7 +158,9 @@ Result<> WriteSlotFile(const std::filesystem::path& path, std::string_view descr
       if (old && !ExtrasFit(generations.front(), *old))
         if (auto kept = CompanionFor(companion, *old, path)) generations.push_back(std::move(*kept));
     }
-    if (const auto failure = WriteFileAtomically(companion, EncodeCompanion(generations)))
+    // Without extras the empty generation only spares a cut-off save a false
+    // report, so a companion that cannot be written does not stop the save.
+    if (const auto failure = WriteFileAtomically(companion, EncodeCompanion(generations)); failure && extras)
       return Failure{failure->Describe(companion.filename().string())};
   }
   if (const auto failure = WriteFileAtomically(path, bytes)) return Failure{failure->Describe(path.filename().string())};

@@ -75,6 +75,8 @@ TEST(SlotCompanion, ASetWithoutThemIsWrittenAsBeforeAndRemovesAStaleCompanion) {
   EXPECT_FALSE(Exists(companion));
   ASSERT_TRUE(WriteSlotFile(slot, "Full", TermSet()));
   ASSERT_TRUE(Exists(companion));
+  // Even a read-only companion does not stand in the way of a set that needs none.
+  fs::permissions(companion, fs::perms::owner_read);
   ASSERT_TRUE(WriteSlotFile(slot, "Plain", plain));
   EXPECT_FALSE(Exists(companion));
   EXPECT_EQ(ReadBytes(slot), EncodeSlotFile("Plain", plain));
