@@ -24,7 +24,8 @@ void CheckLinks(const ClassTable& table, const ClassRecord& own, const SectionRe
     if (std::none_of(c->Sections.begin(), c->Sections.end(),
                      [&](const SectionRecord& x) { return x.SectionNumber == l.SectionNumber; }))
       std::abort();
-    if (std::find(s.Links.begin() + static_cast<std::ptrdiff_t>(i) + 1, s.Links.end(), l) != s.Links.end()) std::abort();
+    if (std::find(s.Links.begin() + static_cast<std::ptrdiff_t>(i) + 1, s.Links.end(), l) != s.Links.end())
+      std::abort();
   }
 }
 

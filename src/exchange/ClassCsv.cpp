@@ -204,7 +204,8 @@ std::vector<std::string> WithItems(std::string_view field) {
   std::vector<std::string> items;
   for (std::size_t from = 0;;) {
     const std::size_t semicolon = field.find(';', from);
-    const std::string_view item = field.substr(from, semicolon == std::string_view::npos ? field.npos : semicolon - from);
+    const std::string_view item =
+        field.substr(from, semicolon == std::string_view::npos ? field.npos : semicolon - from);
     if (item.find_first_not_of(" \t") != std::string_view::npos) items.emplace_back(item);
     if (semicolon == std::string_view::npos) return items;
     from = semicolon + 1;
@@ -407,7 +408,8 @@ class TableReader {
       return true;
     }
     SectionRows& section = rows.Sections[seen->second];
-    if (with != section.With)
+    const auto sameItem = [](const std::string& a, const std::string& b) { return Trimmed(a) == Trimmed(b); };
+    if (!std::equal(with.begin(), with.end(), section.With.begin(), section.With.end(), sameItem))
       return Fail(With, "differs from the with column of section \"" + Cp437ToUtf8(s.SectionNumber) +
                             "\" of class \"" + Cp437ToUtf8(table_.Classes[k].CourseCode) + "\" on line " +
                             std::to_string(section.Line));
@@ -479,7 +481,8 @@ class TableReader {
       if (*target == k)
         return FailWith(rows, shown + " names the section's own class (a section goes with sections of another class)");
       if (other && *other != *target)
-        return FailWith(rows, shown + " names a second class beside \"" + Cp437ToUtf8(table_.Classes[*other].CourseCode) +
+        return FailWith(rows, shown + " names a second class beside \"" +
+                                  Cp437ToUtf8(table_.Classes[*other].CourseCode) +
                                   "\" (a section goes with sections of one other class)");
       other = target;
       const auto named = SectionNamed(*target, std::string_view(item).substr(slash + 1));
@@ -557,7 +560,8 @@ std::string EncodeClassCsv(const ClassTable& table) {
       fields[Section] = Cp437ToUtf8(s.SectionNumber);
       fields[With].clear();
       for (const SectionLink& l : s.Links)
-        fields[With] += (fields[With].empty() ? "" : ";") + Cp437ToUtf8(l.CourseCode) + "/" + Cp437ToUtf8(l.SectionNumber);
+        fields[With] +=
+            (fields[With].empty() ? "" : ";") + Cp437ToUtf8(l.CourseCode) + "/" + Cp437ToUtf8(l.SectionNumber);
       // One row per meeting, each repeating the section's number and links.
       for (const MeetingRecord& m : MeetingsOf(s)) {
         fields[Start] = FormatTime(m.StartTime);

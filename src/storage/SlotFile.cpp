@@ -90,7 +90,8 @@ Result<std::vector<std::uint8_t>> ReadWhole(const std::filesystem::path& path, s
   const std::string name = path.filename().string();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return Failure{name + " is no longer there"};
-  if (std::filesystem::file_size(path, ec) > largest && !ec) return Failure{name + " is too large for " + std::string(tooLarge)};
+  if (std::filesystem::file_size(path, ec) > largest && !ec)
+    return Failure{name + " is too large for " + std::string(tooLarge)};
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes;
   if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -100,7 +101,8 @@ Result<std::vector<std::uint8_t>> ReadWhole(const std::filesystem::path& path, s
 
 // Larger than the most a sound slot file can hold: refused before it is
 // read, so a stray huge file costs no memory.
-constexpr std::uintmax_t kLargestSlot = SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
+constexpr std::uintmax_t kLargestSlot =
+    SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
 // Room for two generations of a meeting or two for every section a slot can
 // hold; a companion larger than this is taken as damaged.
 constexpr std::uintmax_t kLargestCompanion = 256u * 1024 * 1024;
@@ -163,7 +165,8 @@ Result<> WriteSlotFile(const std::filesystem::path& path, std::string_view descr
     if (const auto failure = WriteFileAtomically(companion, EncodeCompanion(generations)); failure && extras)
       return Failure{failure->Describe(companion.filename().string())};
   }
-  if (const auto failure = WriteFileAtomically(path, bytes)) return Failure{failure->Describe(path.filename().string())};
+  if (const auto failure = WriteFileAtomically(path, bytes))
+    return Failure{failure->Describe(path.filename().string())};
   if (!extras && hadCompanion) {
     std::error_code ec;
     std::filesystem::remove(companion, ec);  // if it stays, its empty generation fits and changes nothing

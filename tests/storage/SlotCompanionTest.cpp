@@ -18,7 +18,8 @@ ClockTime At(int h, int m) { return TimeAtMinute(h * 60 + m); }
 // lectures, beside a class without sections.
 ClassTable TermSet() {
   SectionRecord lecture = Section(At(10, 0), At(10, 50), Mon | Wed | Fri, "01", "LEC");
-  lecture.MoreMeetings = {{"LAB ROOM", At(14, 0), At(15, 50), Thu}, {"", At(6, 0), At(23, 50), Sat | Sun}};  // times exact in the stored reals
+  // Times that the stored 6-byte reals hold exactly, so records compare equal.
+  lecture.MoreMeetings = {{"LAB ROOM", At(14, 0), At(15, 50), Thu}, {"", At(6, 0), At(23, 50), Sat | Sun}};
   SectionRecord a = Section(At(14, 0), At(16, 50), Thu, "1A");
   a.Links = {{"CS 101", "01"}};
   SectionRecord b = Section(At(9, 0), At(9, 50), Fri, "2A", "LAB");
@@ -100,7 +101,8 @@ TEST(SlotCompanion, AStaleOrDamagedCompanionIsNamedAndTheSlotStillRestores) {
       {"slot written again elsewhere", EncodeSlotFile("Other", FirstMeetings(full)), sound,
        "SCHED4.MTG was saved with another SCHED4.DAT"},
       {"a changed byte", slotBytes, flipped, "SCHED4.MTG is damaged (its check sum does not match)"},
-      {"cut short", slotBytes, Bytes(sound.begin(), sound.end() - 1), "SCHED4.MTG is damaged (its check sum does not match)"},
+      {"cut short", slotBytes, Bytes(sound.begin(), sound.end() - 1),
+       "SCHED4.MTG is damaged (its check sum does not match)"},
       {"empty", slotBytes, {}, "SCHED4.MTG is damaged (it is not a file of further meetings)"},
       {"a section the slot lacks", slotBytes, EncodeCompanion(std::vector{outOfRange}),
        "SCHED4.MTG is damaged (it names a section the slot file does not hold)"},
