@@ -12,7 +12,7 @@
 #include "model/ClockTime.h"
 #include "base/Cp437.h"
 #include "search/Enumeration.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "search/Rating.h"
 #include "formats/RatingReasons.h"
 #include "exchange/Calendar.h"

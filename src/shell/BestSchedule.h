@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "console/Console.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "model/Schedule.h"
 #include "screens/ProgramState.h"
 

@@ -7,7 +7,7 @@
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "search/Rating.h"
 #include "search/SearchSpace.h"
 
