@@ -69,6 +69,11 @@ class DomainStack {
     key.clear();
     for (int j = level; j < n; ++j) key.insert(key.end(), At(level, j), At(level, j) + space_.Words(j));
   }
+  // The same for the given classes (each at least level) only.
+  void Key(int level, std::span<const int> classes, std::vector<DomainWord>& key) const {
+    key.clear();
+    for (const int j : classes) key.insert(key.end(), At(level, j), At(level, j) + space_.Words(j));
+  }
 
  private:
   const DomainWord*& At(int level, int k) {
