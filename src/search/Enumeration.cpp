@@ -48,8 +48,8 @@ constexpr int WordBits = DomainWordBits;
 class Search {
  public:
   Search(const ClassTable& table, const Preferences& prefs, ScheduleList& list, SearchProgress& progress,
-         std::size_t maxSchedules)
-      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules) {}
+         std::size_t maxSchedules, const StopCheck& stop)
+      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules), stop_(stop) {}
 
   EnumerationOutcome Run() {
     const int n = table_.ClassCount();
@@ -241,7 +241,7 @@ class Search {
     polled_ = true;
     lastPoll_ = now;
     ReportTried();
-    if (!progress_.StopRequested()) return true;
+    if (!StopNow(stop_)) return true;
     outcome_.Stopped = true;
     return false;
   }
@@ -254,6 +254,7 @@ class Search {
   ScheduleList& list_;
   SearchProgress& progress_;
   std::size_t maxSchedules_;
+  const StopCheck& stop_;
   EnumerationOutcome outcome_;
 
   SearchSpace space_;
@@ -295,6 +296,7 @@ std::string CountLine(const EnumerationOutcome& outcome) {
 }
 
 EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
-                                           SearchProgress& progress, std::size_t maxSchedules) {
-  return Search(table, prefs, list, progress, maxSchedules).Run();
+                                           SearchProgress& progress, std::size_t maxSchedules,
+                                           const StopCheck& stop) {
+  return Search(table, prefs, list, progress, maxSchedules, stop).Run();
 }

@@ -36,9 +36,6 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
 // set) and waits for a key, then gives false.
 bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, Ranking& ranking, bool explain);
 
-// Polls the keyboard at most every 25 ms and says stop at Esc.
-KeepGoing StopOnEsc(Console& con);
-
 // When list is still empty: finds the compatible schedules into it and their
 // count (with the progress dots and the count line), says why there are none
 // when so, and waits for a key. A list already filled is kept as it is.

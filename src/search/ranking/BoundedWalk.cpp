@@ -12,7 +12,7 @@ std::vector<RankedSchedule> TopSearch::InOrder(const std::vector<int>& order) {
   reordered.Classes.clear();
   for (const int c : order) reordered.Classes.push_back(table_.Classes[static_cast<std::size_t>(c)]);
   SearchSpace space;
-  if (BuildSpace(space, reordered, prefs_, [this] { return poll_.Now(); }) != SearchSpace::Status::Ready)
+  if (BuildSpace(space, reordered, prefs_, [this] { return !poll_.Now(); }) != SearchSpace::Status::Ready)
     return BestSeen();
   TopSearch walk(reordered, prefs_, space, k_, poll_, RankingWalk::Bounded, nullptr, progress_);
   std::vector<RankedSchedule> best = walk.RunReordered(order, floor_, ratings_);

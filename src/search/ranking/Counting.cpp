@@ -92,7 +92,7 @@ ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std:
   DomainStack m(space);
   if (auto quick = CountBoth(m, weight, poll, QuickCountSteps)) return *quick;
   if (poll.Stopped()) return {};
-  if (auto swept = SweepCount(space, weight, MaxSweepStates, [&poll] { return poll.Now(); })) return *swept;
+  if (auto swept = SweepCount(space, weight, MaxSweepStates, [&poll] { return !poll.Now(); })) return *swept;
   if (poll.Stopped()) return {};
   return CountBoth(m, weight, poll, 0).value_or(ScheduleCounts{});
 }

@@ -17,40 +17,40 @@ using ranking::TopSearch;
 using ranking::UnitWeights;
 
 SearchSpace::Status ranking::BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& prefs,
-                                        const KeepGoing& keepGoing) {
-  return space.Build(table, std::min<int>(prefs.LastDay, GridDays - 1),
-                     [&keepGoing] { return keepGoing && !keepGoing(); });
+                                        const StopCheck& stop) {
+  return space.Build(table, std::min<int>(prefs.LastDay, GridDays - 1), stop);
 }
 
-std::vector<RankedSchedule> RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
-                                             const KeepGoing& keepGoing, bool* stopped, RankingWalk walk) {
-  Poller poll(keepGoing);
+TopSchedules RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k, const StopCheck& stop,
+                              RankingWalk walk) {
+  Poller poll(stop);
   SearchSpace space;
-  std::vector<RankedSchedule> best;
-  const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, keepGoing);
-  if (status == SearchSpace::Status::Ready) best = TopSearch(table, prefs, space, k, poll, walk).Run();
-  if (stopped) *stopped = poll.Stopped() || status == SearchSpace::Status::Stopped;
-  return best;
+  TopSchedules top;
+  const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, stop);
+  if (status == SearchSpace::Status::Ready) top.Best = TopSearch(table, prefs, space, k, poll, walk).Run();
+  top.Stopped = poll.Stopped() || status == SearchSpace::Status::Stopped;
+  return top;
 }
 
-BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const KeepGoing& keepGoing,
-                                  bool* stopped) {
-  Poller poll(keepGoing);
+ScheduleCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const StopCheck& stop) {
+  Poller poll(stop);
   SearchSpace space;
-  const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, keepGoing);
-  if (stopped) *stopped = status == SearchSpace::Status::Stopped;
-  if (status != SearchSpace::Status::Ready) return BigCount();
-  const BigCount count = CountEvery(space, UnitWeights(space), poll).Timetables;
-  if (stopped) *stopped = poll.Stopped();
+  ScheduleCount count;
+  const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, stop);
+  count.Stopped = status == SearchSpace::Status::Stopped;
+  if (status != SearchSpace::Status::Ready) return count;
+  const BigCount counted = CountEvery(space, UnitWeights(space), poll).Timetables;
+  count.Stopped = poll.Stopped();
+  if (!count.Stopped) count.Schedules = counted;
   return count;
 }
 
-Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const KeepGoing& keepGoing,
+Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const StopCheck& stop,
                        RankingWalk walk, RankingProgress* progress, const Ranking* counted) {
   const FoldedTable folded(table);
   Ranking ranking;
   SearchSpace space;
-  switch (ranking::BuildSpace(space, folded.Table(), prefs, keepGoing)) {
+  switch (ranking::BuildSpace(space, folded.Table(), prefs, stop)) {
     case SearchSpace::Status::TooLarge:
       ranking.TooLarge = true;
       ranking.Refusal = space.Refusal();
@@ -61,7 +61,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     case SearchSpace::Status::Ready:
       break;
   }
-  Poller poll(keepGoing);
+  Poller poll(stop);
   // Each kept section stands for the equal sections folded into it.
   std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(space.ClassCount()));
   for (int c = 0; c < space.ClassCount(); ++c)

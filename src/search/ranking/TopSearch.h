@@ -29,7 +29,7 @@ inline constexpr double BoundSlack = 1e-9;
 
 // The search space of the table, on the days the preferences consider.
 SearchSpace::Status BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& prefs,
-                               const KeepGoing& keepGoing);
+                               const StopCheck& stop);
 
 // The inputs of the bound that weighs the classes' choices together, from
 // the separate bounds (JointBound.cpp).
