@@ -56,7 +56,7 @@ class Search {
     list_.Reset(n);
     if (n == 0) return outcome_;
     const StopCheck stop = [this] { return !Poll(); };
-    switch (space_.Build(table_, std::min<int>(prefs_.LastDay, GridDays - 1), stop)) {
+    switch (space_.Build(table_, ConsideredLastDay(prefs_.LastDay), stop)) {
       case SearchSpace::Status::TooLarge:
         outcome_.TooLarge = true;
         outcome_.Refusal = space_.Refusal();

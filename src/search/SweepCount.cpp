@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int Days = 7;
+constexpr int Days = DaysInWeek;
 constexpr std::size_t StepsPerPoll = 4096;
 
 // What a partial schedule leaves to the choices still to come: the classes

@@ -105,7 +105,7 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
   // Esc stops the look for the cause, as it stops the search.
   const StopCheck stop = StopOnEsc(con);
-  const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6), stop);
+  const Infeasibility why = ExplainInfeasibility(st.Classes, ConsideredLastDay(st.Prefs.LastDay), stop);
   if (why.Stopped) {
     con.WriteLine("(the look for the clashing classes was stopped by the user)");
     return;

@@ -63,7 +63,7 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
   bound += Best(W(RatingTerm::EvenSpread), even);
 
   const Range mostShare = DayShare(p.most, p.total, r.addMost, r.addTotal);
-  const double stretch = LeastShareStretch(rater_.LastDay(), leastCount_);
+  const double stretch = LeastDaysStretch(rater_.LastDay(), leastCount_);
   const Range leastShare = DayShare(p.least, p.total, r.addLeast, r.addTotal);
   AddDayShareBound(bound, w, mostShare, leastShare, leastCount_, stretch);
 

@@ -17,8 +17,6 @@
 // summed over the classes, averages over days.
 namespace ranking {
 
-inline double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
-
 // The rating's weights, one per term.
 using TermWeights = std::array<double, RatingTermCount>;
 inline double WeightOf(const TermWeights& w, RatingTerm t) { return w[static_cast<std::size_t>(t)]; }

@@ -10,10 +10,10 @@ namespace ranking {
 inline void AddCreditsBound(double& bound, const TermWeights& w, int optimum, int cMin, int cMax) {
   bound += Best(WeightOf(w, RatingTerm::ExactCredits),
                 {cMin == optimum && cMax == optimum ? 1.0 : 0.0, cMin <= optimum && optimum <= cMax ? 1.0 : 0.0});
-  bound += Best(WeightOf(w, RatingTerm::FewerCredits), {Clamp01((optimum - cMax) / RatingCreditScale),
-                                                        Clamp01((optimum - cMin) / RatingCreditScale)});
-  bound += Best(WeightOf(w, RatingTerm::MoreCredits), {Clamp01((cMin - optimum) / RatingCreditScale),
-                                                       Clamp01((cMax - optimum) / RatingCreditScale)});
+  bound += Best(WeightOf(w, RatingTerm::FewerCredits),
+                {FewerCreditsMeasure(cMax, optimum), FewerCreditsMeasure(cMin, optimum)});
+  bound += Best(WeightOf(w, RatingTerm::MoreCredits),
+                {MoreCreditsMeasure(cMin, optimum), MoreCreditsMeasure(cMax, optimum)});
 }
 
 }  // namespace ranking

@@ -15,20 +15,14 @@ inline Range DayShare(int part, int whole, int addPart, int addWhole) {
   return {static_cast<double>(part) / (whole + addWhole), static_cast<double>(part + addPart) / (whole + addPart)};
 }
 
-// How the rating stretches the share of the LEAST days (leastCount of the
-// days up to lastDay): their even share counts half.
-inline double LeastShareStretch(int lastDay, int leastCount) {
-  return leastCount > 0 ? static_cast<double>(lastDay + 1) / leastCount : 1;
-}
-inline double Stretched(double stretch, double x) { return stretch * x / (1 + (stretch - 1) * x); }
-
-// The separate bounds of both terms.
+// The separate bounds of both terms; the share of the LEAST days stretched
+// as the rating stretches it (LeastDaysStretch).
 inline void AddDayShareBound(double& bound, const TermWeights& w, Range mostShare, Range leastShare, int leastCount,
                              double stretch) {
   bound += Best(WeightOf(w, RatingTerm::MostHoursDays), mostShare);
   if (leastCount > 0)
     bound += Best(WeightOf(w, RatingTerm::LeastHoursDays),
-                  {Stretched(stretch, leastShare.lo), Stretched(stretch, leastShare.hi)});
+                  {StretchedShare(stretch, leastShare.lo), StretchedShare(stretch, leastShare.hi)});
 }
 
 // Weighed together with the other terms (JointBound.cpp): N = the minutes on
@@ -60,7 +54,7 @@ inline ShareLinear LinearLeastShare(double& total, double w, const Partial& p, c
   const double tDmax = static_cast<double>(p.total) + r.addTotal;
   ShareLinear least{false, 0, leastShare.lo};
   const double lL = least.L;
-  const auto g = [&](double x) { return Stretched(stretch, x); };
+  const auto g = [&](double x) { return StretchedShare(stretch, x); };
   if (w < 0 && leastCount > 0 && p.total > 0) {
     least.on = true;
     const double hi = leastShare.hi;

@@ -18,7 +18,7 @@ using ranking::UnitWeights;
 
 SearchSpace::Status ranking::BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& prefs,
                                         const StopCheck& stop) {
-  return space.Build(table, std::min<int>(prefs.LastDay, GridDays - 1), stop);
+  return space.Build(table, ConsideredLastDay(prefs.LastDay), stop);
 }
 
 TopSchedules RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k, const StopCheck& stop,
