@@ -292,6 +292,20 @@ TEST(Ranking, StopsWhenAskedAndKeepsTheBestSeen) {
   const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++polls >= 3; });
   EXPECT_TRUE(r.Stopped);
   EXPECT_FALSE(r.Best.empty());
+  polls = 0;
+  const TopSchedules top = RankTopSchedules(t, Preferences{}, 10, [&] { return ++polls >= 3; });
+  EXPECT_TRUE(top.Stopped);
+  EXPECT_FALSE(top.Best.empty());
+}
+
+// A count stopped says so and gives no number (on a large term, whose count
+// takes far longer than one poll).
+TEST(Ranking, AStoppedCountSaysSo) {
+  std::mt19937 rng(11);
+  const ClassTable t = RandomWeek(rng, 10, 30, 8, 19, 50, 3);
+  const ScheduleCount count = CountCompatibleSchedules(t, Preferences{}, [] { return true; });
+  EXPECT_TRUE(count.Stopped);
+  EXPECT_TRUE(count.Schedules.IsZero());
 }
 
 // A large term stopped once the walk in found order has begun: the walk
