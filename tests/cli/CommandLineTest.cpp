@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/Version.h"
 #include "exchange/ClassCsv.h"
 #include "storage/PreferencesCodec.h"
 #include "screens/preferences/PreferenceFileScreens.h"
@@ -119,6 +120,30 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
   }
   EXPECT_FALSE(fs::exists(t.dir.Path() / "SCHED1.DAT"));
   EXPECT_EQ(ReadBytes(t.dir.Path() / "SCHED0.DAT"), slot1);
+}
+
+// -h is --help; after a command either gives the usage wherever it stands,
+// while the program's own --help and --version stand alone.
+TEST(CommandLineTool, HelpAndVersion) {
+  TempDir dir;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"import", "-h"},
+                                               {"schedules", "--slot", "1", "--help"},
+                                               {"calendar", "--best", "-h", "--term", "x"}}) {
+    const Outcome r = Cli(dir.Path(), args);
+    EXPECT_EQ(r.code, 0) << args.back();
+    EXPECT_EQ(r.out, UsageText()) << args.back();
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(Cli(dir.Path(), {"--version"}).out, std::string(ProgramName) + " " + ProgramVersion + "\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help", "x"}, {"-h", "export"}, {"--version", "--slot"}}) {
+    const Outcome r = Cli(dir.Path(), args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "classplan: unknown argument '" + args[1] + "' (try --help)\n");
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 TEST(CommandLineTool, ExportThenImportGivesTheSameSlotFileByteForByte) {

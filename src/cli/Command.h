@@ -1,0 +1,67 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "model/ClassTable.h"
+#include "model/Preferences.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+// What a command works with: where its output and its notes go, and the
+// directory that holds the slot files and SCHED.PRF.
+struct CommandContext {
+  std::string Name;  // the command, for notes
+  std::ostream& Out;
+  std::ostream& Err;
+  std::filesystem::path WorkDir;
+
+  // A line on standard error that is not a refusal: "classplan: NAME: text".
+  void Note(std::string_view text) const;
+};
+
+// A request that cannot be carried out: the message after "classplan: NAME: ".
+struct Refusal {
+  std::string Why;
+};
+
+// One command of the command line: its subcommand of the app, which holds
+// its options, and what it does once they are parsed (0, or a Refusal
+// thrown). Each command is one file of src/cli/ with one Add...Command
+// function; CommandLine.cpp adds them to the app.
+struct Command {
+  CLI::App* Options = nullptr;
+  std::function<int(const CommandContext&)> Run;
+};
+
+Command AddImportCommand(CLI::App& app);
+Command AddExportCommand(CLI::App& app);
+Command AddSchedulesCommand(CLI::App& app);
+Command AddCalendarCommand(CLI::App& app);
+
+// The value of an option, when it was given.
+std::optional<std::string> ValueOf(const CLI::Option& option);
+
+// The number written in text (the value of --option) from lo to hi.
+int NumberOption(std::string_view option, const std::string& text, int lo, int hi);
+
+// The slot number that --slot gives; refused when --slot is missing.
+int SlotOption(const CLI::Option& slot);
+
+// "slot 3 (SCHED2.DAT)".
+std::string SlotName(int n);
+
+// The classes of slot n; refused when the slot is empty or cannot be read.
+ClassTable ReadSlot(const std::filesystem::path& workDir, int n);
+
+// SCHED.PRF of workDir (the defaults when there is none); refused when it
+// cannot be read.
+Preferences ReadPreferences(const std::filesystem::path& workDir);
+
+void WriteOut(std::ostream& out, std::string_view bytes);

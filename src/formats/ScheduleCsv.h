@@ -1,0 +1,10 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "formats/ScheduleSelection.h"
+
+// The first `shown` schedules as CSV: one row per chosen section, with the
+// schedule's number, rating (empty when not ranked) and total credits, then
+// the class and section columns exactly as the class CSV writes them.
+std::string SchedulesAsCsv(const ScheduleSelection& schedules, std::size_t shown);

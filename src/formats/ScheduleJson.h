@@ -1,0 +1,10 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "formats/ScheduleSelection.h"
+
+// The first `shown` schedules as one line of JSON: whether they are ranked,
+// the counts, and per schedule its number, rating (when ranked), credits and
+// the chosen sections with their class, texts, days and 24-hour times.
+std::string SchedulesAsJson(const ScheduleSelection& schedules, std::size_t shown);
