@@ -88,59 +88,77 @@ std::string Mismatch(const CLI::App& app, const CLI::ArgumentMismatch& e) {
   return Prefix(*apps.back()) + std::string(what) + " (try --help)";
 }
 
-int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
-  CLI::App app{"", "classplan"};
-  // The program's own --help is a plain flag, as --version is: each must
-  // stand alone. After a command, -h or --help anywhere gives the usage.
-  app.set_help_flag();
-  app.allow_extras();
-  app.require_subcommand(0, 1);
-  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::Throw)->disable_flag_override();
-  const CLI::Option* help = app.add_flag("-h,--help");
-  const CLI::Option* version = app.add_flag("--version");
-  const std::vector<Command> commands = {AddImportCommand(app), AddExportCommand(app), AddSchedulesCommand(app),
-                                         AddCalendarCommand(app)};
-  // The words of a command that takes none, refused once it is parsed: held
-  // by the command, so that what follows its "--" stays with it.
-  std::map<const CLI::App*, std::vector<std::string>> words;
-  for (const Command& c : commands) {
-    c.Options->set_help_flag("-h,--help");
-    if (c.Options->get_options([](const CLI::Option* o) { return o->get_positional(); }).empty())
-      c.Options->add_option("words", words[c.Options]);
-    for (CLI::Option* o : c.Options->get_options([](const CLI::Option* o) { return o->get_positional(); }))
-      o->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+// The app of the program's own options and of every command. The program's
+// own --help is a plain flag, as --version is: each must stand alone; after
+// a command, -h or --help anywhere gives the usage. Every option may be
+// given once. A command that takes no words still collects them (in words),
+// so that what follows its "--" stays with it and is refused as its own.
+struct CommandLineApp {
+  CLI::App Cli{"", "classplan"};
+  CLI::Option* Help = nullptr;
+  CLI::Option* Version = nullptr;
+  std::vector<Command> Commands;
+  std::map<const CLI::App*, std::vector<std::string>> Words;
+
+  CommandLineApp() {
+    Cli.set_help_flag();
+    Cli.allow_extras();
+    Cli.require_subcommand(0, 1);
+    Cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::Throw)->disable_flag_override();
+    Help = Cli.add_flag("-h,--help");
+    Version = Cli.add_flag("--version");
+    Commands = {AddImportCommand(Cli), AddExportCommand(Cli), AddSchedulesCommand(Cli), AddCalendarCommand(Cli)};
+    const auto positional = [](const CLI::Option* o) { return o->get_positional(); };
+    for (const Command& c : Commands) {
+      c.Options->set_help_flag("-h,--help");
+      if (c.Options->get_options(positional).empty()) c.Options->add_option("words", Words[c.Options]);
+      for (CLI::Option* o : c.Options->get_options(positional)) o->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
   }
 
-  try {
+  // Parses args; false when they ask for the usage. CLI11's errors become
+  // refusals.
+  bool Parse(std::span<const std::string> args) {
     try {
       std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes the last first
-      app.parse(reversed);
+      Cli.parse(reversed);
+      return true;
     } catch (const CLI::CallForHelp&) {
+      return false;
+    } catch (const CLI::ArgumentMismatch& e) {
+      throw Refusal{Mismatch(Cli, e)};
+    } catch (const CLI::ParseError& e) {
+      const std::vector<CLI::App*> given = Cli.get_subcommands();
+      throw Refusal{Prefix(given.empty() ? Cli : *given.front()) + e.what() + " (try --help)"};
+    }
+  }
+};
+
+int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
+  try {
+    CommandLineApp app;
+    if (!app.Parse(args)) {
       out << UsageText();
       return 0;
-    } catch (const CLI::ArgumentMismatch& e) {
-      throw Refusal{Mismatch(app, e)};
-    } catch (const CLI::ParseError& e) {
-      throw Refusal{Prefix(*(app.get_subcommands().empty() ? &app : app.get_subcommands().front())) + e.what() +
-                    " (try --help)"};
     }
-    RefuseRepeated(app);
-    if (help->count() > 0 || version->count() > 0) {
+    RefuseRepeated(app.Cli);
+    if (app.Help->count() > 0 || app.Version->count() > 0) {
       if (args.size() > 1) {
-        const std::string& other = args[0] == "-h" || args[0] == "--help" || args[0] == "--version" ? args[1] : args[0];
-        throw Refusal{"unknown argument '" + other + "' (try --help)"};
+        const std::string& a = args[0];
+        throw Refusal{"unknown argument '" + (a == "-h" || a == "--help" || a == "--version" ? args[1] : a) +
+                      "' (try --help)"};
       }
-      if (help->count() > 0)
+      if (app.Help->count() > 0)
         out << UsageText();
       else
         out << ProgramName << " " << ProgramVersion << "\n";
       return 0;
     }
-    RefuseLeftovers(app);
-    for (const Command& c : commands) {
+    RefuseLeftovers(app.Cli);
+    for (const Command& c : app.Commands) {
       if (!c.Options->parsed()) continue;
       RefuseRepeated(*c.Options);
-      RefuseLeftovers(*c.Options, words[c.Options]);
+      RefuseLeftovers(*c.Options, app.Words[c.Options]);
       try {
         return c.Run(CommandContext{c.Options->get_name(), out, err, workDir});
       } catch (const Refusal& r) {
@@ -155,6 +173,7 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
 }
 
 }  // namespace
+
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
   const int code = RunCommand(args, out, err, workDir);
   // A full disk or a closed pipe behind standard output is an error, not a
