@@ -111,6 +111,13 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
       {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18"},
        "classplan: calendar: --rank 99: the ranking has only 8 timetables\n"},
       {{"frobnicate"}, "classplan: unknown argument 'frobnicate' (try --help)\n"},
+      // An option given twice would silently take one of its values.
+      {{"schedules", "--slot", "2", "--slot", "1"}, "classplan: schedules: --slot given twice\n"},
+      {{"import", t.csv.string(), "--slot", "2", "--force", "--force"}, "classplan: import: --force given twice\n"},
+      {{"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "-o", "a.ics", "--output=b.ics"},
+       "classplan: calendar: --output given twice\n"},
+      {{"export", "--slot", "1", "--slot", "1", "--slot", "1"}, "classplan: export: --slot given 3 times\n"},
+      {{"schedules", "--slot", "1", "--best=yes"}, "classplan: schedules: --best takes no value (try --help)\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = Cli(t.dir.Path(), c.args);
