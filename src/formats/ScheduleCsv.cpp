@@ -14,11 +14,15 @@ std::string SchedulesAsCsv(const ScheduleSelection& f, std::size_t shown) {
     for (int k = 1; k <= f.Classes.ClassCount(); ++k) {
       const SectionRecord* s = SectionOf(f.Classes, f.List[i], k);
       if (s == nullptr) continue;
-      ClassTable one;
-      one.Classes = {f.Classes.Class(k)};
-      one.Classes.front().Sections = {*s};
-      const std::string csv = EncodeClassCsv(one);
-      text += lead + csv.substr(csv.find('\n') + 1);  // the row after the header
+      // One row per meeting: the section as if it met only then, in the
+      // class CSV's columns.
+      for (const MeetingRecord& m : MeetingsOf(*s)) {
+        ClassTable one;
+        one.Classes = {f.Classes.Class(k)};
+        one.Classes.front().Sections = {{m.ScheduleText, s->SectionNumber, m.StartTime, m.EndTime, m.Days}};
+        const std::string csv = EncodeClassCsv(one);
+        text += lead + csv.substr(csv.find('\n') + 1);  // the row after the header
+      }
       any = true;
     }
     if (!any) text += lead + ",,,,,,,,\n";  // a schedule that takes no section

@@ -18,16 +18,26 @@ std::string Clock24(ClockTime t) {
   return buf;
 }
 
+Json MeetingJson(const MeetingRecord& m) {
+  return Json{{"start", Clock24(m.StartTime)},
+              {"end", Clock24(m.EndTime)},
+              {"days", FormatDays(m.Days)},
+              {"text", Cp437ToUtf8(m.ScheduleText)}};
+}
+
+// The section's first meeting stands in its own keys, as it always has;
+// "meetings" lists every meeting, that first one included.
 Json SectionJson(int k, const ClassRecord& c, const SectionRecord& s) {
-  return Json{{"class", k},
-              {"code", Cp437ToUtf8(c.CourseCode)},
-              {"name", Cp437ToUtf8(c.ClassName)},
-              {"credits", c.Credits},
-              {"section", Cp437ToUtf8(s.SectionNumber)},
-              {"start", Clock24(s.StartTime)},
-              {"end", Clock24(s.EndTime)},
-              {"days", FormatDays(s.Days)},
-              {"text", Cp437ToUtf8(s.ScheduleText)}};
+  Json section = {{"class", k},
+                  {"code", Cp437ToUtf8(c.CourseCode)},
+                  {"name", Cp437ToUtf8(c.ClassName)},
+                  {"credits", c.Credits},
+                  {"section", Cp437ToUtf8(s.SectionNumber)}};
+  const std::vector<MeetingRecord> meetings = MeetingsOf(s);
+  section.update(MeetingJson(meetings.front()));
+  Json& all = section["meetings"] = Json::array();
+  for (const MeetingRecord& m : meetings) all.push_back(MeetingJson(m));
+  return section;
 }
 
 Json SectionsJson(const ClassTable& t, ScheduleRecord schedule) {
