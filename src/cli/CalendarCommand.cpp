@@ -1,11 +1,10 @@
-// classplan calendar --slot N (--best | --rank K) --term FIRST..LAST [-o FILE]
+// classplan calendar --slot N (--best | --rank K) --term FIRST..LAST [-o FILE [--force]]
 #include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cli/Command.h"
 #include "cli/ScheduleSearch.h"
 #include "exchange/Calendar.h"
-#include "storage/TextFile.h"
 
 namespace {
 
@@ -15,10 +14,13 @@ struct CalendarOptions {
   CLI::Option* Rank = nullptr;
   CLI::Option* Term = nullptr;
   CLI::Option* Output = nullptr;
+  CLI::Option* Force = nullptr;
 };
 
 int Calendar(const CalendarOptions& o, const CommandContext& context) {
   const int slot = SlotOption(*o.Slot);
+  const std::optional<std::string> file = ValueOf(*o.Output);
+  if (file && file->empty()) throw Refusal{"the file name given to -o is empty"};
   const bool best = o.Best->count() > 0;
   const std::optional<std::string> rankText = ValueOf(*o.Rank);
   if (best == rankText.has_value()) throw Refusal{"give either --best or --rank K (try --help)"};
@@ -35,8 +37,8 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
                   (f.List.size() == 1 ? " timetable" : " timetables")};
   auto cal = MakeCalendar(f.Classes, f.List[static_cast<std::size_t>(rank - 1)], *term, LocalZoneName());
   if (!cal) throw Refusal{cal.Reason()};
-  if (const std::optional<std::string> file = ValueOf(*o.Output)) {
-    if (const Result<> written = WriteTextFile(*file, *file, cal->Text); !written) throw Refusal{written.Reason()};
+  if (file) {
+    WriteOutputFile(OutputPath(*file, *file, o.Force->count() > 0), *file, cal->Text);
   } else {
     WriteOut(context.Out, cal->Text);
   }
@@ -53,5 +55,6 @@ Command AddCalendarCommand(CLI::App& app) {
   o->Rank = sub->add_option("--rank");
   o->Term = sub->add_option("--term");
   o->Output = sub->add_option("-o,--output");
+  o->Force = sub->add_flag("--force");
   return {sub, [o](const CommandContext& context) { return Calendar(*o, context); }};
 }

@@ -65,3 +65,14 @@ ClassTable ReadSlot(const std::filesystem::path& workDir, int n);
 Preferences ReadPreferences(const std::filesystem::path& workDir);
 
 void WriteOut(std::ostream& out, std::string_view bytes);
+
+// The file to write for a command's output at path (shown as shown): the
+// screens' rule. A directory ("X is a directory") or anything else that is
+// not an ordinary file ("X is not an ordinary file": a device, a FIFO, a
+// socket, also at the end of a link) is refused. A symbolic link is refused
+// unless force is set; then it is followed, and the file it points to is
+// written while the link stays.
+std::filesystem::path OutputPath(const std::filesystem::path& path, const std::string& shown, bool force);
+
+// Writes bytes to path whole or not at all; the refusal names shown.
+void WriteOutputFile(const std::filesystem::path& path, const std::string& shown, std::string_view bytes);

@@ -36,7 +36,7 @@ int Import(const ImportOptions& o, const CommandContext& context) {
   if (cp437->size() > SlotDescriptionLength)
     throw Refusal{"the description is longer than " + std::to_string(SlotDescriptionLength) + " characters"};
 
-  const fs::path path = SlotPath(context.WorkDir, n);
+  const fs::path path = OutputPath(SlotPath(context.WorkDir, n), SlotFileName(n), o.Force->count() > 0);
   const SlotHeader current = ReadSlotHeader(path);
   if (current.State != SlotState::Missing && o.Force->count() == 0)
     throw Refusal{SlotName(n) + " already holds " +
