@@ -349,6 +349,11 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
       refused(false, " is not an ordinary file");
       refused(true, " is not an ordinary file");
       EXPECT_TRUE(IsFifo(o.path));
+      // Nor is a slot read from one.
+      if (o.command == "import") {
+        EXPECT_EQ(Cli(t.dir.Path(), {"export", "--slot", "2"}).err,
+                  "classplan: export: SCHED1.DAT is not an ordinary file\n");
+      }
     }
     fs::remove(o.path);
     WriteFile(target, "old");
