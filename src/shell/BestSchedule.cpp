@@ -195,21 +195,21 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
 
   const Destination output = st.Display.Output;
   con.ClearWindow();
-  std::size_t howMany = ranking.Best.size();
   const bool onScreen = output == Destination::Screen;
+  std::size_t howMany = RankedOnScreenLimit(ranking);
   if (!onScreen) {
     howMany = ranking.Stopped ? std::min(AskHowManyToWrite(con, BigCount(ranking.Best.size()), MostRankedWritten),
                                          ranking.Best.size())
                               : AskHowManyToWrite(con, ranking.Timetables, MostRankedWritten);
-  } else if (!ranking.Stopped) {
-    howMany = ranking.Timetables.FitsIn64() ? static_cast<std::size_t>(ranking.Timetables.Low64()) : SIZE_MAX;
   }
-  const ExtendRanking extend = [&](std::size_t needed) {
+  RankedBrowsingHooks hooks;
+  hooks.extend = [&](std::size_t needed) {
     if (ranking.Stopped) return false;
     ShowStatusLine(con, "Ranking more of the best ([ESC] stops)");
     con.Flush();
     return RankInto(con, st, ranking, best, std::max(needed, 2 * ranking.Best.size()));
   };
+  hooks.reasons = [&](std::size_t i) { ShowWhyEntry(con, st, ranking, i); };
   if (!onScreen && howMany > ranking.Best.size()) {
     con.WriteLine("Ranking the best " + GroupedCount(BigCount(howMany)) + "...");
     con.Flush();
@@ -221,6 +221,5 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     RestoreTextMode(con);
     return;
   }
-  WriteRanking(con, st, *out, ranking, howMany, st.Display.Mode, output, extend,
-               [&](std::size_t i) { ShowWhyEntry(con, st, ranking, i); });
+  WriteRanking(con, st, *out, ranking, howMany, st.Display.Mode, output, hooks);
 }

@@ -246,7 +246,7 @@ TEST(BestSchedule, RankedScreensShowPlaceRatingAndTheEqualSections) {
   RunCenter(s);
   EXPECT_EQ(s.Row(1).substr(0, 25), "BEST # 1 OF  2 : rating +");
   EXPECT_TRUE(ScreenHas(s, "  also: MATH 101 section 02")) << s.Text();
-  EXPECT_TRUE(ScreenHas(s, "Any key: next. [W] why this rating. [ESC] to end."));
+  EXPECT_TRUE(ScreenHas(s, RankedStatusLine(RankedPageEnd::LastPage)));
 
   // W shows the reasons of the entry on screen, then the entry again; the
   // next key moves on to entry 2, which stands for one schedule.
