@@ -6,6 +6,7 @@
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
 #include "screens/output/Browser.h"
+#include "formats/OutsideTheGrid.h"
 #include "formats/ScheduleFormats.h"
 #include "formats/RankingText.h"
 #include "screens/output/RatingReasonsScreen.h"
@@ -81,10 +82,13 @@ struct RankedBrowsing {
     Also(o, i);
   }
 
-  // The timetable, in mode Graphic with the equal sections under it.
+  // The timetable, in mode Graphic with the equal sections under it, and
+  // what it leaves out.
   void TimetablePart(TextOutput& o, std::size_t i) {
-    WriteTimetable(o, ScheduleRecord(ranking.Best[i].Sections), st.Classes, st.Prefs, st.Display, rows);
+    const ScheduleRecord schedule(ranking.Best[i].Sections);
+    WriteTimetable(o, schedule, st.Classes, st.Prefs, st.Display, rows);
     if (mode == OutputMode::Graphic) Also(o, i);
+    for (const std::string& line : OutsideTheGridLines(schedule, st.Classes, st.Prefs, st.Display)) o.WriteLine(line);
   }
 
   // Entry i to a file or the printer, all of it in one go.

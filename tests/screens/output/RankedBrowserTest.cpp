@@ -168,6 +168,43 @@ TEST(RankedBrowser, BothShowsTheTimetableUnderItsHeadingAfterTheList) {
   EXPECT_TRUE(d.Shows("Total credits:"));
 }
 
+// Collects what a file or the printer would get.
+class CollectedOutput : public OutputDestination {
+ public:
+  void Write(std::string_view text) override { text_ += text; }
+  Result<> Finish() override { return {}; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// An evening lab is named under the grid: on the screen a page further
+// when the grid fills the first, in a file right under the grid.
+TEST(RankedBrowser, SaysWhatTheTimetableLeavesOut) {
+  ClassTable lab;
+  lab.Classes = {Class("CS 101", {Section(9.0, 9.50, Mon, "1")}), Class("ME 230", {Section(18.0, 20.50, Thu, "L4")})};
+  const std::string line = "ME 230 L4 TH 06:00 PM - 08:50 PM is outside the timetable's hours";
+  RankedBrowse b(lab, OutputMode::Graphic);
+  b.keys.Press(Key::PgDn);
+  ASSERT_TRUE(b.BrowseUntilWaiting());
+  EXPECT_EQ(b.Row(1), b.HeadingOf(1));
+  EXPECT_EQ(b.Row(2), line) << b.Text();
+
+  RankedBrowse f(lab, OutputMode::Both);
+  CollectedOutput out;
+  WriteRanking(f.con, f.st, out, f.ranking, 1, OutputMode::Both, Destination::File, {});
+  const std::string& text = out.Text();
+  const std::size_t grid = text.find("  TIME  ");
+  ASSERT_NE(grid, std::string::npos);
+  // The heading, the list, the heading again and the grid, as before.
+  const std::string heading = f.HeadingOf(1) + "\n";
+  EXPECT_TRUE(text.starts_with("RANKING: 1 distinct timetable of 1 compatible schedule\n\n" + heading)) << text;
+  EXPECT_EQ(text.find(heading, text.find(heading) + 1), text.rfind(heading));
+  EXPECT_LT(text.find("Total credits: 0\n\n" + heading), grid);
+  EXPECT_TRUE(text.ends_with("\xD9\n" + line + "\n")) << text;
+}
+
 // Every status line fits the screen's 80 columns.
 TEST(RankedBrowser, StatusLinesFitTheScreen) {
   for (const RankedPageEnd end : {RankedPageEnd::LastPage, RankedPageEnd::More, RankedPageEnd::TimetableNext})
