@@ -10,6 +10,7 @@
 #include "search/Rating.h"
 #include "screens/output/RankedBrowser.h"
 #include "screens/output/RatingReasonsScreen.h"
+#include "support/FakePrinter.h"
 #include "support/Files.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -323,14 +324,17 @@ TEST(BestSchedule, TheChosenNumberOfTheBestGoesToTheFile) {
     s.st.Display.Output = Destination::File;
     s.keys.Type("2" "x" "x");  // request, count, reasons
     for (int i = 0; i < 2; ++i) s.keys.Press(Key::Backspace);
-    s.keys.Type(typed + "\r" "\r" "0");  // how many, SCHEDULE.TXT, leave
+    s.keys.Type(typed + "\r" "\r");  // how many, SCHEDULE.TXT
     try {
       ProcessingCenter(s.con, s.st);
     } catch (const ScriptExhausted&) {
-      ADD_FAILURE() << s.Text();
     }
-    const std::string text = ReadAll(s.dir.Path() / "SCHEDULE.TXT");
     SCOPED_TRACE("typed '" + typed + "'");
+    // What went where, before the key pause.
+    EXPECT_TRUE(ScreenHas(s, (entries == 1 ? "1 schedule" : "2 schedules") + std::string(" written to SCHEDULE.TXT.")))
+        << s.Text();
+    EXPECT_TRUE(ScreenHas(s, "PRESS A KEY TO CONTINUE"));
+    const std::string text = ReadAll(s.dir.Path() / "SCHEDULE.TXT");
     EXPECT_EQ(text.rfind("RANKING: 2 distinct timetables of 3 compatible schedules\n", 0), 0u) << text;
     std::size_t headings = 0;
     for (auto at = text.find("BEST # "); at != std::string::npos; at = text.find("BEST # ", at + 1)) ++headings;
@@ -338,6 +342,22 @@ TEST(BestSchedule, TheChosenNumberOfTheBestGoesToTheFile) {
     EXPECT_NE(text.find("  also: MATH 101 section 02"), std::string::npos);
     EXPECT_EQ(s.keys.KeysLeft(), 0u);
   }
+}
+
+TEST(BestSchedule, SaysHowManyWentToThePrinter) {
+  Session s;
+  FakePrinter printer;
+  s.con.SetPrinter(&printer);
+  s.st.Classes = FoldingSet();
+  s.st.Display.Output = Destination::Printer;
+  s.keys.Type("2" "x" "x");
+  for (int i = 0; i < 2; ++i) s.keys.Press(Key::Backspace);
+  s.keys.Type("1\r");
+  RunCenter(s);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_TRUE(ScreenHas(s, "1 schedule sent to the printer.")) << s.Text();
+  EXPECT_EQ(WrittenLine(10, "SCHEDULE.TXT"), "10 schedules written to SCHEDULE.TXT.");
+  EXPECT_EQ(WrittenLine(1'000'000, ""), "1,000,000 schedules sent to the printer.");
 }
 
 }  // namespace

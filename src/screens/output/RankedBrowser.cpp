@@ -263,14 +263,25 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
   } else {
     for (const std::string& line : RankingHeadLines(ranking)) out.WriteLine(line);
     out.WriteLine();
-    for (std::size_t i = 0; i < howMany && i < ranking.Best.size() && !out.Failed(); ++i) {
+    std::size_t written = 0;
+    for (; written < howMany && written < ranking.Best.size() && !out.Failed(); ++written) {
       // A break or a termination request ends the run here, between schedules;
       // the unwinding removes the unfinished file.
       con.CheckInterrupt();
-      b.WriteEntry(i);
+      b.WriteEntry(written);
     }
+    FinishOutput(con, out);
+    if (out.Failed()) return;
+    con.WriteLine(WrittenLine(written, out.FileName()));
+    PressAnyKey(con);
+    return;
   }
   FinishOutput(con, out);
+}
+
+std::string WrittenLine(std::size_t count, const std::string& fileName) {
+  const std::string schedules = GroupedCount(BigCount(count)) + (count == 1 ? " schedule" : " schedules");
+  return fileName.empty() ? schedules + " sent to the printer." : schedules + " written to " + fileName + ".";
 }
 
 std::size_t AskHowManyToWrite(Console& con, const BigCount& available, std::size_t limit) {

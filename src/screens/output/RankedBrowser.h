@@ -40,8 +40,9 @@ struct RankedBrowsingHooks {
 // entry taller than the screen is shown a page at a time under its heading,
 // PgDn, Down, Enter, Space and any other key go on, PgUp, Up, Backspace and
 // "-" go back, Home goes to the first entry, G to a numbered one, F changes
-// the filters, W shows the reasons and Esc ends. Leaves the console in 80x25
-// colour.
+// the filters, W shows the reasons and Esc ends. A file or the printer is
+// followed by a line saying how many went where and a key pause. Leaves the
+// console in 80x25 colour.
 void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Ranking& ranking, std::size_t howMany,
                   OutputMode mode, Destination output, const RankedBrowsingHooks& hooks);
 
@@ -54,6 +55,11 @@ std::size_t RankedOnScreenLimit(const Ranking& ranking);
 // or the list of an entry that shows its timetable next.
 enum class RankedPageEnd { LastPage, More, TimetableNext };
 std::string RankedStatusLine(RankedPageEnd end);
+
+// What a file or the printer got, said once the output is complete:
+// "10 schedules written to SCHEDULE.TXT." or, without a file name,
+// "10 schedules sent to the printer.".
+std::string WrittenLine(std::size_t count, const std::string& fileName);
 
 // Asks how many of the best go to the printer or a file: "A" for all,
 // default 10. Returns a number from 1 to available (capped at limit).
