@@ -193,6 +193,7 @@ TEST(RankedBrowser, SaysWhatTheTimetableLeavesOut) {
 
   RankedBrowse f(lab, OutputMode::Both);
   CollectedOutput out;
+  f.keys.Type("x");  // the pause after what was written
   WriteRanking(f.con, f.st, out, f.ranking, 1, OutputMode::Both, Destination::File, {});
   const std::string& text = out.Text();
   const std::size_t grid = text.find("  TIME  ");
