@@ -89,32 +89,43 @@ std::vector<std::string> AlsoItems(const SectionList& sections, const std::vecto
   return items;
 }
 
+// The items after lead, a blank between two, each line at most a page wide
+// and broken only between items, the next lines indented as far as lead.
+std::vector<std::string> Wrapped(const std::string& lead, const std::vector<std::string>& items) {
+  std::vector<std::string> lines;
+  std::string line = lead;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0 && line.size() + 1 + items[i].size() > static_cast<std::size_t>(PaperColumns)) {
+      lines.push_back(line);
+      line = std::string(lead.size(), ' ') + items[i];
+    } else {
+      line += (i == 0 ? "" : " ") + items[i];
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
 std::vector<std::string> AlsoLines(const ClassTable& table, const RankedTimetable& entry) {
   std::vector<std::string> lines;
   for (std::size_t c = 0; c < entry.Alternatives.size(); ++c) {
     if (entry.Alternatives[c].empty()) continue;
     const ClassRecord& cls = table.Classes[c];
-    const std::vector<std::string> items = AlsoItems(cls.Sections, entry.Alternatives[c]);
+    std::vector<std::string> items = AlsoItems(cls.Sections, entry.Alternatives[c]);
     // Each item carries the comma after it, and the last its "or", so a
     // line breaks only between items.
-    const std::string lead = "  also: " + cls.CourseCode + " section ";
-    std::string line = lead;
-    bool first = true;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      std::string word = items[i];
-      if (i + 2 < items.size()) word += ",";
-      if (i + 1 == items.size() && i > 0) word = "or " + word;
-      if (!first && line.size() + 1 + word.size() > static_cast<std::size_t>(PaperColumns)) {
-        lines.push_back(line);
-        line = std::string(lead.size(), ' ') + word;
-      } else {
-        line += (first ? "" : " ") + word;
-      }
-      first = false;
-    }
-    lines.push_back(line);
+    for (std::size_t i = 0; i + 2 < items.size(); ++i) items[i] += ",";
+    if (items.size() > 1) items.back() = "or " + items.back();
+    for (std::string& line : Wrapped("  also: " + cls.CourseCode + " section ", items)) lines.push_back(std::move(line));
   }
   return lines;
+}
+
+std::vector<std::string> FilterLines(const std::vector<std::string>& filters) {
+  if (filters.empty()) return {};
+  std::vector<std::string> items = filters;
+  for (std::size_t i = 0; i + 1 < items.size(); ++i) items[i] += ",";
+  return Wrapped("FILTERS: ", items);
 }
 
 std::size_t TiedWith(const Ranking& ranking, std::size_t i) {

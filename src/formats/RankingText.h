@@ -44,6 +44,11 @@ std::vector<std::string> AlsoLines(const ClassTable& table, const RankedTimetabl
 // into sections, in their list order), runs as ranges.
 std::vector<std::string> AlsoItems(const SectionList& sections, const std::vector<std::uint16_t>& alternatives);
 
+// The active filters under the counts of a file and under every heading on
+// the screen: "FILTERS: F free, starts at 10:00 AM or later", broken between
+// items at a page's 80 columns; nothing when there are none.
+std::vector<std::string> FilterLines(const std::vector<std::string>& filters);
+
 // The place of entry i (0-based) of the ranking, for its heading: the entry
 // before it of the same rating, counted from 1, or 0.
 std::size_t TiedWith(const Ranking& ranking, std::size_t i);

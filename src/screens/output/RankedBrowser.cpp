@@ -262,6 +262,8 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
     b.Browse(howMany, hooks);
   } else {
     for (const std::string& line : RankingHeadLines(ranking)) out.WriteLine(line);
+    if (hooks.notes)
+      for (const std::string& line : hooks.notes()) out.WriteLine(line);
     out.WriteLine();
     std::size_t written = 0;
     for (; written < howMany && written < ranking.Best.size() && !out.Failed(); ++written) {

@@ -21,8 +21,8 @@ using ShowReasons = std::function<void(std::size_t i)>;
 // Lets the user change the filters of the ranking on the screen; true when
 // the ranking was made anew (the browse then starts again at the first entry).
 using ChangeFilters = std::function<bool()>;
-// The lines kept under every heading on the screen (the active filters);
-// empty when there is nothing to say.
+// The lines kept under every heading on the screen, and under the counts of
+// a file or a print (the active filters); empty when there is nothing to say.
 using HeadingNotes = std::function<std::vector<std::string>()>;
 
 // What the screen browse can do besides showing entries; any of them may be
