@@ -211,6 +211,15 @@ std::vector<std::uint16_t> ToOriginal(const FilteredTable& filtered, const std::
   return out;
 }
 
+void ToOriginal(const FilteredTable& filtered, ScheduleList& list) {
+  ScheduleList mapped(list.ClassCount());
+  mapped.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    mapped.Append(ToOriginal(filtered, std::vector<std::uint16_t>(list[i].begin(), list[i].end())));
+  mapped.SetIncomplete(list.Incomplete());
+  list = std::move(mapped);
+}
+
 void ToOriginal(const FilteredTable& filtered, Ranking& ranking) {
   for (RankedTimetable& e : ranking.Best) {
     e.Sections = ToOriginal(filtered, e.Sections);

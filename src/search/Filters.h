@@ -79,6 +79,8 @@ Ranking RankFiltered(const FilteredTable& filtered, const Preferences& prefs, st
 // A schedule of the filtered table as one of the given table (NoSection
 // stays NoSection).
 std::vector<std::uint16_t> ToOriginal(const FilteredTable& filtered, const std::vector<std::uint16_t>& sections);
+// Schedules found in filtered.Table, made into schedules of the given table.
+void ToOriginal(const FilteredTable& filtered, ScheduleList& list);
 // A ranking made on filtered.Table, its entries and their equal sections
 // made into sections of the given table.
 void ToOriginal(const FilteredTable& filtered, Ranking& ranking);

@@ -114,6 +114,8 @@ bool EditRankingFilters(Console& con, const ProgramState& st, RankingFilterState
     } else if (fresh.Stopped) {
       con.WriteLine("The search was stopped before a schedule was rated.");
     } else {
+      con.WriteLine("No schedule keeps them; looking for the filters that leave none ([ESC] stops)");
+      con.Flush();
       const FilterExplanation why = ExplainFilters(st.Classes, st.Prefs, next, StopOnEsc(con));
       WriteLineWrapped(con, why.Stopped || why.Message.empty() ? "No compatible schedule keeps the filters."
                                                                : UpperFirst(why.Message) + ".");

@@ -66,6 +66,13 @@ TEST(Filters, TheFilteredRankingIsTheFullRankingWithoutTheOffendingSchedules) {
       ASSERT_EQ(top[i].Rating, rater.Rate(expected[i])) << "place " << i + 1;
     }
     ASSERT_EQ(CountFiltered(*filtered, p), BigCount(keep.size()));
+    // The search of "[1]" on the filtered table finds them in the same order.
+    if (!filtered->NoneLeft) {
+      ScheduleList found = AllSchedules(filtered->Table, p);
+      ToOriginal(*filtered, found);
+      ASSERT_EQ(found.size(), keep.size());
+      for (std::size_t i = 0; i < keep.size(); ++i) ASSERT_EQ(Of(found[i]), Of(keep[i])) << "found " << i + 1;
+    }
 
     // The timetables: the first schedule of each, in the ranked order.
     const Ranking ranking = RankFiltered(*filtered, p, 100'000);

@@ -205,8 +205,10 @@ struct RankedBrowsing {
           i = page = 0;
           break;
         case Move::GoTo:
-          if (const auto place = AskPlace(howMany)) {
-            i = Reach(*place, hooks.extend) ? *place : ranking.Best.size() - 1;
+          // A place the ranking cannot reach (Esc while it ranks more)
+          // leaves the entry on the screen.
+          if (const auto place = AskPlace(howMany); place && Reach(*place, hooks.extend)) {
+            i = *place;
             page = 0;
           }
           break;
