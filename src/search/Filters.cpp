@@ -141,7 +141,8 @@ Result<ClockTime> ParseFilterTime(std::string_view text) {
   }
   const auto h = ReadWholeInteger(t.substr(0, colon));
   const auto m = ReadWholeInteger(t.substr(colon + 1));
-  if (colon == 0 || colon > 2 || t.size() != colon + 3 || !h || !m || *h < 0 || *h > 23 || *m < 0 || *m > 59) return bad;
+  if (colon == 0 || colon > 2 || t.size() != colon + 3 || !h || !m || *h < 0 || *h > 23 || *m < 0 || *m > 59)
+    return bad;
   return TimeAtMinute(*h * 60 + *m);
 }
 

@@ -90,12 +90,14 @@ bool EditRankingFilters(Console& con, const ProgramState& st, RankingFilterState
                                  if (t.empty()) return DaySet{0};
                                  return ParseFilterDays(t);
                                });
-  next.NotBefore = AskUntilRead(con, "No class before (HH:MM, such as 10:00): ",
-                                now.NotBefore ? FilterTimeText(*now.NotBefore) : "", 8, ReadTime);
-  next.NotAfter = AskUntilRead(con, "No class after (HH:MM, such as 17:00) : ",
-                               now.NotAfter ? FilterTimeText(*now.NotAfter) : "", 8, ReadTime);
+  next.NotBefore =
+      AskUntilRead(con, "No class before (HH:MM, such as 10:00): ", now.NotBefore ? FilterTimeText(*now.NotBefore) : "",
+                   8, ReadTime);
+  next.NotAfter = AskUntilRead(
+      con, "No class after (HH:MM, such as 17:00) : ", now.NotAfter ? FilterTimeText(*now.NotAfter) : "", 8, ReadTime);
   auto readList = [&](const std::string& t) { return ReadList(st.Classes, t); };
-  next.Locks = AskUntilRead(con, "Lock sections                         : ", ListText(now.Locks), kListLength, readList);
+  next.Locks =
+      AskUntilRead(con, "Lock sections                         : ", ListText(now.Locks), kListLength, readList);
   next.Excludes =
       AskUntilRead(con, "Leave out sections                    : ", ListText(now.Excludes), kListLength, readList);
   con.WriteLine();

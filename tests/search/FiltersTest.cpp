@@ -26,7 +26,9 @@ ScheduleFilters RandomFilters(std::mt19937& rng, const ClassTable& t) {
   auto someSection = [&]() -> std::optional<SectionName> {
     const ClassRecord& c = t.Classes[static_cast<std::size_t>(pick(0, t.ClassCount() - 1))];
     if (c.Sections.empty()) return std::nullopt;
-    return SectionName{c.CourseCode, c.Sections[static_cast<std::size_t>(pick(0, static_cast<int>(c.Sections.size()) - 1))].SectionNumber};
+    return SectionName{
+        c.CourseCode,
+        c.Sections[static_cast<std::size_t>(pick(0, static_cast<int>(c.Sections.size()) - 1))].SectionNumber};
   };
   if (pick(0, 3) == 0)
     if (auto n = someSection()) f.Locks.push_back(*n);
@@ -153,7 +155,8 @@ TEST(Filters, SaysWhichFiltersLeaveNothing) {
        {.NotAfter = 17.0, .Locks = {{"CS 101", "01"}, {"art 5", "a"}}},
        "no compatible schedule takes CS 101 section 01 and takes ART 5 section A; taking CS 101 section 01 alone "
        "leaves 2; taking ART 5 section A alone leaves 4"},
-      {"a lock and an exclude of one section", {.Locks = {{"MA 2", "1"}}, .Excludes = {{"MA 2", "1"}}},
+      {"a lock and an exclude of one section",
+       {.Locks = {{"MA 2", "1"}}, .Excludes = {{"MA 2", "1"}}},
        "no compatible schedule takes MA 2 section 1 and leaves out MA 2 section 1; taking MA 2 section 1 alone "
        "leaves 5; leaving out MA 2 section 1 alone leaves 5"},
   };
@@ -183,7 +186,10 @@ TEST(Filters, ReadTheFormsTheUserTypes) {
   EXPECT_FALSE(ParseFilterDays(""));
   EXPECT_FALSE(ParseFilterDays("XY"));
 
-  EXPECT_EQ(DescribeFilters({.FreeDays = Fri, .NotBefore = 10.0, .NotAfter = 17.0, .Locks = {{"CS 101", "02"}},
+  EXPECT_EQ(DescribeFilters({.FreeDays = Fri,
+                             .NotBefore = 10.0,
+                             .NotAfter = 17.0,
+                             .Locks = {{"CS 101", "02"}},
                              .Excludes = {{"MA 2", "1"}}}),
             (std::vector<std::string>{"F free", "starts at 10:00 AM or later", "ends by 05:00 PM",
                                       "CS 101 section 02 locked", "MA 2 section 1 left out"}));

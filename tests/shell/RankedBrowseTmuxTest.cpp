@@ -22,7 +22,8 @@ TEST(RankedBrowseTmux, TwelveClassEntriesKeepTheirHeadingBothWays) {
   ClassTable term;
   for (int k = 0; k < 12; ++k) {
     const ClockTime start = 7.0 + k, end = 7.50 + k;
-    term.Classes.push_back(Class("C" + std::to_string(k + 1), {Section(start, end, Mon, "1"), Section(start, end, Tue, "2")},
+    term.Classes.push_back(Class("C" + std::to_string(k + 1),
+                                 {Section(start, end, Mon, "1"), Section(start, end, Tue, "2")},
                                  {.Name = "Class " + std::to_string(k + 1), .Credits = 3}));
   }
   TempDir dir;
@@ -38,9 +39,8 @@ TEST(RankedBrowseTmux, TwelveClassEntriesKeepTheirHeadingBothWays) {
   tmux.Type("x");
 
   auto waitsAt = [&](const std::string& heading, const std::string& status) {
-    return tmux.WaitUntil([&](const std::string& s) {
-      return FirstRow(s).starts_with(heading) && s.find(status) != std::string::npos;
-    });
+    return tmux.WaitUntil(
+        [&](const std::string& s) { return FirstRow(s).starts_with(heading) && s.find(status) != std::string::npos; });
   };
   ASSERT_TRUE(waitsAt("BEST # 1 OF 4,096 : rating ", "more: PgDn")) << tmux.Capture();
   tmux.SendKeys("PgDn");

@@ -19,7 +19,8 @@ ClassTable TwelveClasses() {
   ClassTable t;
   for (int k = 0; k < 12; ++k) {
     const ClockTime start = 7.0 + k, end = 7.50 + k;
-    t.Classes.push_back(Class("C" + std::to_string(k + 1), {Section(start, end, Mon, "1"), Section(start, end, Tue, "2")},
+    t.Classes.push_back(Class("C" + std::to_string(k + 1),
+                              {Section(start, end, Mon, "1"), Section(start, end, Tue, "2")},
                               {.Name = "Class " + std::to_string(k + 1), .Credits = 3}));
   }
   return t;
@@ -92,7 +93,10 @@ TEST(RankedBrowser, MovesBothWaysAndKeepsTheHeadingOnEveryPage) {
       {"Home: the first entry", {pgdn, pgdn, pgdn, pgdn, Key::Home}, 1, false},
       {"any other key goes on", {KeyForChar('x')}, 1, true},
       {"G 25: past the first ranked", {g, KeyForChar('2'), KeyForChar('5'), enter}, 25, false},
-      {"G past the end: the last", {g, KeyForChar('9'), KeyForChar('9'), KeyForChar('9'), KeyForChar('9'), enter}, 4096, false},
+      {"G past the end: the last",
+       {g, KeyForChar('9'), KeyForChar('9'), KeyForChar('9'), KeyForChar('9'), enter},
+       4096,
+       false},
       {"G with nothing typed stays", {pgdn, pgdn, g, enter}, 2, false},
   };
   for (const Case& c : cases) {
