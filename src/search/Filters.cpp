@@ -23,7 +23,8 @@ std::vector<ScheduleFilters> Atoms(const ScheduleFilters& f) {
 ScheduleFilters Combined(const std::vector<ScheduleFilters>& atoms, std::uint64_t mask) {
   ScheduleFilters f;
   for (std::size_t i = 0; i < atoms.size(); ++i) {
-    if (!(mask >> i & 1)) continue;
+    // All ones stands for every filter, however many there are.
+    if (mask != ~std::uint64_t{0} && (i >= 64 || !(mask >> i & 1))) continue;
     const ScheduleFilters& a = atoms[i];
     f.FreeDays |= a.FreeDays;
     if (a.NotBefore) f.NotBefore = a.NotBefore;
@@ -243,8 +244,9 @@ bool KeepsFilters(const ClassTable& table, const std::vector<std::uint16_t>& sec
 
 FilterExplanation ExplainFilters(const ClassTable& table, const Preferences& prefs, const ScheduleFilters& filters,
                                  const KeepGoing& keepGoing) {
-  // Counts enough for every set of up to two of a handful of filters; a
-  // larger set of filters is named whole.
+  // Counts enough for every set of one or two of ten filters; when none of
+  // the sets tried leaves nothing, the whole set is named. Sets are made of
+  // the first kMostAtoms filters only.
   constexpr int kMostCounts = 64;
   constexpr std::size_t kMostAtoms = 20;
   // The sections named as the table writes them.
@@ -291,8 +293,12 @@ FilterExplanation ExplainFilters(const ClassTable& table, const Preferences& pre
   if (why.Stopped) return why;
   std::vector<std::string> does;
   for (std::size_t i = 0; i < atoms.size(); ++i)
-    if (culprit >> std::min<std::size_t>(i, 63) & 1) does.push_back(Does(atoms[i], false));
-  why.Message = "no compatible schedule " + JoinAnd(does);
+    if (culprit == all || (i < 64 && culprit >> i & 1)) does.push_back(Does(atoms[i], false));
+  // A long list would fill the screen; past a few it is only counted.
+  constexpr std::size_t kMostNamed = 6;
+  why.Message = "no compatible schedule " + (does.size() > kMostNamed
+                                                 ? "keeps these " + std::to_string(does.size()) + " filters together"
+                                                 : JoinAnd(does));
   // What the set leaves without each of its filters, the last left out
   // first, so that a pair reads in its own order.
   const int size = std::popcount(culprit);

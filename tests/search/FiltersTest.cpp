@@ -167,6 +167,21 @@ TEST(Filters, SaysWhichFiltersLeaveNothing) {
   }
 }
 
+// Past the sets it can try, the whole set of filters is counted: here every
+// one of seventy sections left out, where no smaller set leaves nothing.
+TEST(Filters, ManyFiltersAreCountedWhole) {
+  ClassTable t;
+  t.Classes = {Class("C1", Repeated(70, 8 * 60, 50, Mon))};
+  ScheduleFilters f;
+  for (int s = 1; s <= 70; ++s) f.Excludes.push_back({"C1", std::to_string(s)});
+  const FilterExplanation why = ExplainFilters(t, Preferences{}, f);
+  EXPECT_EQ(why.Leaves, BigCount(0));
+  EXPECT_EQ(why.Message, "no compatible schedule keeps these 70 filters together");
+  f.Excludes.resize(3);
+  f.FreeDays = Mon;  // one filter alone leaves nothing
+  EXPECT_EQ(ExplainFilters(t, Preferences{}, f).Message, "no compatible schedule keeps M free");
+}
+
 TEST(Filters, ReadTheFormsTheUserTypes) {
   EXPECT_EQ(ParseSectionName("cs 101/02"), (SectionName{"CS 101", "02"}));
   EXPECT_EQ(ParseSectionName(" ME 230 / L4 "), (SectionName{"ME 230", "L4"}));
