@@ -116,7 +116,8 @@ std::vector<std::string> AlsoLines(const ClassTable& table, const RankedTimetabl
     // line breaks only between items.
     for (std::size_t i = 0; i + 2 < items.size(); ++i) items[i] += ",";
     if (items.size() > 1) items.back() = "or " + items.back();
-    for (std::string& line : Wrapped("  also: " + cls.CourseCode + " section ", items)) lines.push_back(std::move(line));
+    for (std::string& line : Wrapped("  also: " + cls.CourseCode + " section ", items))
+      lines.push_back(std::move(line));
   }
   return lines;
 }

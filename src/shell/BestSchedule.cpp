@@ -106,8 +106,9 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
   };
   // A ranking for more of the same takes the counts it already has.
   const Ranking* counted = ranking.Best.empty() || ranking.Stopped ? nullptr : &ranking;
-  Ranking fresh = filtered ? RankFiltered(*filtered, st.Prefs, k, keepGoing, RankingWalk::Fastest, &progress, counted)
-                           : RankTimetables(st.Classes, st.Prefs, k, keepGoing, RankingWalk::Fastest, &progress, counted);
+  constexpr RankingWalk walk = RankingWalk::Fastest;
+  Ranking fresh = filtered ? RankFiltered(*filtered, st.Prefs, k, keepGoing, walk, &progress, counted)
+                           : RankTimetables(st.Classes, st.Prefs, k, keepGoing, walk, &progress, counted);
   if (shown) {
     con.MoveCursor(1, row);
     con.Write(std::string(79, ' '));
@@ -221,7 +222,8 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     }
     con.WriteLine();
     con.WriteLine(kFiltersHint);
-    if (UpperCaseChar(static_cast<char>(WaitForAnyKey(con).Char)) == 'F') EditRankingFilters(con, st, filters, ranking, best);
+    if (UpperCaseChar(static_cast<char>(WaitForAnyKey(con).Char)) == 'F')
+      EditRankingFilters(con, st, filters, ranking, best);
   }
   ShowWhyBest(con, st, ranking);
 

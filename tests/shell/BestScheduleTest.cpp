@@ -494,7 +494,8 @@ TEST(BestSchedule, FiltersFromTheRankingScreenAndInTheFile) {
   f.keys.Type("\r" "\r" "x" "0");  // how many, SCHEDULE.TXT, the pause after it, leave
   RunCenter(f);
   const std::string text = ReadAll(f.dir.Path() / "SCHEDULE.TXT");
-  EXPECT_TRUE(text.starts_with("RANKING: 2 distinct timetables of 2 compatible schedules\nFILTERS: F free\n\nBEST # 1 OF  2 :"))
+  EXPECT_TRUE(text.starts_with(
+      "RANKING: 2 distinct timetables of 2 compatible schedules\nFILTERS: F free\n\nBEST # 1 OF  2 :"))
       << text;
 }
 
