@@ -18,9 +18,10 @@ struct RankingFilterState {
 
 // The filters screen: asks for each filter (the current ones as defaults),
 // then ranks the schedules that keep them into ranking and best. True when
-// the filters changed and the ranking is theirs. When they leave no
+// the filters changed and the ranking is theirs (Esc while it ranks keeps
+// the best of those seen, as the first ranking does). When they leave no
 // schedule, says which of them empty it and leaves the filters and the
-// ranking as they were; so does Esc while it ranks.
+// ranking as they were; so does Esc before anything was rated.
 bool EditRankingFilters(Console& con, const ProgramState& st, RankingFilterState& state, Ranking& ranking,
                         ScheduleList& best);
 
