@@ -54,16 +54,17 @@ std::uint64_t HashWords(const Word* w, std::size_t n) {
 // end is known again whatever the other groups' classes hold.
 class Search {
  public:
-  Search(const ClassTable& table, const Preferences& prefs, ScheduleList& list, SearchProgress& progress,
-         std::size_t maxSchedules)
-      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules) {}
+  Search(const ClassTable& table, ScheduleList& list, SearchProgress& progress, std::size_t maxSchedules)
+      : table_(table), list_(list), progress_(progress), maxSchedules_(maxSchedules) {}
 
   EnumerationOutcome Run() {
     const int n = table_.ClassCount();
     list_.Reset(n);
     if (n == 0) return outcome_;
     const StopCheck stop = [this] { return !Poll(); };
-    switch (space_.Build(table_, std::min<int>(prefs_.LastDay, GridDays - 1), stop)) {
+    // A clash is a clash on any day: the days the preferences consider
+    // decide only what the rating and the timetable look at.
+    switch (space_.Build(table_, stop)) {
       case SearchSpace::Status::TooLarge:
         outcome_.TooLarge = true;
         outcome_.Refusal = space_.Refusal();
@@ -333,7 +334,6 @@ class Search {
   };
 
   const ClassTable& table_;
-  const Preferences& prefs_;
   ScheduleList& list_;
   SearchProgress& progress_;
   std::size_t maxSchedules_;
@@ -378,7 +378,7 @@ std::string CountLine(const EnumerationOutcome& outcome) {
   return line;
 }
 
-EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
+EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& /*prefs*/, ScheduleList& list,
                                            SearchProgress& progress, std::size_t maxSchedules) {
-  return Search(table, prefs, list, progress, maxSchedules).Run();
+  return Search(table, list, progress, maxSchedules).Run();
 }

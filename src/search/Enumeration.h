@@ -34,9 +34,11 @@ class SearchProgress {
   virtual bool StopRequested() = 0;
 };
 
-// Finds every compatible schedule of the table over the days 0..prefs.LastDay
-// and appends them to list (reset first) in odometer order, keeping at most
-// maxSchedules. Every combination is reported to progress as tried; when
+// Finds every compatible schedule of the table and appends them to list
+// (reset first) in odometer order, keeping at most maxSchedules. Every
+// meeting of every section counts, on every day of the week, whatever days
+// prefs considers for the rating and the timetable; a section with links is
+// taken only with one of the sections it names. Every combination is reported to progress as tried; when
 // progress asks for a stop, the schedules found are kept.
 EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
                                            SearchProgress& progress, std::size_t maxSchedules = MaxKeptSchedules);

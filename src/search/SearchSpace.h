@@ -1,6 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -12,24 +14,61 @@
 // ranking and the no-fit explanation see them, with what can clash with
 // what and the choices that can never be part of a schedule already removed.
 
-// One choice of a class: one of its sections, or no section at all.
-struct Choice {
-  std::uint16_t Section = 0xFFFF;  // NoSection for "no section"
-  DaySet Days = 0;                 // considered days only; none for "no section"
+// One meeting as the clash test sees it: its days (Monday to Sunday, every
+// one of them: a clash on a day the rating leaves out is still a clash) and
+// its minutes, clamped to the day, both ends included.
+struct MeetingSpan {
+  DaySet Days = 0;
   std::int16_t First = 0;
-  std::int16_t Last = 0;  // inclusive, never before First
+  std::int16_t Last = 0;  // never before First
 };
 
-// The one clash test: two choices meet in a minute of a considered day.
+// One choice of a class: one of its sections, or no section at all. The
+// section's first meeting is held in the choice itself; a section that meets
+// more than once has its further meetings at MoreAt, so that the common
+// section of one meeting costs one test.
+struct Choice {
+  std::uint16_t Section = 0xFFFF;  // NoSection for "no section"
+  DaySet Days = 0;                 // of the first meeting; none for "no section"
+  std::uint8_t More = 0;           // 1: further meetings, at MoreAt
+  std::int16_t First = 0;
+  std::int16_t Last = 0;  // inclusive, never before First
+  const std::vector<MeetingSpan>* MoreAt = nullptr;
+};
+
+// Whether a choice meets at no time at all: "no section", or a section on no
+// day (damaged data).
+inline bool MeetsNever(const Choice& c) { return c.Days == 0 && c.More == 0; }
+
+// Whether some meeting of a clashes with some meeting of b, where at least
+// one of them meets more than once.
+bool MoreMeetingsClash(const Choice& a, const Choice& b);
+
+// The one clash test of times: two choices meet in the same minute of a day.
 inline bool ChoicesClash(const Choice& a, const Choice& b) {
-  return (a.Days & b.Days) != 0 && a.First <= b.Last && b.First <= a.Last;
+  if ((a.Days & b.Days) != 0 && a.First <= b.Last && b.First <= a.Last) return true;
+  return (a.More | b.More) != 0 && MoreMeetingsClash(a, b);
 }
 
-// The choice a section gives over the days 0..lastDay: its clamped minutes
-// (SectionMinutes), at least its first one.
-Choice ChoiceOf(const SectionRecord& section, std::uint16_t index, int lastDay);
-// Whether two sections meet in the same minute of a day 0..lastDay.
-bool SectionsClash(const SectionRecord& a, const SectionRecord& b, int lastDay);
+// Where the further meetings of choices are kept: a choice points into it,
+// so it must outlive them, and adding to it never moves what it holds.
+using MeetingStore = std::deque<std::vector<MeetingSpan>>;
+
+// The span of one meeting of a section, over every day it meets.
+MeetingSpan SpanOf(const MeetingRecord& meeting);
+// The choice a section gives (its clamped minutes, SectionMinutes, at least
+// its first one), its further meetings added to store.
+Choice ChoiceOf(const SectionRecord& section, std::uint16_t index, MeetingStore& store);
+// Whether two sections meet in the same minute of a day, any meeting of one
+// with any of the other, Monday to Sunday.
+bool SectionsClash(const SectionRecord& a, const SectionRecord& b);
+// Calls f(span) for every meeting of a choice, the first one first.
+template <typename F>
+void ForEachMeeting(const Choice& c, F&& f) {
+  f(MeetingSpan{c.Days, c.First, c.Last});
+  if (c.More != 0)
+    for (const MeetingSpan& m : *c.MoreAt) f(m);
+}
 
 using DomainWord = std::uint64_t;
 inline constexpr int DomainWordBits = 64;
@@ -41,7 +80,11 @@ using StopCheck = std::function<bool()>;
 // the earliest end and the latest start among those with each day mask. A
 // choice fits one of the set exactly when some mask is disjoint from its
 // days, or ends before it starts, or starts after it ends: a support test
-// that costs the number of distinct masks, not the number of choices.
+// that costs the number of distinct masks, not the number of choices. A
+// choice of several meetings stands in the masks by its first one, and one
+// tested against them has every meeting tested against the same mask: then
+// the answer may be yes where no partner exists (never the other way), which
+// is all pruning needs.
 class ChoiceSummary {
  public:
   void Build(std::span<const Choice> choices, const DomainWord* live);
@@ -58,19 +101,32 @@ class ChoiceSummary {
 
 class SearchSpace {
  public:
+  SearchSpace() = default;
+  // The choices point into the space's own store of meetings.
+  SearchSpace(const SearchSpace&) = delete;
+  SearchSpace& operator=(const SearchSpace&) = delete;
+  SearchSpace(SearchSpace&&) = default;
+  SearchSpace& operator=(SearchSpace&&) = default;
+
   // A class set of more sections than this is not searched: a step of the
   // search may look at every one of them, and memory grows with them.
   static constexpr std::size_t MaxTotalSections = 1'000'000;
 
   enum class Status { Ready, TooLarge, Stopped };
 
-  // Takes the choices of every class over the days 0..lastDay (sections in
-  // list order; then "no section" for an optional class with sections or a
-  // class without any), finds which classes can clash, and removes every
-  // choice that fits no remaining choice of some other class, until nothing
-  // changes (or a work bound is met: what is left is still a superset of
-  // what can be part of a schedule).
-  Status Build(const ClassTable& table, int lastDay, const StopCheck& stop);
+  // Takes the choices of every class (sections in list order; then "no
+  // section" for an optional class with sections or a class without any),
+  // finds which classes can clash, and removes every choice that fits no
+  // remaining choice of some other class, until nothing changes (or a work
+  // bound is met: what is left is still a superset of what can be part of a
+  // schedule). Two choices are incompatible when some meetings of theirs
+  // share a minute of a day (any day of the week), or when one is a section
+  // with links to the other's class and the other is not one of the sections
+  // it names ("no section" included); a section whose links name nothing
+  // that is there is no choice at all.
+  Status Build(const ClassTable& table, const StopCheck& stop);
+  // The same; the days the preferences consider play no part in a clash.
+  Status Build(const ClassTable& table, int /*lastDay*/, const StopCheck& stop) { return Build(table, stop); }
   // The one-line reason when Build gave TooLarge.
   const std::string& Refusal() const { return refusal_; }
 
@@ -84,8 +140,35 @@ class SearchSpace {
   bool IsLive(int k, std::size_t i) const {
     return ((Domain(k)[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0;
   }
-  // Other classes some choice of k may clash with (both directions), and
-  // those of them after k.
+  // Whether choice i of class k and choice b of class j can be taken
+  // together: no meeting of one shares a minute with one of the other, and
+  // neither is a section whose links rule the other out.
+  bool Compatible(int k, std::size_t i, int j, std::size_t b) const {
+    return !ChoicesClash(Choices(k)[i], Choices(j)[b]) && LinkAllows(k, i, j, b) && LinkAllows(j, b, k, i);
+  }
+  // Whether a section has links, any section of the set.
+  bool HasLinks() const { return hasLinks_; }
+  // Whether some section of the set meets more than once.
+  bool HasMoreMeetings() const { return hasMore_; }
+  // The class (0-based) choice i of class k goes only with, -1 for one
+  // without links; and whether it allows choice b of that class.
+  int LinkClass(int k, std::size_t i) const {
+    return hasLinks_ ? linkClass_[static_cast<std::size_t>(k)][i] : -1;
+  }
+  bool LinkAllows(int k, std::size_t i, int j, std::size_t b) const {
+    if (!hasLinks_ || linkClass_[static_cast<std::size_t>(k)][i] != j) return true;
+    const DomainWord* allowed = &allowed_[static_cast<std::size_t>(k)][linkAt_[static_cast<std::size_t>(k)][i]];
+    return ((allowed[b / DomainWordBits] >> (b % DomainWordBits)) & 1) != 0;
+  }
+  // Whether some choice of k or of j has links to the other class.
+  bool Linked(int k, int j) const {
+    if (!hasLinks_) return false;
+    const auto& with = linked_[static_cast<std::size_t>(k)];
+    return std::find(with.begin(), with.end(), j) != with.end();
+  }
+
+  // Other classes some choice of k may clash with or is linked with (both
+  // directions), and those of them after k.
   const std::vector<int>& Neighbours(int k) const { return neighbours_[static_cast<std::size_t>(k)]; }
   const std::vector<int>& LaterNeighbours(int k) const { return later_[static_cast<std::size_t>(k)]; }
   // The classes split into groups that can clash with each other: the
@@ -102,9 +185,9 @@ class SearchSpace {
   // Clash tests spent so far (building, pruning, narrowing through this).
   std::uint64_t Work() const { return work_; }
 
-  // Writes to dst the choices of class j in src that do not clash with c;
-  // returns how many are left.
-  std::size_t Narrow(int j, const DomainWord* src, const Choice& c, DomainWord* dst);
+  // Writes to dst the choices of class j in src that can be taken with
+  // choice i of class k; returns how many are left.
+  std::size_t Narrow(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst);
   // The same for choice i of class k and its n-th later neighbour j =
   // LaterNeighbours(k)[n], through the clash rows when they were built;
   // returns whether any choice is left (the walk needs no count).
@@ -134,8 +217,25 @@ class SearchSpace {
   std::vector<char> HardAmong(std::vector<char> in, std::span<const DomainWord* const> domains) const;
   bool Prune(const StopCheck& stop);
   bool BuildRows(const StopCheck& stop);
+  void BuildLinks(const ClassTable& table);
+  // Clears in dst (of class j) what the links of choice i of class k, or of
+  // the choices of j, rule out.
+  void ApplyLinks(int k, std::size_t i, int j, DomainWord* dst) const;
+  // Whether choice b of class j can be taken with some live choice of k.
+  bool HasPartnerIn(int j, std::size_t b, int k);
+  std::size_t NarrowByTime(const Choice& c, int j, const DomainWord* src, DomainWord* dst);
 
+  MeetingStore meetings_;
   std::vector<std::vector<Choice>> choices_;
+  bool hasMore_ = false;
+  bool hasLinks_ = false;
+  // Per class and choice, the class its links name (-1: none) and where the
+  // bits of the choices of that class it allows begin in allowed_.
+  std::vector<std::vector<int>> linkClass_;
+  std::vector<std::vector<std::size_t>> linkAt_;
+  std::vector<std::vector<DomainWord>> allowed_;
+  std::vector<std::vector<int>> linked_;  // per class: the classes linked with it, either way
+  std::vector<char> linkTarget_;          // per class: whether some section links to it
   std::vector<std::vector<DomainWord>> domain_;
   std::vector<std::size_t> live_;
   std::vector<std::vector<int>> neighbours_;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -120,19 +121,143 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
   return Outcome::Done;
 }
 
+// The same sweep for a set whose sections may meet more than once. A choice
+// is taken at the first minute of its earliest meeting, so its other
+// meetings lie ahead: what a partial schedule leaves to the rest is then the
+// meetings it holds that end at or after the current minute, each as its
+// day, first and last minute (sorted), instead of one busy minute per day.
+struct MeetingState {
+  std::uint64_t used = 0;
+  std::vector<std::uint32_t> busy;  // day << 22 | first << 11 | last
+  friend bool operator==(const MeetingState&, const MeetingState&) = default;
+};
+
+struct MeetingStateHash {
+  std::size_t operator()(const MeetingState& s) const {
+    std::uint64_t h = s.used * 0x9E3779B97F4A7C15ull;
+    for (std::uint32_t b : s.busy) h = (h ^ b) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
+
+constexpr std::uint32_t Packed(int day, int first, int last) {
+  return static_cast<std::uint32_t>(day) << 22 | static_cast<std::uint32_t>(first) << 11 | static_cast<std::uint32_t>(last);
+}
+constexpr int DayOf(std::uint32_t b) { return static_cast<int>(b >> 22); }
+constexpr int FirstOf(std::uint32_t b) { return static_cast<int>((b >> 11) & 0x7FF); }
+constexpr int LastOf(std::uint32_t b) { return static_cast<int>(b & 0x7FF); }
+
+int EarliestFirst(const Choice& c) {
+  int first = c.First;
+  ForEachMeeting(c, [&](const MeetingSpan& m) { first = std::min<int>(first, m.First); });
+  return first;
+}
+
+template <typename N>
+Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
+                      std::size_t maxStates, const std::function<bool()>& keepGoing, ScheduleCounts& out) {
+  const int n = space.ClassCount();
+  std::vector<Event> events;
+  std::uint64_t mandatory = 0;
+  std::vector<int> lastStart(static_cast<std::size_t>(n), -1);
+  for (int k = 0; k < n; ++k) {
+    bool optional = false;
+    const auto choices = space.Choices(k);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      if (!space.IsLive(k, i)) continue;
+      if (choices[i].Section == NoSection) {
+        optional = true;
+        continue;
+      }
+      const int first = EarliestFirst(choices[i]);
+      events.push_back({static_cast<std::int16_t>(first), k, i});
+      lastStart[static_cast<std::size_t>(k)] = std::max(lastStart[static_cast<std::size_t>(k)], first);
+    }
+    if (!optional) mandatory |= std::uint64_t{1} << k;
+    if (!optional && lastStart[static_cast<std::size_t>(k)] < 0) {
+      out = {};
+      return Outcome::Done;
+    }
+  }
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.first < b.first; });
+
+  std::unordered_map<MeetingState, N, MeetingStateHash> states, next;
+  states.emplace(MeetingState{}, N::Of(1, 1));
+  std::vector<std::pair<MeetingState, N>> taken;
+  std::vector<std::uint32_t> mine;
+  std::size_t steps = 0;
+  const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !keepGoing || keepGoing(); };
+
+  for (std::size_t e = 0; e < events.size();) {
+    const int t = events[e].first;
+    std::uint64_t due = 0;
+    for (int k = 0; k < n; ++k)
+      if (lastStart[static_cast<std::size_t>(k)] < t) due |= std::uint64_t{1} << k;
+    due &= mandatory;
+    next.clear();
+    for (auto& [s, count] : states) {
+      if (!poll()) return Outcome::Stopped;
+      if ((s.used & due) != due) continue;
+      MeetingState ahead{s.used, {}};
+      for (std::uint32_t b : s.busy)
+        if (LastOf(b) >= t) ahead.busy.push_back(b);
+      next[std::move(ahead)].AddTimes(count, 1);
+    }
+    std::swap(states, next);
+    for (; e < events.size() && events[e].first == t; ++e) {
+      const Event& ev = events[e];
+      const Choice& c = space.Choices(ev.klass)[ev.choice];
+      const std::uint64_t bit = std::uint64_t{1} << ev.klass;
+      const std::uint32_t w = weight[static_cast<std::size_t>(ev.klass)][ev.choice];
+      mine.clear();
+      ForEachMeeting(c, [&](const MeetingSpan& m) {
+        for (unsigned days = m.Days; days != 0; days &= days - 1) mine.push_back(Packed(std::countr_zero(days), m.First, m.Last));
+      });
+      taken.clear();
+      for (const auto& [s, count] : states) {
+        if (!poll()) return Outcome::Stopped;
+        if (s.used & bit) continue;
+        const bool fits = std::none_of(mine.begin(), mine.end(), [&](std::uint32_t a) {
+          return std::any_of(s.busy.begin(), s.busy.end(), [&](std::uint32_t b) {
+            return DayOf(a) == DayOf(b) && FirstOf(a) <= LastOf(b) && FirstOf(b) <= LastOf(a);
+          });
+        });
+        if (!fits) continue;
+        MeetingState with{s.used | bit, s.busy};
+        with.busy.insert(with.busy.end(), mine.begin(), mine.end());
+        std::sort(with.busy.begin(), with.busy.end());
+        N part{};
+        part.AddTimes(count, w);
+        taken.emplace_back(std::move(with), std::move(part));
+      }
+      for (auto& [s, count] : taken) states[s].AddTimes(count, 1);
+      if (states.size() > maxStates) return Outcome::GaveUp;
+    }
+  }
+  N total{};
+  for (const auto& [s, count] : states)
+    if ((s.used & mandatory) == mandatory) total.AddTimes(count, 1);
+  out = total.Exact();
+  return Outcome::Done;
+}
+
 }  // namespace
 
 std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
                                       std::size_t maxStates, const std::function<bool()>& keepGoing, bool* stopped) {
   if (stopped) *stopped = false;
-  if (space.ClassCount() > 64) return std::nullopt;
+  // A state knows nothing of links: a linked set is counted otherwise.
+  if (space.ClassCount() > 64 || space.HasLinks()) return std::nullopt;
   if (space.Empty()) return ScheduleCounts{};
   ScheduleCounts out;
   Outcome outcome = Outcome::Done;
+  const bool more = space.HasMoreMeetings();
   try {
-    outcome = Sweep<Counts64>(space, weight, maxStates, keepGoing, out);
+    outcome = more ? SweepMeetings<Counts64>(space, weight, maxStates, keepGoing, out)
+                   : Sweep<Counts64>(space, weight, maxStates, keepGoing, out);
   } catch (const CountOverflow&) {
-    outcome = Sweep<ExactCounts>(space, weight, maxStates, keepGoing, out);
+    outcome = more ? SweepMeetings<ExactCounts>(space, weight, maxStates, keepGoing, out)
+                   : Sweep<ExactCounts>(space, weight, maxStates, keepGoing, out);
   }
   if (outcome == Outcome::Stopped && stopped) *stopped = true;
   if (outcome != Outcome::Done) return std::nullopt;

@@ -107,7 +107,7 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
   // Esc stops the look for the cause, as it stops the search.
   const KeepGoing keepGoing = StopOnEsc(con);
   const StopCheck stop = [&] { return !keepGoing(); };
-  const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6), stop);
+  const Infeasibility why = ExplainInfeasibility(st.Classes, stop);
   if (why.Stopped) {
     con.WriteLine("(the look for the clashing classes was stopped by the user)");
     return;
@@ -120,6 +120,13 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
     }
     if (why.ClashingPairs.size() > kMaxPairLines)
       con.WriteLine("  ... and " + std::to_string(why.ClashingPairs.size() - kMaxPairLines) + " more pairs");
+  } else if (!why.Links.empty() && why.ClashingSet.empty()) {
+    con.WriteLine("These sections go only with sections that cannot be taken with them:");
+    for (std::size_t i = 0; i < why.Links.size() && i < kMaxPairLines; ++i) con.WriteLine("  " + why.Links[i]);
+    if (why.Links.size() > kMaxPairLines)
+      con.WriteLine("  ... and " + std::to_string(why.Links.size() - kMaxPairLines) + " more sections");
+    con.WriteLine("Change their links or make one of their classes optional.");
+    return;
   } else if (!why.ClashingSet.empty()) {
     con.WriteLine("These compulsory classes cannot all be taken together:");
     std::string line = " ";
@@ -132,6 +139,7 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
       line += item;
     }
     con.WriteLine(line);
+    for (std::size_t i = 0; i < why.Links.size() && i < kMaxPairLines; ++i) con.WriteLine("  " + why.Links[i]);
   } else {
     return;
   }

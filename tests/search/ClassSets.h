@@ -23,6 +23,18 @@ inline std::string Code(int k) {
 }
 
 
+// The section with one more meeting.
+inline SectionRecord WithMeeting(SectionRecord s, ClockTime start, ClockTime end, DaySet days, std::string text = {}) {
+  s.MoreMeetings.push_back({std::move(text), start, end, days});
+  return s;
+}
+
+// The section with links to the sections named (course code, section).
+inline SectionRecord WithLinks(SectionRecord s, std::vector<SectionLink> links) {
+  s.Links = std::move(links);
+  return s;
+}
+
 // classes x sections, every section of class k on Monday in its own hour, so
 // every combination fits.
 inline ClassTable AllCompatible(int classes, int sections) {

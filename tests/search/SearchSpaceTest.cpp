@@ -40,7 +40,7 @@ TEST(SearchSpace, ClashRowsAgreeWithTheClashTest) {
         std::vector<DomainWord> viaRows(space.Words(j)), oneByOne(space.Words(j));
         for (std::size_t i = 0; i < space.Choices(k).size(); ++i) {
           const bool a = space.NarrowLater(k, i, n, space.Domain(j), viaRows.data());
-          const std::size_t b = space.Narrow(j, space.Domain(j), space.Choices(k)[i], oneByOne.data());
+          const std::size_t b = space.Narrow(k, i, j, space.Domain(j), oneByOne.data());
           ASSERT_EQ(a, b != 0);
           ASSERT_EQ(viaRows, oneByOne);
         }
