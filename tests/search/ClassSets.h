@@ -57,6 +57,11 @@ struct RandomShape {
   int MaxLength = 170;
   int MaxDays = 3;
   double OptionalShare = 0.3;
+  // Sections that meet once or twice more, and classes whose sections go
+  // only with sections of another class (0: none; no random draw is spent
+  // on them, so a shape without them gives the sets it always gave).
+  double MoreMeetingsShare = 0;
+  double LinkedShare = 0;
 };
 
 // A random class set: sections on random days at random times (some
@@ -76,10 +81,30 @@ inline ClassTable RandomClassSet(std::mt19937& rng, const RandomShape& shape) {
       DaySet days = 0;
       for (int d = pick(1, shape.MaxDays); d > 0; --d) days = static_cast<DaySet>(days | (1u << pick(0, 6)));
       list.push_back(Section(TimeAtMinute(start), TimeAtMinute(end), days, std::to_string(s + 1)));
+      if (shape.MoreMeetingsShare > 0 && std::bernoulli_distribution(shape.MoreMeetingsShare)(rng))
+        for (int m = pick(1, 2); m > 0; --m) {
+          const int mStart = shape.FirstMinute + 5 * pick(0, (shape.LastMinute - shape.FirstMinute) / 5);
+          const int mEnd = std::min(mStart + 5 * pick(shape.MinLength / 5, shape.MaxLength / 5), 23 * 60 + 59);
+          list.back().MoreMeetings.push_back({"", TimeAtMinute(mStart), TimeAtMinute(mEnd), static_cast<DaySet>(1u << pick(0, 6))});
+        }
     }
     t.Classes.push_back(
         Class(Code(k + 1), std::move(list), {.Optional = std::bernoulli_distribution(shape.OptionalShare)(rng)}));
   }
+  if (shape.LinkedShare > 0 && classes > 1)
+    for (int k = 0; k < classes; ++k) {
+      if (!std::bernoulli_distribution(shape.LinkedShare)(rng)) continue;
+      int other = pick(0, classes - 2);
+      other += other >= k ? 1 : 0;
+      // Now and then a link to a class or a section that is not there.
+      const bool missingClass = pick(0, 19) == 0;
+      const int named = static_cast<int>(t.Classes[static_cast<std::size_t>(other)].Sections.size()) + (pick(0, 9) == 0 ? 1 : 0);
+      for (SectionRecord& s : t.Classes[static_cast<std::size_t>(k)].Sections) {
+        if (pick(0, 4) == 0 || named == 0) continue;
+        for (int l = pick(1, 2); l > 0; --l)
+          s.Links.push_back({missingClass ? "NONE" : Code(other + 1), std::to_string(pick(1, named))});
+      }
+    }
   return t;
 }
 

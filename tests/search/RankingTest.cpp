@@ -218,7 +218,7 @@ std::uint64_t CountByRecursion(const SearchSpace& space, int k, std::vector<std:
 
 std::uint64_t CountByRecursion(const ClassTable& t) {
   SearchSpace space;
-  EXPECT_EQ(space.Build(t, 4, {}), SearchSpace::Status::Ready);
+  EXPECT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
   std::vector<std::uint64_t> live;
   for (int k = 0; k < space.ClassCount(); ++k) live.push_back(space.Domain(k)[0]);
   return space.Empty() ? 0 : CountByRecursion(space, 0, live);
