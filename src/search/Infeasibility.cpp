@@ -25,15 +25,18 @@ struct Part {
 
 class Parts {
  public:
-  explicit Parts(std::vector<Part> parts) : parts_(std::move(parts)) {}
+  Parts(std::vector<Part> parts, bool links) : parts_(std::move(parts)), links_(links) {}
   std::size_t size() const { return parts_.size(); }
   const Part& operator[](std::size_t i) const { return parts_[i]; }
+  // Whether any section of them has links (else LinkTo and Allows are empty).
+  bool HasLinks() const { return links_; }
 
   bool Allows(std::size_t i, std::size_t a, std::size_t j, std::size_t b) const {
     const Part& p = parts_[i];
-    return p.LinkTo[a] != static_cast<int>(j) || p.Allows[a][b] != 0;
+    return !links_ || p.LinkTo[a] != static_cast<int>(j) || p.Allows[a][b] != 0;
   }
   bool Linked(std::size_t i, std::size_t j) const {
+    if (!links_) return false;
     const auto names = [&](std::size_t x, std::size_t y) {
       return std::find(parts_[x].LinkTo.begin(), parts_[x].LinkTo.end(), static_cast<int>(y)) != parts_[x].LinkTo.end();
     };
@@ -45,6 +48,7 @@ class Parts {
 
  private:
   std::vector<Part> parts_;
+  bool links_;
 };
 
 // Whether one choice of each listed part can be taken with the others.
@@ -54,6 +58,7 @@ class FeasibilityCheck {
 
   bool Feasible(const std::vector<std::size_t>& classes) {
     chosen_.clear();
+    times_.clear();
     return Extend(classes, 0);
   }
   // The search gives up after a bounded number of steps, so that an
@@ -70,13 +75,18 @@ class FeasibilityCheck {
       return true;
     }
     const std::size_t i = classes[depth];
-    for (std::size_t a = 0; a < parts_[i].Choices.size(); ++a) {
-      const bool fits = std::all_of(chosen_.begin(), chosen_.end(), [&](const std::pair<std::size_t, std::size_t>& c) {
-        return parts_.Compatible(c.first, c.second, i, a);
-      });
+    const std::vector<Choice>& choices = parts_[i].Choices;
+    for (std::size_t a = 0; a < choices.size(); ++a) {
+      const Choice& s = choices[a];
+      const bool fits = std::none_of(times_.begin(), times_.end(), [&](const Choice* c) { return ChoicesClash(*c, s); }) &&
+                        (!parts_.HasLinks() || std::all_of(chosen_.begin(), chosen_.end(), [&](const auto& c) {
+                           return parts_.Allows(c.first, c.second, i, a) && parts_.Allows(i, a, c.first, c.second);
+                         }));
       if (!fits) continue;
+      times_.push_back(&s);
       chosen_.emplace_back(i, a);
       if (Extend(classes, depth + 1)) return true;
+      times_.pop_back();
       chosen_.pop_back();
     }
     return false;
@@ -88,6 +98,7 @@ class FeasibilityCheck {
   long steps_ = 0;
   bool stopped_ = false;
   std::vector<std::pair<std::size_t, std::size_t>> chosen_;
+  std::vector<const Choice*> times_;
 };
 
 }  // namespace
@@ -107,7 +118,12 @@ std::string LinkLine(const ClassRecord& cls, const SectionRecord& section) {
 
 Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& stop) {
   Infeasibility out;
-  const std::vector<std::vector<LinkTarget>> resolved = ResolveLinks(table);
+  const bool links = HasMeetingsOrLinks(table) &&
+                     std::any_of(table.Classes.begin(), table.Classes.end(), [](const ClassRecord& c) {
+                       return std::any_of(c.Sections.begin(), c.Sections.end(),
+                                          [](const SectionRecord& s) { return !s.Links.empty(); });
+                     });
+  const std::vector<std::vector<LinkTarget>> resolved = links ? ResolveLinks(table) : std::vector<std::vector<LinkTarget>>{};
   // The compulsory classes with sections, and every class a section of one
   // of those (or of a class so added) goes only with.
   const auto n = static_cast<std::size_t>(table.ClassCount());
@@ -124,11 +140,12 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
     const std::size_t k = queue.front();
     queue.pop_front();
     order.push_back(k);
-    for (const LinkTarget& target : resolved[k])
-      if (target.Class >= 0 && partOf[static_cast<std::size_t>(target.Class)] < 0) {
-        partOf[static_cast<std::size_t>(target.Class)] = 0;
-        queue.push_back(static_cast<std::size_t>(target.Class));
-      }
+    if (links)
+      for (const LinkTarget& target : resolved[k])
+        if (target.Class >= 0 && partOf[static_cast<std::size_t>(target.Class)] < 0) {
+          partOf[static_cast<std::size_t>(target.Class)] = 0;
+          queue.push_back(static_cast<std::size_t>(target.Class));
+        }
   }
   std::sort(order.begin(), order.end());
   for (std::size_t p = 0; p < order.size(); ++p) partOf[order[p]] = static_cast<int>(p);
@@ -141,20 +158,23 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
     Part& part = parts[p];
     part.Number = static_cast<int>(order[p]) + 1;
     part.Compulsory = !cls.Optional && !cls.Sections.empty();
-    choiceOf[p].assign(cls.Sections.size(), -1);
+    if (links) choiceOf[p].assign(cls.Sections.size(), -1);
+    part.Choices.reserve(cls.Sections.size() + 1);
     for (std::size_t s = 0; s < cls.Sections.size(); ++s) {
-      const LinkTarget& target = resolved[order[p]][s];
-      // A section whose links name nothing that can be taken is no choice.
-      if (!cls.Sections[s].Links.empty() &&
-          (target.Class < 0 || target.Class == static_cast<int>(order[p]) || target.Sections.empty()))
-        continue;
-      choiceOf[p][s] = static_cast<int>(part.Choices.size());
+      if (links) {
+        const LinkTarget& target = resolved[order[p]][s];
+        // A section whose links name nothing that can be taken is no choice.
+        if (!cls.Sections[s].Links.empty() &&
+            (target.Class < 0 || target.Class == static_cast<int>(order[p]) || target.Sections.empty()))
+          continue;
+        choiceOf[p][s] = static_cast<int>(part.Choices.size());
+      }
       part.Choices.push_back(ChoiceOf(cls.Sections[s], static_cast<std::uint16_t>(s), store));
       part.HasMore = part.HasMore || part.Choices.back().More != 0;
     }
     if (!part.Compulsory) part.Choices.push_back(Choice{});
   }
-  for (std::size_t p = 0; p < order.size(); ++p) {
+  for (std::size_t p = 0; p < order.size() && links; ++p) {
     Part& part = parts[p];
     part.LinkTo.assign(part.Choices.size(), -1);
     part.Allows.assign(part.Choices.size(), {});
@@ -176,7 +196,7 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
       for (const SectionRecord& s : cls.Sections) out.Links.push_back(LinkLine(cls, s));
     }
   if (!out.Links.empty()) return out;
-  const Parts all(std::move(parts));
+  const Parts all(std::move(parts), links);
 
   long polls = 0;
   auto stopNow = [&](long work) {
@@ -194,6 +214,7 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
   // The lines of the links between parts i and j (or, with j = -1, among
   // the parts listed).
   const auto addLinks = [&](const std::vector<std::size_t>& among) {
+    if (!all.HasLinks()) return;
     for (std::size_t i : among) {
       const ClassRecord& cls = table.Classes[order[i]];
       for (std::size_t a = 0; a < all[i].Choices.size(); ++a) {
@@ -214,21 +235,21 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
     every.assign((all[j].Choices.size() + DomainWordBits - 1) / DomainWordBits, ~DomainWord{0});
     summaries[j].Build(all[j].Choices, every.data());
   }
-  const auto fitsSome = [&](std::size_t i, std::size_t a, std::size_t j, bool links) {
-    if (!links && !summaries[j].HasPartner(all[i].Choices[a])) return false;
-    if (!links && !all[i].HasMore && !all[j].HasMore) return true;
+  const auto fitsSome = [&](std::size_t i, std::size_t a, std::size_t j, bool withLinks) {
+    if (!withLinks && !summaries[j].HasPartner(all[i].Choices[a])) return false;
+    if (!withLinks && !all[i].HasMore && !all[j].HasMore) return true;
     if (stopNow(static_cast<long>(all[j].Choices.size()))) return true;
     for (std::size_t b = 0; b < all[j].Choices.size(); ++b)
-      if (links ? all.Compatible(i, a, j, b) : !ChoicesClash(all[i].Choices[a], all[j].Choices[b])) return true;
+      if (withLinks ? all.Compatible(i, a, j, b) : !ChoicesClash(all[i].Choices[a], all[j].Choices[b])) return true;
     return false;
   };
   for (std::size_t i = 0; i < all.size(); ++i)
     for (std::size_t j = i + 1; j < all.size(); ++j) {
       if (stopNow(static_cast<long>(all[i].Choices.size()))) return out;
       const bool linked = all.Linked(i, j);
-      const auto always = [&](bool links) {
+      const auto always = [&](bool withLinks) {
         for (std::size_t a = 0; a < all[i].Choices.size(); ++a)
-          if (fitsSome(i, a, j, links)) return false;
+          if (fitsSome(i, a, j, withLinks)) return false;
         return true;
       };
       if (!always(linked) || out.Stopped) {

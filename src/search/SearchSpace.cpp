@@ -81,11 +81,7 @@ void ChoiceSummary::Build(std::span<const Choice> choices, const DomainWord* liv
   }
 }
 
-bool ChoiceSummary::HasPartner(const Choice& c) const {
-  if (c.More == 0)
-    return std::any_of(masks_.begin(), masks_.end(), [&](const Mask& m) {
-      return (m.Days & c.Days) == 0 || m.MinLast < c.First || m.MaxFirst > c.Last;
-    });
+bool ChoiceSummary::HasPartnerOfSeveral(const Choice& c) const {
   return std::any_of(masks_.begin(), masks_.end(), [&](const Mask& m) {
     bool fits = true;
     ForEachMeeting(c, [&](const MeetingSpan& s) {
@@ -107,6 +103,7 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck&
 
   meetings_.clear();
   hasMore_ = false;
+  bool anyLinks = false;
   choices_.assign(static_cast<std::size_t>(n), {});
   domain_.assign(static_cast<std::size_t>(n), {});
   live_.assign(static_cast<std::size_t>(n), 0);
@@ -117,8 +114,11 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck&
     const ClassRecord& cls = table.Class(k + 1);
     auto& list = choices_[static_cast<std::size_t>(k)];
     list.reserve(cls.Sections.size() + 1);
-    for (std::size_t s = 0; s < cls.Sections.size(); ++s)
-      list.push_back(ChoiceOf(cls.Sections[s], static_cast<std::uint16_t>(s), meetings_));
+    for (std::size_t s = 0; s < cls.Sections.size(); ++s) {
+      const SectionRecord& section = cls.Sections[s];
+      list.push_back(ChoiceOf(section, static_cast<std::uint16_t>(s), meetings_));
+      anyLinks = anyLinks || !section.Links.empty();
+    }
     // An optional class is left out after its sections; a class without
     // sections has the one choice of taking none.
     if (cls.Sections.empty() || cls.Optional == 1) list.push_back(Choice{NoChoiceSection, 0, 0, 0});
@@ -128,18 +128,21 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck&
     live_[static_cast<std::size_t>(k)] = list.size();
     auto& span = spans[static_cast<std::size_t>(k)];
     span.fill({GridMinutes, -1});
+    const auto widen = [&](const MeetingSpan& m) {
+      for (int d = 0; d < GridDays; ++d)
+        if ((m.Days >> d) & 1) {
+          span[static_cast<std::size_t>(d)].first = std::min<int>(span[static_cast<std::size_t>(d)].first, m.First);
+          span[static_cast<std::size_t>(d)].second = std::max<int>(span[static_cast<std::size_t>(d)].second, m.Last);
+        }
+    };
     for (const Choice& c : list) {
-      hasMore_ = hasMore_ || c.More != 0;
-      ForEachMeeting(c, [&](const MeetingSpan& m) {
-        for (int d = 0; d < GridDays; ++d)
-          if ((m.Days >> d) & 1) {
-            span[static_cast<std::size_t>(d)].first = std::min<int>(span[static_cast<std::size_t>(d)].first, m.First);
-            span[static_cast<std::size_t>(d)].second = std::max<int>(span[static_cast<std::size_t>(d)].second, m.Last);
-          }
-      });
+      widen({c.Days, c.First, c.Last});
+      if (c.More == 0) continue;
+      hasMore_ = true;
+      for (const MeetingSpan& m : *c.MoreAt) widen(m);
     }
   }
-  BuildLinks(table);
+  BuildLinks(table, anyLinks);
 
   neighbours_.assign(static_cast<std::size_t>(n), {});
   later_.assign(static_cast<std::size_t>(n), {});
@@ -162,7 +165,7 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck&
   return Status::Ready;
 }
 
-void SearchSpace::BuildLinks(const ClassTable& table) {
+void SearchSpace::BuildLinks(const ClassTable& table, bool anyLinks) {
   const int n = ClassCount();
   hasLinks_ = false;
   linkClass_.clear();
@@ -170,10 +173,7 @@ void SearchSpace::BuildLinks(const ClassTable& table) {
   allowed_.clear();
   linked_.clear();
   linkTarget_.clear();
-  if (std::none_of(table.Classes.begin(), table.Classes.end(), [](const ClassRecord& c) {
-        return std::any_of(c.Sections.begin(), c.Sections.end(), [](const SectionRecord& s) { return !s.Links.empty(); });
-      }))
-    return;
+  if (!anyLinks) return;
   const std::vector<std::vector<LinkTarget>> resolved = ResolveLinks(table);
   hasLinks_ = true;
   linkClass_.assign(static_cast<std::size_t>(n), {});
@@ -299,19 +299,22 @@ bool SearchSpace::Prune(const StopCheck& stop) {
       auto& dom = domain_[static_cast<std::size_t>(j)];
       const auto choices = Choices(j);
       // Links are not in the summary: a linked pair is tested choice by choice.
-      const bool linked = Linked(k, j);
-      bool changed = false;
-      for (std::size_t w = 0; w < dom.size(); ++w) {
-        for (DomainWord bits = dom[w]; bits != 0; bits &= bits - 1) {
-          const int b = std::countr_zero(bits);
-          ++work_;
-          const std::size_t at = w * DomainWordBits + static_cast<std::size_t>(b);
-          if (linked ? HasPartnerIn(j, at, k) : summary.HasPartner(choices[at])) continue;
-          dom[w] &= ~(DomainWord{1} << b);
-          --live_[static_cast<std::size_t>(j)];
-          changed = true;
+      const auto drop = [&](auto&& hasPartner) {
+        bool changed = false;
+        for (std::size_t w = 0; w < dom.size(); ++w) {
+          for (DomainWord bits = dom[w]; bits != 0; bits &= bits - 1) {
+            const int b = std::countr_zero(bits);
+            ++work_;
+            if (hasPartner(w * DomainWordBits + static_cast<std::size_t>(b))) continue;
+            dom[w] &= ~(DomainWord{1} << b);
+            --live_[static_cast<std::size_t>(j)];
+            changed = true;
+          }
         }
-      }
+        return changed;
+      };
+      const bool changed = Linked(k, j) ? drop([&](std::size_t at) { return HasPartnerIn(j, at, k); })
+                                        : drop([&](std::size_t at) { return summary.HasPartner(choices[at]); });
       if (!Poll(stop)) return false;
       if (!changed) continue;
       if (live_[static_cast<std::size_t>(j)] == 0) {

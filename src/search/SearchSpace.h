@@ -88,7 +88,12 @@ using StopCheck = std::function<bool()>;
 class ChoiceSummary {
  public:
   void Build(std::span<const Choice> choices, const DomainWord* live);
-  bool HasPartner(const Choice& c) const;
+  bool HasPartner(const Choice& c) const {
+    if (c.More != 0) return HasPartnerOfSeveral(c);
+    return std::any_of(masks_.begin(), masks_.end(), [&](const Mask& m) {
+      return (m.Days & c.Days) == 0 || m.MinLast < c.First || m.MaxFirst > c.Last;
+    });
+  }
 
  private:
   struct Mask {
@@ -96,6 +101,7 @@ class ChoiceSummary {
     std::int16_t MinLast;
     std::int16_t MaxFirst;
   };
+  bool HasPartnerOfSeveral(const Choice& c) const;
   std::vector<Mask> masks_;
 };
 
@@ -217,7 +223,7 @@ class SearchSpace {
   std::vector<char> HardAmong(std::vector<char> in, std::span<const DomainWord* const> domains) const;
   bool Prune(const StopCheck& stop);
   bool BuildRows(const StopCheck& stop);
-  void BuildLinks(const ClassTable& table);
+  void BuildLinks(const ClassTable& table, bool anyLinks);
   // Clears in dst (of class j) what the links of choice i of class k, or of
   // the choices of j, rule out.
   void ApplyLinks(int k, std::size_t i, int j, DomainWord* dst) const;
