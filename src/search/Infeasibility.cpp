@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <span>
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Part {
   bool Compulsory = false;
   bool HasMore = false;
   std::vector<Choice> Choices;
+  MeetingLists More;
   std::vector<int> LinkTo;
   std::vector<std::vector<char>> Allows;
 };
@@ -42,8 +44,11 @@ class Parts {
     };
     return names(i, j) || names(j, i);
   }
+  bool Clash(std::size_t i, std::size_t a, std::size_t j, std::size_t b) const {
+    return ChoicesClash(parts_[i].Choices[a], parts_[i].More.Of(a), parts_[j].Choices[b], parts_[j].More.Of(b));
+  }
   bool Compatible(std::size_t i, std::size_t a, std::size_t j, std::size_t b) const {
-    return !ChoicesClash(parts_[i].Choices[a], parts_[j].Choices[b]) && Allows(i, a, j, b) && Allows(j, b, i, a);
+    return !Clash(i, a, j, b) && Allows(i, a, j, b) && Allows(j, b, i, a);
   }
 
  private:
@@ -54,12 +59,16 @@ class Parts {
 // Whether one choice of each listed part can be taken with the others.
 class FeasibilityCheck {
  public:
-  FeasibilityCheck(const Parts& parts, const StopCheck& stop) : parts_(parts), stop_(stop) {}
+  FeasibilityCheck(const Parts& parts, const StopCheck& stop) : parts_(parts), stop_(stop) {
+    for (std::size_t i = 0; i < parts.size(); ++i) plain_ = plain_ && !parts[i].HasMore;
+    plain_ = plain_ && !parts.HasLinks();
+  }
 
   bool Feasible(const std::vector<std::size_t>& classes) {
     chosen_.clear();
     times_.clear();
-    return Extend(classes, 0);
+    plainTimes_.clear();
+    return plain_ ? Extend<true>(classes, 0) : Extend<false>(classes, 0);
   }
   // The search gives up after a bounded number of steps, so that an
   // explanation never keeps the user waiting; the answer is then unknown.
@@ -67,6 +76,9 @@ class FeasibilityCheck {
   bool Stopped() const { return stopped_; }
 
  private:
+  // Plain: no section of the parts meets more than once or has links, so
+  // the first meetings decide.
+  template <bool Plain>
   bool Extend(const std::vector<std::size_t>& classes, std::size_t depth) {
     if (depth == classes.size()) return true;
     if (++steps_ > kMaxSteps || stopped_) return true;
@@ -76,16 +88,28 @@ class FeasibilityCheck {
     }
     const std::size_t i = classes[depth];
     const std::vector<Choice>& choices = parts_[i].Choices;
+    if constexpr (Plain) {
+      for (const Choice& s : choices) {
+        if (std::any_of(plainTimes_.begin(), plainTimes_.end(), [&](const Choice* c) { return FirstMeetingsClash(*c, s); }))
+          continue;
+        plainTimes_.push_back(&s);
+        if (Extend<Plain>(classes, depth + 1)) return true;
+        plainTimes_.pop_back();
+      }
+      return false;
+    }
     for (std::size_t a = 0; a < choices.size(); ++a) {
       const Choice& s = choices[a];
-      const bool fits = std::none_of(times_.begin(), times_.end(), [&](const Choice* c) { return ChoicesClash(*c, s); }) &&
+      const std::span<const MeetingSpan> more = parts_[i].More.Of(a);
+      const bool fits = std::none_of(times_.begin(), times_.end(),
+                                     [&](const auto& c) { return ChoicesClash(*c.first, c.second, s, more); }) &&
                         (!parts_.HasLinks() || std::all_of(chosen_.begin(), chosen_.end(), [&](const auto& c) {
                            return parts_.Allows(c.first, c.second, i, a) && parts_.Allows(i, a, c.first, c.second);
                          }));
       if (!fits) continue;
-      times_.push_back(&s);
+      times_.emplace_back(&s, more);
       chosen_.emplace_back(i, a);
-      if (Extend(classes, depth + 1)) return true;
+      if (Extend<Plain>(classes, depth + 1)) return true;
       times_.pop_back();
       chosen_.pop_back();
     }
@@ -98,7 +122,9 @@ class FeasibilityCheck {
   long steps_ = 0;
   bool stopped_ = false;
   std::vector<std::pair<std::size_t, std::size_t>> chosen_;
-  std::vector<const Choice*> times_;
+  std::vector<std::pair<const Choice*, std::span<const MeetingSpan>>> times_;
+  std::vector<const Choice*> plainTimes_;
+  bool plain_ = true;
 };
 
 }  // namespace
@@ -150,7 +176,6 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
   std::sort(order.begin(), order.end());
   for (std::size_t p = 0; p < order.size(); ++p) partOf[order[p]] = static_cast<int>(p);
 
-  MeetingStore store;
   std::vector<Part> parts(order.size());
   std::vector<std::vector<int>> choiceOf(order.size());  // per part and section: its choice, -1 if none
   for (std::size_t p = 0; p < order.size(); ++p) {
@@ -169,7 +194,7 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
           continue;
         choiceOf[p][s] = static_cast<int>(part.Choices.size());
       }
-      part.Choices.push_back(ChoiceOf(cls.Sections[s], static_cast<std::uint16_t>(s), store));
+      part.More.Append(part.Choices, cls.Sections[s], static_cast<std::uint16_t>(s));
       part.HasMore = part.HasMore || part.Choices.back().More != 0;
     }
     if (!part.Compulsory) part.Choices.push_back(Choice{});
@@ -236,11 +261,11 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
     summaries[j].Build(all[j].Choices, every.data());
   }
   const auto fitsSome = [&](std::size_t i, std::size_t a, std::size_t j, bool withLinks) {
-    if (!withLinks && !summaries[j].HasPartner(all[i].Choices[a])) return false;
+    if (!withLinks && !summaries[j].HasPartner(all[i].Choices[a], all[i].More.Of(a))) return false;
     if (!withLinks && !all[i].HasMore && !all[j].HasMore) return true;
     if (stopNow(static_cast<long>(all[j].Choices.size()))) return true;
     for (std::size_t b = 0; b < all[j].Choices.size(); ++b)
-      if (withLinks ? all.Compatible(i, a, j, b) : !ChoicesClash(all[i].Choices[a], all[j].Choices[b])) return true;
+      if (withLinks ? all.Compatible(i, a, j, b) : !all.Clash(i, a, j, b)) return true;
     return false;
   };
   for (std::size_t i = 0; i < all.size(); ++i)
@@ -277,8 +302,8 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
   std::vector<std::array<std::pair<int, int>, 7>> reaches(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     reaches[i].fill({1 << 20, -1});
-    for (const Choice& a : all[i].Choices)
-      ForEachMeeting(a, [&](const MeetingSpan& m) {
+    for (std::size_t a = 0; a < all[i].Choices.size(); ++a)
+      ForEachMeeting(all[i].Choices[a], all[i].More.Of(a), [&](const MeetingSpan& m) {
         for (std::size_t d = 0; d < 7; ++d)
           if ((m.Days >> d) & 1) {
             reaches[i][d].first = std::min<int>(reaches[i][d].first, m.First);

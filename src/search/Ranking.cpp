@@ -97,6 +97,8 @@ class ChoiceModel {
   const int n;
 
   std::span<const Choice> Choices(int k) const { return space_.Choices(k); }
+  // Whether two choices can be taken together (SearchSpace::Compatible).
+  bool Compatible(int k, std::size_t i, int j, std::size_t b) const { return space_.Compatible(k, i, j, b); }
   bool Live(int level, int k, std::size_t i) const {
     return ((At(level, k)[i / WordBits] >> (i % WordBits)) & 1) != 0;
   }
@@ -1430,11 +1432,10 @@ class TopSearch {
   // none yet).
   template <typename Index>
   bool FitsPicked(int k, std::size_t i, const std::vector<Index>& pick) const {
-    const Choice& c = m_.Choices(k)[i];
     for (int j = 0; j < m_.n; ++j) {
       const Index at = pick[static_cast<std::size_t>(j)];
       if (j == k || std::cmp_less(at, 0)) continue;
-      if (ChoicesClash(c, m_.Choices(j)[static_cast<std::size_t>(at)])) return false;
+      if (!m_.Compatible(k, i, j, static_cast<std::size_t>(at))) return false;
     }
     return true;
   }

@@ -32,31 +32,31 @@ bool SpansClash(const MeetingSpan& a, const MeetingSpan& b) {
 
 }  // namespace
 
-bool MoreMeetingsClash(const Choice& a, const Choice& b) {
+bool MoreMeetingsClash(const Choice& a, std::span<const MeetingSpan> aMore, const Choice& b,
+                       std::span<const MeetingSpan> bMore) {
   bool clash = false;
-  ForEachMeeting(a, [&](const MeetingSpan& x) {
-    if (!clash) ForEachMeeting(b, [&](const MeetingSpan& y) { clash = clash || SpansClash(x, y); });
+  ForEachMeeting(a, aMore, [&](const MeetingSpan& x) {
+    if (!clash) ForEachMeeting(b, bMore, [&](const MeetingSpan& y) { clash = clash || SpansClash(x, y); });
   });
   return clash;
 }
 
 MeetingSpan SpanOf(const MeetingRecord& meeting) { return SpanOfRange(meeting.Days, MeetingMinutes(meeting)); }
 
-Choice ChoiceOf(const SectionRecord& section, std::uint16_t index, MeetingStore& store) {
-  const MeetingSpan first = SpanOfRange(section.Days, SectionMinutes(section));
-  Choice c{index, first.Days, 0, first.First, first.Last, nullptr};
-  if (!section.MoreMeetings.empty()) {
-    std::vector<MeetingSpan>& more = store.emplace_back();
-    for (const MeetingRecord& m : section.MoreMeetings) more.push_back(SpanOf(m));
-    c.More = 1;
-    c.MoreAt = &more;
-  }
-  return c;
+void MeetingLists::AppendMore(std::vector<Choice>& choices, const SectionRecord& section) {
+  // The first choice with further meetings: every earlier one has none.
+  if (at_.empty()) at_.assign(choices.size(), 0);
+  for (const MeetingRecord& m : section.MoreMeetings) spans_.push_back(SpanOf(m));
+  at_.push_back(static_cast<std::uint32_t>(spans_.size()));
+  choices.back().More = 1;
 }
 
 bool SectionsClash(const SectionRecord& a, const SectionRecord& b) {
-  MeetingStore store;
-  return ChoicesClash(ChoiceOf(a, 0, store), ChoiceOf(b, 0, store));
+  std::vector<Choice> choices;
+  MeetingLists more;
+  more.Append(choices, a, 0);
+  more.Append(choices, b, 1);
+  return ChoicesClash(choices[0], more.Of(0), choices[1], more.Of(1));
 }
 
 void ChoiceSummary::Build(std::span<const Choice> choices, const DomainWord* live) {
@@ -81,10 +81,10 @@ void ChoiceSummary::Build(std::span<const Choice> choices, const DomainWord* liv
   }
 }
 
-bool ChoiceSummary::HasPartnerOfSeveral(const Choice& c) const {
+bool ChoiceSummary::HasPartnerOfSeveral(const Choice& c, std::span<const MeetingSpan> more) const {
   return std::any_of(masks_.begin(), masks_.end(), [&](const Mask& m) {
     bool fits = true;
-    ForEachMeeting(c, [&](const MeetingSpan& s) {
+    ForEachMeeting(c, more, [&](const MeetingSpan& s) {
       fits = fits && ((m.Days & s.Days) == 0 || m.MinLast < s.First || m.MaxFirst > s.Last);
     });
     return fits;
@@ -101,10 +101,10 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck&
     return Status::TooLarge;
   }
 
-  meetings_.clear();
   hasMore_ = false;
   bool anyLinks = false;
   choices_.assign(static_cast<std::size_t>(n), {});
+  more_.assign(static_cast<std::size_t>(n), {});
   domain_.assign(static_cast<std::size_t>(n), {});
   live_.assign(static_cast<std::size_t>(n), 0);
   // Per class and day, the span from the earliest start to the latest end:
@@ -116,7 +116,7 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck&
     list.reserve(cls.Sections.size() + 1);
     for (std::size_t s = 0; s < cls.Sections.size(); ++s) {
       const SectionRecord& section = cls.Sections[s];
-      list.push_back(ChoiceOf(section, static_cast<std::uint16_t>(s), meetings_));
+      more_[static_cast<std::size_t>(k)].Append(list, section, static_cast<std::uint16_t>(s));
       anyLinks = anyLinks || !section.Links.empty();
     }
     // An optional class is left out after its sections; a class without
@@ -135,11 +135,11 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck&
           span[static_cast<std::size_t>(d)].second = std::max<int>(span[static_cast<std::size_t>(d)].second, m.Last);
         }
     };
-    for (const Choice& c : list) {
-      widen({c.Days, c.First, c.Last});
-      if (c.More == 0) continue;
+    for (const Choice& c : list) widen({c.Days, c.First, c.Last});
+    if (!more_[static_cast<std::size_t>(k)].Empty()) {
       hasMore_ = true;
-      for (const MeetingSpan& m : *c.MoreAt) widen(m);
+      for (std::size_t i = 0; i < list.size(); ++i)
+        for (const MeetingSpan& m : MoreMeetings(k, i)) widen(m);
     }
   }
   BuildLinks(table, anyLinks);
@@ -246,10 +246,16 @@ bool SearchSpace::BuildRows(const StopCheck& stop) {
       const auto mine = Choices(k);
       const auto theirs = Choices(j);
       const bool linked = Linked(k, j);
+      const bool several = !more_[static_cast<std::size_t>(k)].Empty() || !more_[static_cast<std::size_t>(j)].Empty();
       for (std::size_t i = 0; i < mine.size(); ++i) {
         const Choice& c = mine[i];
-        for (std::size_t b = 0; b < theirs.size(); ++b)
-          if (!ChoicesClash(c, theirs[b])) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+        if (several) {
+          for (std::size_t b = 0; b < theirs.size(); ++b)
+            if (!Clash(k, i, j, b)) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+        } else {
+          for (std::size_t b = 0; b < theirs.size(); ++b)
+            if (!FirstMeetingsClash(c, theirs[b])) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+        }
         if (linked) ApplyLinks(k, i, j, &rows_[at]);
         at += Words(j);
         work_ += theirs.size();
@@ -298,23 +304,21 @@ bool SearchSpace::Prune(const StopCheck& stop) {
     for (int j : Neighbours(k)) {
       auto& dom = domain_[static_cast<std::size_t>(j)];
       const auto choices = Choices(j);
-      // Links are not in the summary: a linked pair is tested choice by choice.
-      const auto drop = [&](auto&& hasPartner) {
-        bool changed = false;
+      bool changed = false;
+      if (!Linked(k, j) && more_[static_cast<std::size_t>(j)].Empty()) {
         for (std::size_t w = 0; w < dom.size(); ++w) {
           for (DomainWord bits = dom[w]; bits != 0; bits &= bits - 1) {
             const int b = std::countr_zero(bits);
             ++work_;
-            if (hasPartner(w * DomainWordBits + static_cast<std::size_t>(b))) continue;
+            if (summary.HasPartnerOfOne(choices[w * DomainWordBits + static_cast<std::size_t>(b)])) continue;
             dom[w] &= ~(DomainWord{1} << b);
             --live_[static_cast<std::size_t>(j)];
             changed = true;
           }
         }
-        return changed;
-      };
-      const bool changed = Linked(k, j) ? drop([&](std::size_t at) { return HasPartnerIn(j, at, k); })
-                                        : drop([&](std::size_t at) { return summary.HasPartner(choices[at]); });
+      } else {
+        changed = PruneAgainst(j, k, summary);
+      }
       if (!Poll(stop)) return false;
       if (!changed) continue;
       if (live_[static_cast<std::size_t>(j)] == 0) {
@@ -330,6 +334,29 @@ bool SearchSpace::Prune(const StopCheck& stop) {
   return true;
 }
 
+// Removes from class j the choices without a partner in class k, where the
+// summary of k cannot say it alone: links are not in it (a linked pair is
+// tested choice by choice), and a choice of several meetings is tested
+// meeting by meeting.
+bool SearchSpace::PruneAgainst(int j, int k, const ChoiceSummary& summary) {
+  auto& dom = domain_[static_cast<std::size_t>(j)];
+  const auto choices = Choices(j);
+  const bool linked = Linked(k, j);
+  bool changed = false;
+  for (std::size_t w = 0; w < dom.size(); ++w) {
+    for (DomainWord bits = dom[w]; bits != 0; bits &= bits - 1) {
+      const int b = std::countr_zero(bits);
+      ++work_;
+      const std::size_t at = w * DomainWordBits + static_cast<std::size_t>(b);
+      if (linked ? HasPartnerIn(j, at, k) : summary.HasPartner(choices[at], MoreMeetings(j, at))) continue;
+      dom[w] &= ~(DomainWord{1} << b);
+      --live_[static_cast<std::size_t>(j)];
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 bool SearchSpace::HasPartnerIn(int j, std::size_t b, int k) {
   const DomainWord* dom = Domain(k);
   for (std::size_t w = 0; w < Words(k); ++w)
@@ -340,20 +367,11 @@ bool SearchSpace::HasPartnerIn(int j, std::size_t b, int k) {
   return false;
 }
 
-std::size_t SearchSpace::Narrow(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst) {
-  const std::size_t live = NarrowByTime(Choices(k)[i], j, src, dst);
-  if (!Linked(k, j)) return live;
-  ApplyLinks(k, i, j, dst);
-  std::size_t left = 0;
-  for (std::size_t w = 0; w < Words(j); ++w) left += static_cast<std::size_t>(std::popcount(dst[w]));
-  return left;
-}
-
-std::size_t SearchSpace::NarrowByTime(const Choice& c, int j, const DomainWord* src, DomainWord* dst) {
+[[gnu::always_inline]] inline std::size_t SearchSpace::NarrowByFirstMeetings(const Choice& c, int j, const DomainWord* src, DomainWord* dst) {
   const auto choices = Choices(j);
   const std::size_t words = Words(j);
   std::size_t live = 0;
-  if (MeetsNever(c)) {
+  if (c.Days == 0) {
     for (std::size_t w = 0; w < words; ++w) live += static_cast<std::size_t>(std::popcount(dst[w] = src[w]));
     return live;
   }
@@ -362,13 +380,54 @@ std::size_t SearchSpace::NarrowByTime(const Choice& c, int j, const DomainWord* 
     for (DomainWord bits = src[w]; bits != 0; bits &= bits - 1) {
       const int b = std::countr_zero(bits);
       ++work_;
-      if (ChoicesClash(c, choices[w * DomainWordBits + static_cast<std::size_t>(b)]))
+      if (FirstMeetingsClash(c, choices[w * DomainWordBits + static_cast<std::size_t>(b)]))
         out &= ~(DomainWord{1} << b);
       else
         ++live;
     }
     dst[w] = out;
   }
+  return live;
+}
+
+std::size_t SearchSpace::Narrow(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst) {
+  if (!hasMore_ && !hasLinks_) return NarrowByFirstMeetings(Choices(k)[i], j, src, dst);
+  const std::size_t live = NarrowByTime(k, i, j, src, dst);
+  if (!Linked(k, j)) return live;
+  ApplyLinks(k, i, j, dst);
+  std::size_t left = 0;
+  for (std::size_t w = 0; w < Words(j); ++w) left += static_cast<std::size_t>(std::popcount(dst[w]));
+  return left;
+}
+
+std::size_t SearchSpace::NarrowByTime(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst) {
+  const Choice& c = Choices(k)[i];
+  const auto choices = Choices(j);
+  const std::size_t words = Words(j);
+  const bool several = !more_[static_cast<std::size_t>(k)].Empty() || !more_[static_cast<std::size_t>(j)].Empty();
+  std::size_t live = 0;
+  if (MeetsNever(c)) {
+    for (std::size_t w = 0; w < words; ++w) live += static_cast<std::size_t>(std::popcount(dst[w] = src[w]));
+    return live;
+  }
+  const auto narrow = [&](auto&& clash) {
+    for (std::size_t w = 0; w < words; ++w) {
+      DomainWord out = src[w];
+      for (DomainWord bits = src[w]; bits != 0; bits &= bits - 1) {
+        const int b = std::countr_zero(bits);
+        ++work_;
+        if (clash(w * DomainWordBits + static_cast<std::size_t>(b)))
+          out &= ~(DomainWord{1} << b);
+        else
+          ++live;
+      }
+      dst[w] = out;
+    }
+  };
+  if (several)
+    narrow([&](std::size_t b) { return Clash(k, i, j, b); });
+  else
+    narrow([&](std::size_t b) { return FirstMeetingsClash(c, choices[b]); });
   return live;
 }
 

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "model/ClassTable.h"
+#include "search/OccupancyGrid.h"
 
 // The compulsory-and-optional choices of a class set as the search, the
 // ranking and the no-fit explanation see them, with what can clash with
@@ -25,49 +25,75 @@ struct MeetingSpan {
 
 // One choice of a class: one of its sections, or no section at all. The
 // section's first meeting is held in the choice itself; a section that meets
-// more than once has its further meetings at MoreAt, so that the common
-// section of one meeting costs one test.
+// more than once is marked, and its further meetings are kept beside the
+// list of choices (MeetingLists), so that the common section of one meeting
+// costs one test and eight bytes.
 struct Choice {
   std::uint16_t Section = 0xFFFF;  // NoSection for "no section"
   DaySet Days = 0;                 // of the first meeting; none for "no section"
-  std::uint8_t More = 0;           // 1: further meetings, at MoreAt
+  std::uint8_t More = 0;           // 1: the section meets more than once
   std::int16_t First = 0;
   std::int16_t Last = 0;  // inclusive, never before First
-  const std::vector<MeetingSpan>* MoreAt = nullptr;
 };
 
 // Whether a choice meets at no time at all: "no section", or a section on no
 // day (damaged data).
 inline bool MeetsNever(const Choice& c) { return c.Days == 0 && c.More == 0; }
 
-// Whether some meeting of a clashes with some meeting of b, where at least
-// one of them meets more than once.
-bool MoreMeetingsClash(const Choice& a, const Choice& b);
-
-// The one clash test of times: two choices meet in the same minute of a day.
-inline bool ChoicesClash(const Choice& a, const Choice& b) {
-  if ((a.Days & b.Days) != 0 && a.First <= b.Last && b.First <= a.Last) return true;
-  return (a.More | b.More) != 0 && MoreMeetingsClash(a, b);
+// Whether the first meetings of two choices share a minute of a day: the
+// whole clash test of two sections that meet once.
+inline bool FirstMeetingsClash(const Choice& a, const Choice& b) {
+  return (a.Days & b.Days) != 0 && a.First <= b.Last && b.First <= a.Last;
 }
 
-// Where the further meetings of choices are kept: a choice points into it,
-// so it must outlive them, and adding to it never moves what it holds.
-using MeetingStore = std::deque<std::vector<MeetingSpan>>;
+// The further meetings of a list of choices, per choice by its place in
+// the list: none for a choice that is not marked More.
+class MeetingLists {
+ public:
+  // Appends the choice of a section (its clamped minutes, SectionMinutes, at
+  // least its first one) to choices, its further meetings kept here.
+  void Append(std::vector<Choice>& choices, const SectionRecord& section, std::uint16_t index) {
+    const MinuteRange r = SectionMinutes(section);
+    choices.push_back({index, static_cast<DaySet>(section.Days & 0x7F), 0, static_cast<std::int16_t>(r.First),
+                       static_cast<std::int16_t>(std::max(r.First, r.Last))});
+    if (!section.MoreMeetings.empty())
+      AppendMore(choices, section);
+    else if (!at_.empty())
+      at_.push_back(at_.back());
+  }
+  // The further meetings of choice i.
+  std::span<const MeetingSpan> Of(std::size_t i) const {
+    if (i + 1 >= at_.size()) return {};
+    return {spans_.data() + at_[i], at_[i + 1] - at_[i]};
+  }
+  bool Empty() const { return spans_.empty(); }
+
+ private:
+  [[gnu::noinline]] void AppendMore(std::vector<Choice>& choices, const SectionRecord& section);
+  std::vector<std::uint32_t> at_;  // where each choice's meetings begin; empty while none has any
+  std::vector<MeetingSpan> spans_;
+};
+
+// Whether some meeting of a (its first, then those in aMore) shares a minute
+// of a day with some meeting of b.
+bool MoreMeetingsClash(const Choice& a, std::span<const MeetingSpan> aMore, const Choice& b,
+                       std::span<const MeetingSpan> bMore);
+inline bool ChoicesClash(const Choice& a, std::span<const MeetingSpan> aMore, const Choice& b,
+                         std::span<const MeetingSpan> bMore) {
+  if (FirstMeetingsClash(a, b)) return true;
+  return (a.More | b.More) != 0 && MoreMeetingsClash(a, aMore, b, bMore);
+}
 
 // The span of one meeting of a section, over every day it meets.
 MeetingSpan SpanOf(const MeetingRecord& meeting);
-// The choice a section gives (its clamped minutes, SectionMinutes, at least
-// its first one), its further meetings added to store.
-Choice ChoiceOf(const SectionRecord& section, std::uint16_t index, MeetingStore& store);
 // Whether two sections meet in the same minute of a day, any meeting of one
 // with any of the other, Monday to Sunday.
 bool SectionsClash(const SectionRecord& a, const SectionRecord& b);
 // Calls f(span) for every meeting of a choice, the first one first.
 template <typename F>
-void ForEachMeeting(const Choice& c, F&& f) {
+void ForEachMeeting(const Choice& c, std::span<const MeetingSpan> more, F&& f) {
   f(MeetingSpan{c.Days, c.First, c.Last});
-  if (c.More != 0)
-    for (const MeetingSpan& m : *c.MoreAt) f(m);
+  for (const MeetingSpan& m : more) f(m);
 }
 
 using DomainWord = std::uint64_t;
@@ -88,8 +114,12 @@ using StopCheck = std::function<bool()>;
 class ChoiceSummary {
  public:
   void Build(std::span<const Choice> choices, const DomainWord* live);
-  bool HasPartner(const Choice& c) const {
-    if (c.More != 0) return HasPartnerOfSeveral(c);
+  // more: the further meetings of c.
+  bool HasPartner(const Choice& c, std::span<const MeetingSpan> more = {}) const {
+    return c.More != 0 ? HasPartnerOfSeveral(c, more) : HasPartnerOfOne(c);
+  }
+  // The same for a choice of one meeting.
+  bool HasPartnerOfOne(const Choice& c) const {
     return std::any_of(masks_.begin(), masks_.end(), [&](const Mask& m) {
       return (m.Days & c.Days) == 0 || m.MinLast < c.First || m.MaxFirst > c.Last;
     });
@@ -101,18 +131,12 @@ class ChoiceSummary {
     std::int16_t MinLast;
     std::int16_t MaxFirst;
   };
-  bool HasPartnerOfSeveral(const Choice& c) const;
+  bool HasPartnerOfSeveral(const Choice& c, std::span<const MeetingSpan> more) const;
   std::vector<Mask> masks_;
 };
 
 class SearchSpace {
  public:
-  SearchSpace() = default;
-  // The choices point into the space's own store of meetings.
-  SearchSpace(const SearchSpace&) = delete;
-  SearchSpace& operator=(const SearchSpace&) = delete;
-  SearchSpace(SearchSpace&&) = default;
-  SearchSpace& operator=(SearchSpace&&) = default;
 
   // A class set of more sections than this is not searched: a step of the
   // search may look at every one of them, and memory grows with them.
@@ -150,7 +174,19 @@ class SearchSpace {
   // together: no meeting of one shares a minute with one of the other, and
   // neither is a section whose links rule the other out.
   bool Compatible(int k, std::size_t i, int j, std::size_t b) const {
-    return !ChoicesClash(Choices(k)[i], Choices(j)[b]) && LinkAllows(k, i, j, b) && LinkAllows(j, b, k, i);
+    return !Clash(k, i, j, b) && LinkAllows(k, i, j, b) && LinkAllows(j, b, k, i);
+  }
+  // Whether some meeting of choice i of class k shares a minute of a day
+  // with some meeting of choice b of class j.
+  bool Clash(int k, std::size_t i, int j, std::size_t b) const {
+    const Choice& x = Choices(k)[i];
+    const Choice& y = Choices(j)[b];
+    if (FirstMeetingsClash(x, y)) return true;
+    return (x.More | y.More) != 0 && MoreMeetingsClash(x, MoreMeetings(k, i), y, MoreMeetings(j, b));
+  }
+  // The meetings of choice i of class k after its first one.
+  std::span<const MeetingSpan> MoreMeetings(int k, std::size_t i) const {
+    return more_[static_cast<std::size_t>(k)].Of(i);
   }
   // Whether a section has links, any section of the set.
   bool HasLinks() const { return hasLinks_; }
@@ -229,10 +265,13 @@ class SearchSpace {
   void ApplyLinks(int k, std::size_t i, int j, DomainWord* dst) const;
   // Whether choice b of class j can be taken with some live choice of k.
   bool HasPartnerIn(int j, std::size_t b, int k);
-  std::size_t NarrowByTime(const Choice& c, int j, const DomainWord* src, DomainWord* dst);
+  [[gnu::noinline]] bool PruneAgainst(int j, int k, const ChoiceSummary& summary);
+  std::size_t NarrowByTime(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst);
+  // The one road of a set whose sections meet once and have no links.
+  std::size_t NarrowByFirstMeetings(const Choice& c, int j, const DomainWord* src, DomainWord* dst);
 
-  MeetingStore meetings_;
   std::vector<std::vector<Choice>> choices_;
+  std::vector<MeetingLists> more_;
   bool hasMore_ = false;
   bool hasLinks_ = false;
   // Per class and choice, the class its links name (-1: none) and where the

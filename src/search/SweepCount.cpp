@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <unordered_map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -147,9 +148,9 @@ constexpr int DayOf(std::uint32_t b) { return static_cast<int>(b >> 22); }
 constexpr int FirstOf(std::uint32_t b) { return static_cast<int>((b >> 11) & 0x7FF); }
 constexpr int LastOf(std::uint32_t b) { return static_cast<int>(b & 0x7FF); }
 
-int EarliestFirst(const Choice& c) {
+int EarliestFirst(const Choice& c, std::span<const MeetingSpan> more) {
   int first = c.First;
-  ForEachMeeting(c, [&](const MeetingSpan& m) { first = std::min<int>(first, m.First); });
+  for (const MeetingSpan& m : more) first = std::min<int>(first, m.First);
   return first;
 }
 
@@ -169,7 +170,7 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
         optional = true;
         continue;
       }
-      const int first = EarliestFirst(choices[i]);
+      const int first = EarliestFirst(choices[i], space.MoreMeetings(k, i));
       events.push_back({static_cast<std::int16_t>(first), k, i});
       lastStart[static_cast<std::size_t>(k)] = std::max(lastStart[static_cast<std::size_t>(k)], first);
     }
@@ -210,7 +211,7 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
       const std::uint64_t bit = std::uint64_t{1} << ev.klass;
       const std::uint32_t w = weight[static_cast<std::size_t>(ev.klass)][ev.choice];
       mine.clear();
-      ForEachMeeting(c, [&](const MeetingSpan& m) {
+      ForEachMeeting(c, space.MoreMeetings(ev.klass, ev.choice), [&](const MeetingSpan& m) {
         for (unsigned days = m.Days; days != 0; days &= days - 1) mine.push_back(Packed(std::countr_zero(days), m.First, m.Last));
       });
       taken.clear();

@@ -207,7 +207,7 @@ std::uint64_t CountByRecursion(const SearchSpace& space, int k, std::vector<std:
     bool open = true;
     for (int j = k + 1; j < n && open; ++j) {
       for (std::size_t b = 0; b < space.Choices(j).size(); ++b)
-        if (ChoicesClash(space.Choices(k)[i], space.Choices(j)[b])) live[static_cast<std::size_t>(j)] &= ~(std::uint64_t{1} << b);
+        if (!space.Compatible(k, i, j, b)) live[static_cast<std::size_t>(j)] &= ~(std::uint64_t{1} << b);
       open = live[static_cast<std::size_t>(j)] != 0;
     }
     if (open) total += CountByRecursion(space, k + 1, live);
