@@ -12,7 +12,7 @@
 #include "model/ClockTime.h"
 #include "base/Cp437.h"
 #include "search/Enumeration.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "search/Rating.h"
 #include "formats/RatingReasons.h"
 #include "exchange/Calendar.h"
@@ -166,7 +166,6 @@ int Export(std::span<const std::string> args, std::ostream& out, const fs::path&
 class SilentProgress : public SearchProgress {
  public:
   void Tried(const BigCount&) override {}
-  bool StopRequested() override { return false; }
 };
 
 // The compatible schedules of a slot in the order found, or the first of

@@ -5,7 +5,7 @@
 
 #include "model/ClassTable.h"
 #include "model/Schedule.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 
 // A count with its digits grouped by commas: 41070 gives "41,070".
 std::string GroupedCount(const BigCount& n);

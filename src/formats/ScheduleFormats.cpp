@@ -31,7 +31,7 @@ constexpr int MinimumStep = 6;
 // Rows a screen keeps for the headings, the bottom line and the status line.
 constexpr int ReservedRows = 7;
 
-constexpr const char* DayCaptions[7] = {"  MONDAY ", " TUESDAY ", "WEDNESDAY", " THURSDAY",
+constexpr const char* DayCaptions[DaysInWeek] = {"  MONDAY ", " TUESDAY ", "WEDNESDAY", " THURSDAY",
                                         "  FRIDAY ", " SATURDAY", " SUNDAY  "};
 
 // The time column followed by one run of nine horizontals per day, the runs
@@ -100,7 +100,7 @@ const ScheduleWriter::SectionText& ScheduleWriter::Text(int k, std::size_t secti
 // Part 0: the top rule; 1: the captions; 2: the rule under them; 3: the
 // bottom rule. Each with its line end.
 const std::string& ScheduleWriter::Frame(int days, int part) {
-  std::string& f = frames_[days == 7 ? 1 : 0][part];
+  std::string& f = frames_[days == DaysInWeek ? 1 : 0][part];
   if (!f.empty()) return f;
   switch (part) {
     case 0:
@@ -156,8 +156,9 @@ void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule) {
 
 void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const Preferences& prefs,
                                DisplaySettings& display, int screenRows) {
-  // Only the two forms exist; any LastDay other than 6 draws the five days.
-  const int days = prefs.LastDay == 6 ? 7 : 5;
+  // Only the two forms exist; any LastDay other than Sunday draws the five
+  // days.
+  const int days = prefs.LastDay == LastWeekDay ? DaysInWeek : 5;
   buffer_.clear();
   buffer_ += Frame(days, 0);
   buffer_ += Frame(days, 1);

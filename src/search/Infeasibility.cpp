@@ -299,12 +299,12 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
       pairs += static_cast<long long>(all[i].Choices.size()) * static_cast<long long>(all[j].Choices.size());
   std::vector<long> clashes(all.size(), 0);
   // The earliest start and the latest end of a part's meetings per day.
-  std::vector<std::array<std::pair<int, int>, 7>> reaches(all.size());
+  std::vector<std::array<std::pair<int, int>, DaysInWeek>> reaches(all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     reaches[i].fill({1 << 20, -1});
     for (std::size_t a = 0; a < all[i].Choices.size(); ++a)
       ForEachMeeting(all[i].Choices[a], all[i].More.Of(a), [&](const MeetingSpan& m) {
-        for (std::size_t d = 0; d < 7; ++d)
+        for (std::size_t d = 0; d < DaysInWeek; ++d)
           if ((m.Days >> d) & 1) {
             reaches[i][d].first = std::min<int>(reaches[i][d].first, m.First);
             reaches[i][d].second = std::max<int>(reaches[i][d].second, m.Last);
@@ -318,7 +318,7 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
         // Too many to count: parts whose spans of minutes meet on some day,
         // or that are linked, count once per such pair.
         bool meet = all.Linked(i, j);
-        for (int d = 0; d < 7 && !meet; ++d) {
+        for (int d = 0; d < DaysInWeek && !meet; ++d) {
           const auto [af, al] = reach(i, d);
           const auto [bf, bl] = reach(j, d);
           meet = al >= 0 && bl >= 0 && af <= bl && bf <= al;

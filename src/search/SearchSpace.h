@@ -9,6 +9,7 @@
 
 #include "model/ClassTable.h"
 #include "search/OccupancyGrid.h"
+#include "search/StopCheck.h"
 
 // The compulsory-and-optional choices of a class set as the search, the
 // ranking and the no-fit explanation see them, with what can clash with
@@ -99,8 +100,6 @@ void ForEachMeeting(const Choice& c, std::span<const MeetingSpan> more, F&& f) {
 using DomainWord = std::uint64_t;
 inline constexpr int DomainWordBits = 64;
 
-// Polled now and then by long work; true means stop now.
-using StopCheck = std::function<bool()>;
 
 // The shape of a whole class set's choices, per day: for a set of choices,
 // the earliest end and the latest start among those with each day mask. A
@@ -155,8 +154,6 @@ class SearchSpace {
   // it names ("no section" included); a section whose links name nothing
   // that is there is no choice at all.
   Status Build(const ClassTable& table, const StopCheck& stop);
-  // The same; the days the preferences consider play no part in a clash.
-  Status Build(const ClassTable& table, int /*lastDay*/, const StopCheck& stop) { return Build(table, stop); }
   // The one-line reason when Build gave TooLarge.
   const std::string& Refusal() const { return refusal_; }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int Days = 7;
+constexpr int Days = DaysInWeek;
 constexpr std::size_t StepsPerPoll = 4096;
 
 // What a partial schedule leaves to the choices still to come: the classes
@@ -40,7 +40,7 @@ enum class Outcome { Done, GaveUp, Stopped };
 
 template <typename N>
 Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
-              const std::function<bool()>& keepGoing, ScheduleCounts& out) {
+              const StopCheck& stop, ScheduleCounts& out) {
   const int n = space.ClassCount();
   std::vector<Event> events;
   std::uint64_t mandatory = 0;
@@ -69,7 +69,7 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
   states.emplace(State{}, N::Of(1, 1));
   std::vector<std::pair<State, N>> taken;
   std::size_t steps = 0;
-  const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !keepGoing || keepGoing(); };
+  const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !StopNow(stop); };
 
   for (std::size_t e = 0; e < events.size();) {
     const int t = events[e].first;
@@ -156,7 +156,7 @@ int EarliestFirst(const Choice& c, std::span<const MeetingSpan> more) {
 
 template <typename N>
 Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
-                      std::size_t maxStates, const std::function<bool()>& keepGoing, ScheduleCounts& out) {
+                      std::size_t maxStates, const StopCheck& stop, ScheduleCounts& out) {
   const int n = space.ClassCount();
   std::vector<Event> events;
   std::uint64_t mandatory = 0;
@@ -187,7 +187,7 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
   std::vector<std::pair<MeetingState, N>> taken;
   std::vector<std::uint32_t> mine;
   std::size_t steps = 0;
-  const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !keepGoing || keepGoing(); };
+  const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !StopNow(stop); };
 
   for (std::size_t e = 0; e < events.size();) {
     const int t = events[e].first;
@@ -245,8 +245,7 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
 }  // namespace
 
 std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
-                                      std::size_t maxStates, const std::function<bool()>& keepGoing, bool* stopped) {
-  if (stopped) *stopped = false;
+                                      std::size_t maxStates, const StopCheck& stop) {
   // A state knows nothing of links: a linked set is counted otherwise.
   if (space.ClassCount() > 64 || space.HasLinks()) return std::nullopt;
   if (space.Empty()) return ScheduleCounts{};
@@ -254,13 +253,12 @@ std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::ve
   Outcome outcome = Outcome::Done;
   const bool more = space.HasMoreMeetings();
   try {
-    outcome = more ? SweepMeetings<Counts64>(space, weight, maxStates, keepGoing, out)
-                   : Sweep<Counts64>(space, weight, maxStates, keepGoing, out);
+    outcome = more ? SweepMeetings<Counts64>(space, weight, maxStates, stop, out)
+                   : Sweep<Counts64>(space, weight, maxStates, stop, out);
   } catch (const CountOverflow&) {
-    outcome = more ? SweepMeetings<ExactCounts>(space, weight, maxStates, keepGoing, out)
-                   : Sweep<ExactCounts>(space, weight, maxStates, keepGoing, out);
+    outcome = more ? SweepMeetings<ExactCounts>(space, weight, maxStates, stop, out)
+                   : Sweep<ExactCounts>(space, weight, maxStates, stop, out);
   }
-  if (outcome == Outcome::Stopped && stopped) *stopped = true;
   if (outcome != Outcome::Done) return std::nullopt;
   return out;
 }

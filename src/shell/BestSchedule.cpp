@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <cstdio>
 #include <string>
 
@@ -70,12 +69,12 @@ void WriteFound(Console& con, const Ranking& ranking) {
 bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k,
               bool showProgress) {
   RankingProgress progress;
-  const KeepGoing escape = StopOnEsc(con);
+  const StopCheck escape = StopOnEsc(con);
   const int row = con.CursorRow();
   const auto started = std::chrono::steady_clock::now();
   auto shownAt = started;
   bool shown = false;
-  const KeepGoing keepGoing = [&] {
+  const StopCheck stop = [&] {
     const auto now = std::chrono::steady_clock::now();
     if (showProgress && now - started >= kProgressAfter && now - shownAt >= kProgressEvery) {
       shownAt = now;
@@ -91,7 +90,7 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
   };
   // A ranking for more of the same takes the counts it already has.
   const Ranking* counted = ranking.Best.empty() || ranking.Stopped ? nullptr : &ranking;
-  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, keepGoing, RankingWalk::Fastest, &progress, counted);
+  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, stop, RankingWalk::Fastest, &progress, counted);
   if (shown) {
     con.MoveCursor(1, row);
     con.Write(std::string(79, ' '));
@@ -105,8 +104,7 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
 
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
   // Esc stops the look for the cause, as it stops the search.
-  const KeepGoing keepGoing = StopOnEsc(con);
-  const StopCheck stop = [&] { return !keepGoing(); };
+  const StopCheck stop = StopOnEsc(con);
   const Infeasibility why = ExplainInfeasibility(st.Classes, stop);
   if (why.Stopped) {
     con.WriteLine("(the look for the clashing classes was stopped by the user)");
@@ -155,19 +153,6 @@ void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list,
   // a search the user stopped.
   if (count == 0 && !outcome.TooLarge) ExplainNoSchedules(con, st);
   PressAnyKey(con);
-}
-
-KeepGoing StopOnEsc(Console& con) {
-  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
-  return [&con, last] {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - *last < std::chrono::milliseconds(25)) return true;
-    *last = now;
-    con.Flush();
-    while (con.KeyAvailable())
-      if (con.ReadBiosKey() == Key::Esc) return false;
-    return true;
-  };
 }
 
 bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, Ranking& ranking, bool explain) {

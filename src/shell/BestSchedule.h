@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "console/Console.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "model/Schedule.h"
 #include "screens/ProgramState.h"
 
@@ -35,9 +35,6 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
 // nothing was ranked, says why (with the no-fit explanation when explain is
 // set) and waits for a key, then gives false.
 bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, Ranking& ranking, bool explain);
-
-// Polls the keyboard at most every 25 ms and says stop at Esc.
-KeepGoing StopOnEsc(Console& con);
 
 // When list is still empty: finds the compatible schedules into it and their
 // count (with the progress dots and the count line), says why there are none

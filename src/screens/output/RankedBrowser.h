@@ -8,7 +8,7 @@
 #include "model/ClassTable.h"
 #include "console/Console.h"
 #include "formats/RankingText.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "model/Schedule.h"
 #include "screens/output/OpenOutput.h"
 #include "screens/ProgramState.h"
