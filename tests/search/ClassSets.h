@@ -357,14 +357,33 @@ inline Preferences RandomPreferences(std::mt19937& rng) {
   return p;
 }
 
-// The timetable of a schedule: per class the days and minutes it meets
-// (-1 for none), equal for schedules that fold into one entry.
-using Timetable = std::vector<std::tuple<int, int, int>>;
+// The timetable of a schedule: per class what its section is for folding
+// ("" for none): the days and minutes of every meeting, its links, and the
+// sections of other classes whose links name it; equal for schedules that
+// fold into one entry.
+using Timetable = std::vector<std::string>;
 inline Timetable TimetableOf(const ClassTable& t, ScheduleRecord s) {
   Timetable tt;
   for (int k = 1; k <= t.ClassCount(); ++k) {
     const SectionRecord* sec = SectionOf(t, s, k);
-    tt.emplace_back(sec ? sec->Days : -1, sec ? MinuteIndex(sec->StartTime) : 0, sec ? MinuteIndex(sec->EndTime) : 0);
+    std::string key;
+    if (sec) {
+      const auto meeting = [&](DaySet days, ClockTime start, ClockTime end) {
+        key += std::to_string(days) + " " + std::to_string(MinuteIndex(start)) + "-" + std::to_string(MinuteIndex(end)) + ";";
+      };
+      meeting(sec->Days, sec->StartTime, sec->EndTime);
+      for (const MeetingRecord& m : sec->MoreMeetings) meeting(m.Days, m.StartTime, m.EndTime);
+      key += "|";
+      for (const SectionLink& l : sec->Links) key += l.CourseCode + "/" + l.SectionNumber + ";";
+      key += "|";
+      const std::string& code = t.Class(k).CourseCode;
+      for (int j = 1; j <= t.ClassCount(); ++j)
+        for (std::size_t o = 0; o < t.Class(j).Sections.size(); ++o)
+          for (const SectionLink& l : t.Class(j).Sections[o].Links)
+            if (l.CourseCode == code && l.SectionNumber == sec->SectionNumber)
+              key += std::to_string(j) + "/" + std::to_string(o) + ";";
+    }
+    tt.push_back(key);
   }
   return tt;
 }
