@@ -218,8 +218,9 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
       for (const auto& [s, count] : states) {
         if (!poll()) return Outcome::Stopped;
         if (s.used & bit) continue;
+        const std::vector<std::uint32_t>& busy = s.busy;
         const bool fits = std::none_of(mine.begin(), mine.end(), [&](std::uint32_t a) {
-          return std::any_of(s.busy.begin(), s.busy.end(), [&](std::uint32_t b) {
+          return std::any_of(busy.begin(), busy.end(), [&](std::uint32_t b) {
             return DayOf(a) == DayOf(b) && FirstOf(a) <= LastOf(b) && FirstOf(b) <= LastOf(a);
           });
         });
