@@ -367,7 +367,7 @@ bool SearchSpace::HasPartnerIn(int j, std::size_t b, int k) {
   return false;
 }
 
-[[gnu::always_inline]] inline std::size_t SearchSpace::NarrowByFirstMeetings(const Choice& c, int j, const DomainWord* src, DomainWord* dst) {
+std::size_t SearchSpace::NarrowByFirstMeetings(const Choice& c, int j, const DomainWord* src, DomainWord* dst) {
   const auto choices = Choices(j);
   const std::size_t words = Words(j);
   std::size_t live = 0;
@@ -447,7 +447,8 @@ class ExistenceSearch {
         stop_(stop),
         nextPoll_(space.Work() + WorkPerPoll),
         hard_(std::move(hard)),
-        domains_(domains) {}
+        domains_(domains),
+        plain_(!space.HasLinks() && !space.HasMoreMeetings()) {}
 
   SearchSpace::Existence Run() {
     const std::size_t m = hard_.size();
@@ -489,6 +490,7 @@ class ExistenceSearch {
     for (std::size_t h = 0; h < m; ++h)
       if (!assigned_[h] && (pick == m || Live(depth, h) < Live(depth, pick))) pick = h;
     assigned_[pick] = 1;
+    const auto choices = space_.Choices(hard_[pick]);
     const std::size_t words = space_.Words(hard_[pick]);
     for (std::size_t w = 0; w < words; ++w) {
       for (DomainWord bits = Layer(depth, pick)[w]; bits != 0; bits &= bits - 1) {
@@ -502,7 +504,8 @@ class ExistenceSearch {
         bool dead = false;
         for (std::size_t j : near_[pick]) {
           if (assigned_[j]) continue;
-          Live(depth + 1, j) = space_.Narrow(hard_[pick], c, hard_[j], Layer(depth, j), Layer(depth + 1, j));
+          Live(depth + 1, j) = plain_ ? space_.NarrowByFirstMeetings(choices[c], hard_[j], Layer(depth, j), Layer(depth + 1, j))
+                                      : space_.Narrow(hard_[pick], c, hard_[j], Layer(depth, j), Layer(depth + 1, j));
           if (Live(depth + 1, j) == 0) {
             dead = true;
             break;
@@ -528,6 +531,8 @@ class ExistenceSearch {
   std::uint64_t nextPoll_;
   std::vector<int> hard_;
   std::span<const DomainWord* const> domains_;
+  // No section meets more than once or has links: the first meetings decide.
+  bool plain_;
   bool gaveUp_ = false;
   std::vector<std::size_t> offset_;
   std::vector<std::vector<std::size_t>> near_;

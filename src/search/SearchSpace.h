@@ -227,6 +227,9 @@ class SearchSpace {
   // Writes to dst the choices of class j in src that can be taken with
   // choice i of class k; returns how many are left.
   std::size_t Narrow(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst);
+  // The same by the first meetings alone: the whole test where no section
+  // meets more than once and none has links.
+  std::size_t NarrowByFirstMeetings(const Choice& c, int j, const DomainWord* src, DomainWord* dst);
   // The same for choice i of class k and its n-th later neighbour j =
   // LaterNeighbours(k)[n], through the clash rows when they were built;
   // returns whether any choice is left (the walk needs no count).
@@ -264,8 +267,7 @@ class SearchSpace {
   bool HasPartnerIn(int j, std::size_t b, int k);
   [[gnu::noinline]] bool PruneAgainst(int j, int k, const ChoiceSummary& summary);
   std::size_t NarrowByTime(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst);
-  // The one road of a set whose sections meet once and have no links.
-  std::size_t NarrowByFirstMeetings(const Choice& c, int j, const DomainWord* src, DomainWord* dst);
+
 
   std::vector<std::vector<Choice>> choices_;
   std::vector<MeetingLists> more_;
