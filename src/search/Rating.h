@@ -157,9 +157,7 @@ class ScheduleRater {
     stats.credits += credits_[k];
     const SectionFacts& f = facts_[k][s];
     stats.breakCost += f.breakCost;
-    for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
-      const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
-      const Meeting m = f.On(d);
+    const auto add = [&](std::size_t d, Meeting m, int busy) {
       if (!(stats.used & (1u << d))) {
         stats.used = static_cast<DaySet>(stats.used | (1u << d));
         stats.first[d] = m.start;
@@ -168,8 +166,17 @@ class ScheduleRater {
         stats.first[d] = std::min<int>(stats.first[d], m.start);
         stats.last[d] = std::max<int>(stats.last[d], m.end);
       }
-      stats.busy[d] += f.BusyOn(d);
+      stats.busy[d] += busy;
+    };
+    if (f.several) {
+      for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
+        const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
+        add(d, f.onDay[d], f.busyOn[d]);
+      }
+      return;
     }
+    for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1)))
+      add(static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days))), f.meeting, f.meeting.end - f.meeting.start);
   }
   // The facts of a whole schedule.
   DayStats Gather(ScheduleRecord schedule) const;

@@ -269,10 +269,21 @@ inline void TopSearch::Take(const Partial& from, Partial& to, int k, const Choic
   rater_.AddSection(to, static_cast<std::size_t>(k), c.Section);
   // The section's days are the considered ones only.
   const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
+  if (f.several) {
+    // Day by day: its class minutes differ from day to day.
+    for (unsigned days = f.days; days != 0; days &= days - 1) {
+      const auto d = static_cast<std::size_t>(std::countr_zero(days));
+      const unsigned day = 1u << d;
+      const int len = f.BusyOn(d);
+      to.total += len;
+      if (prefs_.MostHoursDays & day) to.most += len;
+      if (prefs_.LeastHoursDays & day) to.least += len;
+    }
+    return;
+  }
+  const int len = f.meeting.end - f.meeting.start;
   for (unsigned days = f.days; days != 0; days &= days - 1) {
-    const auto d = static_cast<std::size_t>(std::countr_zero(days));
-    const unsigned day = 1u << d;
-    const int len = f.BusyOn(d);
+    const unsigned day = 1u << std::countr_zero(days);
     to.total += len;
     if (prefs_.MostHoursDays & day) to.most += len;
     if (prefs_.LeastHoursDays & day) to.least += len;
