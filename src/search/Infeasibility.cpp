@@ -236,8 +236,8 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& sto
     }
     return out.Stopped;
   };
-  // The lines of the links between parts i and j (or, with j = -1, among
-  // the parts listed).
+  // The lines of the links among the parts listed, one per section whose
+  // links name one of them.
   const auto addLinks = [&](const std::vector<std::size_t>& among) {
     if (!all.HasLinks()) return;
     for (std::size_t i : among) {

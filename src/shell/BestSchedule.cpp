@@ -110,6 +110,8 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
     con.WriteLine("(the look for the clashing classes was stopped by the user)");
     return;
   }
+  // Links that leave no way out, unless a clashing set names its classes.
+  const bool links = !why.Links.empty() && why.ClashingSet.empty();
   if (!why.ClashingPairs.empty()) {
     con.WriteLine("These compulsory classes always clash with each other:");
     for (std::size_t i = 0; i < why.ClashingPairs.size() && i < kMaxPairLines; ++i) {
@@ -118,13 +120,6 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
     }
     if (why.ClashingPairs.size() > kMaxPairLines)
       con.WriteLine("  ... and " + std::to_string(why.ClashingPairs.size() - kMaxPairLines) + " more pairs");
-  } else if (!why.Links.empty() && why.ClashingSet.empty()) {
-    con.WriteLine("These sections go only with sections that cannot be taken with them:");
-    for (std::size_t i = 0; i < why.Links.size() && i < kMaxPairLines; ++i) con.WriteLine("  " + why.Links[i]);
-    if (why.Links.size() > kMaxPairLines)
-      con.WriteLine("  ... and " + std::to_string(why.Links.size() - kMaxPairLines) + " more sections");
-    con.WriteLine("Change their links or make one of their classes optional.");
-    return;
   } else if (!why.ClashingSet.empty()) {
     con.WriteLine("These compulsory classes cannot all be taken together:");
     std::string line = " ";
@@ -138,8 +133,18 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
     }
     con.WriteLine(line);
     for (std::size_t i = 0; i < why.Links.size() && i < kMaxPairLines; ++i) con.WriteLine("  " + why.Links[i]);
-  } else {
+  } else if (!links) {
     return;
+  }
+  if (links) {
+    con.WriteLine("These sections go only with sections that cannot be taken with them:");
+    for (std::size_t i = 0; i < why.Links.size() && i < kMaxPairLines; ++i) con.WriteLine("  " + why.Links[i]);
+    if (why.Links.size() > kMaxPairLines)
+      con.WriteLine("  ... and " + std::to_string(why.Links.size() - kMaxPairLines) + " more sections");
+    if (why.ClashingPairs.empty()) {
+      con.WriteLine("Change their links or make one of their classes optional.");
+      return;
+    }
   }
   con.WriteLine("Make one of them optional or give it another section.");
 }
