@@ -12,6 +12,8 @@ namespace {
 
 constexpr int Days = DaysInWeek;
 constexpr std::size_t StepsPerPoll = 4096;
+// The share of the states a sweep of sections of several meetings may keep.
+constexpr std::size_t MeetingStateShare = 16;
 
 // What a partial schedule leaves to the choices still to come: the classes
 // it took, and per day the last minute it is busy (-1: free from now on).
@@ -253,11 +255,16 @@ std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::ve
   ScheduleCounts out;
   Outcome outcome = Outcome::Done;
   const bool more = space.HasMoreMeetings();
+  // A state that keeps the meetings ahead of it is larger and seldom shared
+  // (a section's meeting on another day at another time stays in it from
+  // its first meeting on): where they multiply the count is better left
+  // early to the caller's other way.
+  const std::size_t meetingStates = std::max<std::size_t>(maxStates / MeetingStateShare, 1);
   try {
-    outcome = more ? SweepMeetings<Counts64>(space, weight, maxStates, stop, out)
+    outcome = more ? SweepMeetings<Counts64>(space, weight, meetingStates, stop, out)
                    : Sweep<Counts64>(space, weight, maxStates, stop, out);
   } catch (const CountOverflow&) {
-    outcome = more ? SweepMeetings<ExactCounts>(space, weight, maxStates, stop, out)
+    outcome = more ? SweepMeetings<ExactCounts>(space, weight, meetingStates, stop, out)
                    : Sweep<ExactCounts>(space, weight, maxStates, stop, out);
   }
   if (outcome != Outcome::Done) return std::nullopt;
