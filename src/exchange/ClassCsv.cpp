@@ -326,7 +326,7 @@ class TableReader {
     time = ParseCsvTime(text[column]);
     if (time != 0) return true;
     if (text[column].empty()) return Fail(column, "a section needs its " + std::string(kAllColumns[column]) + " time");
-    return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is not a time (write it as 08:30 AM, 8:30PM or 13:30)");
+    return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)");
   }
 
   bool AddRow(const RowText& text) {
@@ -356,12 +356,13 @@ class TableReader {
     if (!ReadTime(text, Start, s.StartTime) || !ReadTime(text, End, s.EndTime)) return false;
     if (MinuteIndex(s.EndTime) <= MinuteIndex(s.StartTime))
       return Fail(End, FormatTime(s.EndTime) + " is not after the start, " + FormatTime(s.StartTime));
-    s.Days = ParseDays(text[Days]);
+    s.Days = ParseDaysLoosely(text[Days]);
     if (s.Days == 0)
       return Fail(Days, text[Days].empty() ? "a section needs its days (for example MWF or TUTH)"
                                            : "\"" + Cp437ToUtf8(text[Days]) +
                                                  "\" is not a set of days (write them as M TU W TH F SA SU, "
-                                                 "for example MWF or TUTH)");
+                                                 "M T W R F S U or Mo Tu We Th Fr Sa Su, for example MWF, "
+                                                 "TR or TuTh)");
     return PlaceClass(std::move(c), &s, WithItems(text[With]));
   }
 
@@ -519,19 +520,7 @@ std::string ClassCsvError::Message() const {
   return m + ": " + Why;
 }
 
-ClockTime ParseCsvTime(std::string_view text) {
-  if (const ClockTime t = ParseTime(text); t != 0) return t;
-  // The 24-hour clock: H:MM or HH:MM and nothing else.
-  const std::string t = RemoveBlanks(text);
-  const std::size_t colon = t.find(':');
-  if (colon < 1 || colon > 2 || t.size() != colon + 3) return 0;
-  for (std::size_t i = 0; i < t.size(); ++i)
-    if (i != colon && (t[i] < '0' || t[i] > '9')) return 0;
-  const int h = std::stoi(t.substr(0, colon));
-  const int m = std::stoi(t.substr(colon + 1));
-  if (h > 23 || m > 59) return 0;
-  return TimeAtMinute(h * 60 + m);  // 00:00 gives 0: midnight is no time
-}
+ClockTime ParseCsvTime(std::string_view text) { return ParseTimeLoosely(text); }
 
 std::string EncodeClassCsv(const ClassTable& table) {
   // The with column only when a section has links, so that a set without

@@ -39,8 +39,8 @@ struct ClassCsvError {
 // ends and blank lines are accepted.
 std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& error);
 
-// A time in a CSV field: every form the time prompt accepts, and the 24-hour
-// clock ("13:30", "8:05"). 0 when the text is not a time.
+// A time in a CSV field: every form the time prompt accepts and those other
+// programs write (ParseTimeLoosely). 0 when the text is not a time.
 ClockTime ParseCsvTime(std::string_view text);
 
 // UTF-8 text in CP437, ClassPlan's character set; why not ("holds a control

@@ -104,7 +104,7 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
        "line 1: the header names an unknown column \"room\" (the columns are "
        "code,name,credits,must,section,start,end,days,schedule)"},
       {kHeader + ok + "B1,Beta,3,Y,1,25:00,9:50AM,MWF,\n",
-       "line 3, column start: \"25:00\" is not a time (write it as 08:30 AM, 8:30PM or 13:30)"},
+       "line 3, column start: \"25:00\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)"},
       {kHeader + std::string("B1,Beta,3,Y,1,10:00AM,9:50AM,MWF,\n"),
        "line 2, column end: 09:50 AM is not after the start, 10:00 AM"},
       {kHeader + std::string("B1,Beta,3,Y,1,10:00AM,10:00AM,MWF,\n"),
@@ -113,8 +113,9 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
        "line 2, column name: \"" + std::string(41, 'n') + "\" is longer than 40 characters"},
       {kHeader + std::string("B1,Beta,3,Y,12345,9:00AM,9:50AM,MWF,\n"),
        "line 2, column section: \"12345\" is longer than 4 characters"},
-      {kHeader + std::string("B1,Beta,3,Y,1,9:00AM,9:50AM,MO,\n"),
-       "line 2, column days: \"MO\" is not a set of days (write them as M TU W TH F SA SU, for example MWF or TUTH)"},
+      {kHeader + std::string("B1,Beta,3,Y,1,9:00AM,9:50AM,MX,\n"),
+       "line 2, column days: \"MX\" is not a set of days (write them as M TU W TH F SA SU, M T W R F S U or Mo Tu We "
+       "Th Fr Sa Su, for example MWF, TR or TuTh)"},
       {kHeader + std::string("B1,Beta,3,Y,1,9:00AM,9:50AM,,\n"),
        "line 2, column days: a section needs its days (for example MWF or TUTH)"},
       {kHeader + std::string("B1,Beta,3,Y,1,,9:50AM,M,\n"), "line 2, column start: a section needs its start time"},
