@@ -201,6 +201,7 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     howMany = ranking.Stopped ? std::min(AskHowManyToWrite(con, BigCount(ranking.Best.size()), MostRankedWritten),
                                          ranking.Best.size())
                               : AskHowManyToWrite(con, ranking.Timetables, MostRankedWritten);
+    if (howMany == 0) return RestoreTextMode(con);  // Esc: nothing written
   } else if (!ranking.Stopped) {
     howMany = ranking.Timetables.FitsIn64() ? static_cast<std::size_t>(ranking.Timetables.Low64()) : SIZE_MAX;
   }

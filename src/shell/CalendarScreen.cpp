@@ -16,22 +16,17 @@ namespace ch = std::chrono;
 
 namespace {
 
-std::string Ask(Console& con, std::string_view prompt, const std::string& value, int maxLen, FieldKind kind) {
-  con.Write(prompt);
-  std::string text = EditField(con, value, maxLen, kind);
-  con.WriteLine();
-  return text;
-}
-
 // A place from 1 to the number of timetables (or of those ranked, when the
-// ranking was stopped); the ranking grows to reach it.
-std::size_t AskPlace(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best) {
+// ranking was stopped); the ranking grows to reach it. Nothing on Esc.
+std::optional<std::size_t> AskPlace(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best) {
   std::size_t most = ranking.Best.size();
   if (!ranking.Stopped && ranking.Timetables.FitsIn64())
     most = static_cast<std::size_t>(std::min<std::uint64_t>(ranking.Timetables.Low64(), MostRankedWritten));
   std::string text = "1";
   for (;;) {
-    text = Ask(con, "Number of the schedule in the ranking: ", text, 7, FieldKind::DigitText);
+    const auto typed = AskFieldOrEsc(con, "Number of the schedule in the ranking: ", text, 7, FieldKind::DigitText);
+    if (!typed) return std::nullopt;
+    text = *typed;
     const auto n = ReadWholeInteger(text);
     if (n && *n >= 1 && static_cast<std::size_t>(*n) <= most) {
       const auto place = static_cast<std::size_t>(*n);
@@ -44,21 +39,27 @@ std::size_t AskPlace(Console& con, const ProgramState& st, Ranking& ranking, Sch
   }
 }
 
-ch::year_month_day AskDate(Console& con, std::string_view prompt, std::string& text) {
+// Nothing on Esc or an empty answer: the student leaves the dialogue rather
+// than being asked again and again.
+std::optional<ch::year_month_day> AskDate(Console& con, std::string_view prompt, std::string& text) {
   for (;;) {
-    text = Ask(con, prompt, text, 10, FieldKind::AnyText);
+    const auto typed = AskFieldOrEsc(con, prompt, text, 10, FieldKind::AnyText);
+    if (!typed || typed->find_first_not_of(' ') == std::string::npos) return std::nullopt;
+    text = *typed;
     auto date = ParseIsoDate(text);
     if (date) return *date;
     WriteLineWrapped(con, "The day " + date.Reason() + ".");
   }
 }
 
-Term AskTerm(Console& con) {
+std::optional<Term> AskTerm(Console& con) {
   std::string firstText, lastText;
   for (;;) {
     const auto first = AskDate(con, "First day of the term (YYYY-MM-DD): ", firstText);
+    if (!first) return std::nullopt;
     const auto last = AskDate(con, "Last day of the term  (YYYY-MM-DD): ", lastText);
-    auto term = MakeTerm(first, last);
+    if (!last) return std::nullopt;
+    auto term = MakeTerm(*first, *last);
     if (term) return *term;
     WriteLineWrapped(con, "Not a term: " + term.Reason() + ".");
   }
@@ -78,14 +79,17 @@ void CalendarScreen(Console& con, ProgramState& st, ScheduleList& best, Ranking&
                             : "Ranked by your preferences: " + RankingCountLine(ranking) + ".");
   con.WriteLine("Number 1 is the best, as \"Show best possible schedule\" numbers them.");
   con.WriteLine();
-  const std::size_t rank = AskPlace(con, st, ranking, best);
-  const Term term = AskTerm(con);
+  // Esc in any of the questions goes back to the center, writing nothing.
+  const auto rank = AskPlace(con, st, ranking, best);
+  if (!rank) return;
+  const auto term = AskTerm(con);
+  if (!term) return;
   const auto name = AskFileToWrite(con, st, "SCHEDULE.ICS");
   if (!name) return;
 
   const std::string zone = LocalZoneName();
-  const RankedTimetable& chosen = ranking.Best[rank - 1];
-  auto cal = MakeCalendar(st.Classes, ScheduleRecord(chosen.Sections), term, zone);
+  const RankedTimetable& chosen = ranking.Best[*rank - 1];
+  auto cal = MakeCalendar(st.Classes, ScheduleRecord(chosen.Sections), *term, zone);
   if (!cal) {
     WriteLineWrapped(con, "Calendar not written: " + cal.Reason() + ".");
   } else if (const Result<> written = WriteTextFile(st.WorkDir / *name, *name, cal->Text); !written) {

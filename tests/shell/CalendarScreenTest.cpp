@@ -99,3 +99,17 @@ TEST(CalendarScreen, CountsTooLongForALineBreakBetweenWords) {
   EXPECT_EQ(s.Row(4), "6,461,081,889,226,673,298,932,241 compatible schedules.");
   EXPECT_EQ(s.Row(5), "Number 1 is the best, as \"Show best possible schedule\" numbers them.");
 }
+
+// Esc in any question of the calendar, and an empty date, go back to the
+// center without writing anything.
+TEST(CalendarScreen, EscOrAnEmptyDateLeavesWithoutWriting) {
+  for (const char* keys : {"C\x1b", "C\r\x1b", "C\r2026-09-07\r\x1b", "C\r\r", "C\r2026-09-07\r\r",
+                           "C\r2026-09-07\r2026-12-18\r\x1b"}) {
+    Session s;
+    TwoClasses(s.st);
+    s.keys.Type(keys);
+    EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);  // back at the center's menu
+    EXPECT_EQ(s.Row(1), "*** SCHEDULE PROCESSING CENTER ***") << keys;
+    EXPECT_TRUE(std::filesystem::is_empty(s.dir.Path())) << keys;
+  }
+}

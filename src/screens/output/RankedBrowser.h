@@ -27,5 +27,6 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
                   OutputMode mode, Destination output, const ExtendRanking& extend, const ShowReasons& reasons);
 
 // Asks how many of the best go to the printer or a file: "A" for all,
-// default 10. Returns a number from 1 to available (capped at limit).
+// default 10. Returns a number from 1 to available (capped at limit), or 0
+// when the user leaves with Esc.
 std::size_t AskHowManyToWrite(Console& con, const BigCount& available, std::size_t limit);

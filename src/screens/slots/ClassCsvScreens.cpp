@@ -22,11 +22,6 @@ std::size_t SectionCount(const ClassTable& t) {
   return n;
 }
 
-std::string AskName(Console& con) {
-  std::string name = DefaultClassCsvName;
-  PromptFileName(con, "Enter filename: ", name);
-  return name;
-}
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -62,7 +57,9 @@ void Done(Console& con, std::string_view line) {
 }  // namespace
 
 void ImportClassesScreen(Console& con, ProgramState& st) {
-  const std::string name = AskName(con);
+  const auto typed = PromptFileNameOrEsc(con, "Enter filename: ", DefaultClassCsvName);
+  if (!typed) return;  // Esc: back to the menu, nothing read
+  const std::string& name = *typed;
   auto table = ReadClassCsvFile(FileToRead(st.WorkDir, name), name);
   if (!table) return Done(con, "Nothing changed: " + table.Reason() + ".");
   if (st.DataModified) {
@@ -79,7 +76,9 @@ void ImportClassesScreen(Console& con, ProgramState& st) {
 std::optional<std::string> AskFileToWrite(Console& con, const ProgramState& st, const std::string& defaultName) {
   std::string name = defaultName;
   for (;;) {
-    PromptFileName(con, "Enter filename: ", name);
+    const auto typed = PromptFileNameOrEsc(con, "Enter filename: ", name);
+    if (!typed) return std::nullopt;
+    name = *typed;
     const fs::path target = st.WorkDir / name;
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/LineEditor.h"
 #include "exchange/ClassCsv.h"
 #include "shell/Program.h"
 #include "screens/slots/FilesScreen.h"
@@ -187,4 +188,27 @@ TEST(ClassCsvFiles, AReadOnlyFileIsReportedAndKept) {
   ExportClassesScreen(s.con, s.st);
   EXPECT_EQ(s.Row(3).rfind("Classes not exported: CLASSES.CSV", 0), 0u) << s.Row(3);
   EXPECT_EQ(ReadAll(path), "mine");
+}
+
+// Esc at the file name leaves at once: nothing read, nothing written, no
+// key pause. A name typed before Esc counts for nothing.
+TEST(ClassCsvFiles, EscAtTheFileNameLeavesTheImportAndTheExport) {
+  Session s;
+  WriteFile(s.dir.Path() / "CLASSES.CSV", kGood);
+  s.st.Classes = OldClasses();
+  s.st.DataModified = true;
+  s.keys.Type("\x1b");
+  ImportClassesScreen(s.con, s.st);  // a pause would read past the script
+  EXPECT_EQ(s.st.Classes.Classes, OldClasses().Classes);
+  EXPECT_TRUE(s.st.DataModified);
+
+  s.keys.Type("\b\b\b\b\b\b\b\b\b\b\bOUT.CSV\x1b");
+  ExportClassesScreen(s.con, s.st);
+  EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "OUT.CSV"));
+  EXPECT_EQ(ReadAll(s.dir.Path() / "CLASSES.CSV"), kGood);
+  // A refused name, then Esc at the second try.
+  s.keys.Type("\b\b\b\b\b\b\b\b\b\b\bA/B\r\x1b");
+  ExportClassesScreen(s.con, s.st);
+  EXPECT_NE(s.Text().find(std::string(IncorrectFileName)), std::string::npos);
+  EXPECT_EQ(ReadAll(s.dir.Path() / "CLASSES.CSV"), kGood);
 }
