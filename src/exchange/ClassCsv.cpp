@@ -204,7 +204,8 @@ std::vector<std::string> WithItems(std::string_view field) {
   std::vector<std::string> items;
   for (std::size_t from = 0;;) {
     const std::size_t semicolon = field.find(';', from);
-    const std::string_view item = field.substr(from, semicolon == std::string_view::npos ? field.npos : semicolon - from);
+    const std::string_view item =
+        field.substr(from, semicolon == std::string_view::npos ? field.npos : semicolon - from);
     if (item.find_first_not_of(" \t") != std::string_view::npos) items.emplace_back(item);
     if (semicolon == std::string_view::npos) return items;
     from = semicolon + 1;
@@ -266,7 +267,7 @@ class TableReader {
   }
 
   // The links, checked once every class and section is known.
-  bool ResolveLinks() {
+  bool CheckLinks() {
     std::vector<std::pair<std::size_t, std::size_t>> linked;  // (class, section) in the order of their lines
     for (std::size_t k = 0; k < classes_.size(); ++k)
       for (std::size_t s = 0; s < classes_[k].Sections.size(); ++s)
@@ -408,7 +409,8 @@ class TableReader {
       return true;
     }
     SectionRows& section = rows.Sections[seen->second];
-    if (with != section.With)
+    const auto sameItem = [](const std::string& a, const std::string& b) { return Trimmed(a) == Trimmed(b); };
+    if (!std::equal(with.begin(), with.end(), section.With.begin(), section.With.end(), sameItem))
       return Fail(With, "differs from the with column of section \"" + Cp437ToUtf8(s.SectionNumber) +
                             "\" of class \"" + Cp437ToUtf8(table_.Classes[k].CourseCode) + "\" on line " +
                             std::to_string(section.Line));
@@ -480,7 +482,8 @@ class TableReader {
       if (*target == k)
         return FailWith(rows, shown + " names the section's own class (a section goes with sections of another class)");
       if (other && *other != *target)
-        return FailWith(rows, shown + " names a second class beside \"" + Cp437ToUtf8(table_.Classes[*other].CourseCode) +
+        return FailWith(rows, shown + " names a second class beside \"" +
+                                  Cp437ToUtf8(table_.Classes[*other].CourseCode) +
                                   "\" (a section goes with sections of one other class)");
       other = target;
       const auto named = SectionNamed(*target, std::string_view(item).substr(slash + 1));
@@ -546,7 +549,8 @@ std::string EncodeClassCsv(const ClassTable& table) {
       fields[Section] = Cp437ToUtf8(s.SectionNumber);
       fields[With].clear();
       for (const SectionLink& l : s.Links)
-        fields[With] += (fields[With].empty() ? "" : ";") + Cp437ToUtf8(l.CourseCode) + "/" + Cp437ToUtf8(l.SectionNumber);
+        fields[With] +=
+            (fields[With].empty() ? "" : ";") + Cp437ToUtf8(l.CourseCode) + "/" + Cp437ToUtf8(l.SectionNumber);
       // One row per meeting, each repeating the section's number and links.
       for (const MeetingRecord& m : MeetingsOf(s)) {
         fields[Start] = FormatTime(m.StartTime);
@@ -573,6 +577,6 @@ std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& e
   if (!reader.ReadHeader(rows.front())) return std::nullopt;
   for (std::size_t i = 1; i < rows.size(); ++i)
     if (!reader.ReadRow(rows[i])) return std::nullopt;
-  if (!reader.ResolveLinks()) return std::nullopt;
+  if (!reader.CheckLinks()) return std::nullopt;
   return reader.Take();
 }

@@ -234,7 +234,8 @@ TEST(ClassCsv, FileFormsOfMeetingsAndLinksAndTheRowsTheyExportAs) {
                               "FR 211,French,3,Y,A3,11:00AM,12:20PM,TUTH,\n",
        "FR 211,French,3,Y,A3,11:00 AM,11:50 AM,MF,\nFR 211,French,3,Y,A3,11:00 AM,12:20 PM,TUTH,\nB,Beta,2,N,,,,,\n"},
       // The rows of a class need not follow each other.
-      {std::string(kHeader) + "A1,Alpha,3,Y,1,9:00AM,9:50AM,MWF,R1\nB1,Beta,3,Y,,,,,\nA1,Alpha,3,Y,2,9:00AM,9:50AM,TU,\n",
+      {std::string(kHeader) +
+           "A1,Alpha,3,Y,1,9:00AM,9:50AM,MWF,R1\nB1,Beta,3,Y,,,,,\nA1,Alpha,3,Y,2,9:00AM,9:50AM,TU,\n",
        "A1,Alpha,3,Y,1,09:00 AM,09:50 AM,MWF,R1\nA1,Alpha,3,Y,2,09:00 AM,09:50 AM,TU,\nB1,Beta,3,Y,,,,,\n"},
       // Two meetings at the same times in two rooms are two meetings.
       {std::string(kHeader) + "A1,Alpha,3,Y,1,9:00AM,9:50AM,M,R1\nA1,Alpha,3,Y,1,9:00AM,9:50AM,M,R2\n",
@@ -245,9 +246,10 @@ TEST(ClassCsv, FileFormsOfMeetingsAndLinksAndTheRowsTheyExportAs) {
       // with in any place of the header; blanks around a code or number;
       // the links are written as the classes spell them, on every row.
       {"with,code,name,credits,must,section,start,end,days,schedule\n"
-       "\"CS 101 / 01 \",L,Lab,1,Y,1,2:00PM,3:00PM,F,\n\"CS 101 / 01 \",L,Lab,1,Y,1,2:00PM,3:00PM,M,\n"
+       "\"CS 101 / 01 \",L,Lab,1,Y,1,2:00PM,3:00PM,F,\n\" CS 101 / 01\",L,Lab,1,Y,1,2:00PM,3:00PM,M,\n"
        ",CS 101,Intro,4,Y,01,10:00AM,10:50AM,MWF,\n",
-       labOut + ",CS 101/01\nL,Lab,1,Y,1,02:00 PM,03:00 PM,M,,CS 101/01\nCS 101,Intro,4,Y,01,10:00 AM,10:50 AM,MWF,,\n"},
+       labOut + ",CS 101/01\nL,Lab,1,Y,1,02:00 PM,03:00 PM,M,,CS 101/01\n"
+                "CS 101,Intro,4,Y,01,10:00 AM,10:50 AM,MWF,,\n"},
       // A code holding "/" is found by its last split that names a class.
       {std::string(kWithHeader) + lab + ",CS/MA/1\nCS/MA,Both,4,Y,1,10:00AM,10:50AM,MWF,,\n",
        labOut + ",CS/MA/1\nCS/MA,Both,4,Y,1,10:00 AM,10:50 AM,MWF,,\n"},
