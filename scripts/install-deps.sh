@@ -11,6 +11,8 @@ packages=(
   libcups2-dev            # printing to the default printer
   libcsv-dev              # reading and writing class sets as CSV
   libical-dev             # writing a schedule as an iCalendar file
+  libcli11-dev            # the command line's options, subcommands and errors (header-only)
+  nlohmann-json3-dev      # the command line's JSON output (header-only)
   python3-icalendar python3-recurring-ical-events  # an independent reader of those calendar files in the tests
   nodejs                  # runs ical.js, the tests' other calendar reader (npm, below)
   libgtest-dev libgmock-dev  # unit and end-to-end tests
