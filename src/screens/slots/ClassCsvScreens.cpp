@@ -60,17 +60,31 @@ void ImportClassesScreen(Console& con, ProgramState& st) {
   const auto typed = PromptFileNameOrEsc(con, "Enter filename: ", DefaultClassCsvName);
   if (!typed) return;  // Esc: back to the menu, nothing read
   const std::string& name = *typed;
-  auto table = ReadClassCsvFile(FileToRead(st.WorkDir, name), name);
-  if (!table) return Done(con, "Nothing changed: " + table.Reason() + ".");
+  ClassCsvRead read = ReadClassCsv(FileToRead(st.WorkDir, name), name);
+  if (!read.Table) {
+    if (read.BadRows.empty()) return Done(con, "Nothing changed: " + read.Refusal + ".");
+    WriteLineWrapped(con, Utf8ToCp437Shown("Nothing changed: " + read.Refusal + ":"));
+    for (const std::string& row : read.BadRows) WriteLineWrapped(con, Utf8ToCp437Shown(row));
+    return PressAnyKey(con);
+  }
+  // What was cut is said before the question, so the answer can take it in.
+  for (const std::string& cut : read.Cuts) WriteLineWrapped(con, Utf8ToCp437Shown(cut));
   if (st.DataModified) {
     con.Write("The data has been modified. Do you still want to replace it (Y/N)? ");
     if (!AskYesNo(con)) return Done(con, "Operation aborted.");
   }
-  const std::size_t sections = SectionCount(*table);
-  st.Classes = std::move(*table);
+  const std::size_t sections = SectionCount(*read.Table);
+  std::size_t unscheduled = 0;
+  for (const ClassRecord& c : read.Table->Classes)
+    for (const SectionRecord& s : c.Sections) unscheduled += s.Days == 0;
+  st.Classes = std::move(*read.Table);
   st.DataModified = false;
-  Done(con, "Classes imported: " + Count(st.Classes.Classes.size(), "class", "classes") + ", " +
-                Count(sections, "section", "sections") + ".");
+  std::string line = "Classes imported: " + Count(st.Classes.Classes.size(), "class", "classes") + ", " +
+                     Count(sections, "section", "sections");
+  if (unscheduled > 0) line += " (" + std::to_string(unscheduled) + " without set times)";
+  line += ".";
+  if (const std::string ignored = read.IgnoredLine(); !ignored.empty()) line += " " + ignored;
+  Done(con, line);
 }
 
 std::optional<std::string> AskFileToWrite(Console& con, const ProgramState& st, const std::string& defaultName) {
