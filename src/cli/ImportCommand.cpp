@@ -25,16 +25,16 @@ int Import(const ImportOptions& o, const CommandContext& context) {
   const int n = SlotOption(*o.Slot);
   const std::string& file = o.Files.front();
   ClassCsvRead read = ReadClassCsv(file, file);
-  if (!read.Table) {
-    for (const std::string& row : read.BadRows) context.Note(file + ": " + row);
-    throw Refusal{read.Refusal + (read.BadRows.empty() ? "" : "; nothing is imported")};
-  }
   // Once each, so the student knows what the file held that ClassPlan did
   // not take as it was.
   if (!read.IgnoredColumns.empty()) {
     std::string names;
     for (const std::string& column : read.IgnoredColumns) names += (names.empty() ? "" : ", ") + column;
     context.Note(file + ": ignored columns: " + names);
+  }
+  if (!read.Table) {
+    for (const std::string& row : read.BadRows) context.Note(file + ": " + row);
+    throw Refusal{read.Refusal + (read.BadRows.empty() ? "" : "; nothing is imported")};
   }
   for (const std::string& cut : read.Cuts) context.Note(file + ", " + cut);
   const ClassTable* table = &*read.Table;

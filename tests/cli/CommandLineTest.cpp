@@ -393,3 +393,53 @@ TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
                        ": the name is too long for the temporary file written beside it first; a shorter name works\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.Path()), fs::directory_iterator()), 2);  // the CSV and the slot
 }
+
+// A registrar's export, as a spreadsheet saves it in three forms, gives the
+// same slot; what the file held that ClassPlan does not take is said once.
+TEST(CommandLineTool, ImportTakesARegistrarsFileInEachOfItsForms) {
+  TempDir dir;
+  const std::string comma =
+      "CRN,Code,Name,Credits,Section,Days,Start,End,Schedule,Instructor\n"
+      "20417,MATH 221,Calculus I,4,002,MWF,10:00 AM,10:50 AM,VAN 1120,Li\n"
+      "20311,CS 101,Intro to Programming,3,01,TR,8am,9:15am,ENG 210,Kim\n"
+      "20419,MATH 221,Calculus I,4,001,M W F,08:00:00,08:50:00,VAN 1100,Li\n"
+      "20313,CS 101,Intro to Programming,3,90,TBA,TBA,TBA,ONLINE,Kim\n";
+  std::string semicolon = comma;
+  std::replace(semicolon.begin(), semicolon.end(), ',', ';');
+  std::string utf16 = "\xFF\xFE";
+  for (char c : comma) utf16 += std::string{c, '\0'};
+  std::vector<std::vector<std::uint8_t>> slots;
+  int n = 1;
+  for (const std::string& form : {comma, semicolon, utf16}) {
+    const fs::path csv = dir.Path() / ("form" + std::to_string(n) + ".csv");
+    WriteFile(csv, form);
+    const Outcome r = Cli(dir.Path(), {"import", csv.string(), "--slot", std::to_string(n), "--description", "Fall"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "SCHED" + std::to_string(n - 1) + ".DAT: 2 classes, 4 sections\n");
+    EXPECT_EQ(r.err, "classplan: import: " + csv.string() + ": ignored columns: CRN, Instructor\n");
+    slots.push_back(ReadBytes(dir.Path() / ("SCHED" + std::to_string(n - 1) + ".DAT")));
+    ++n;
+  }
+  EXPECT_EQ(slots[1], slots[0]);
+  EXPECT_EQ(slots[2], slots[0]);
+  const auto contents = ReadSlotFile(dir.Path() / "SCHED0.DAT");
+  ASSERT_TRUE(contents) << contents.Reason();
+  EXPECT_EQ(contents->Classes[0].CourseCode, "MATH 221");
+  EXPECT_EQ(contents->Classes[1].Sections[1].Days, 0);  // the online section meets never
+
+  // Three bad rows are named, each on its line, and nothing is written.
+  const fs::path bad = dir.Path() / "bad.csv";
+  WriteFile(bad, comma + "20500,PHYS 1,Physics,4,A,MX,9am,10am,,Roe\n"
+                         "20501,PHYS 1,Physics,four,B,M,9am,10am,,Roe\n"
+                         "20502,PHYS 1,Physics,4,C,M,10am,9am,,Roe\n");
+  const Outcome r = Cli(dir.Path(), {"import", bad.string(), "--slot", "5"});
+  EXPECT_EQ(r.code, 2);
+  const std::string at = "classplan: import: " + bad.string() + ": line ";
+  EXPECT_EQ(r.err, "classplan: import: " + bad.string() + ": ignored columns: CRN, Instructor\n" + at +
+                       "6, column days: \"MX\" is not a set of days (write them as M TU W TH F SA SU, M T W R F S U "
+                       "or Mo Tu We Th Fr Sa Su, for example MWF, TR or TuTh)\n" +
+                       at + "7, column credits: \"four\" is not a number of credits from 0 to 99\n" + at +
+                       "8, column end: 09:00 AM is not after the start, 10:00 AM\n"
+                       "classplan: import: " + bad.string() + " has 3 bad rows; nothing is imported\n");
+  EXPECT_FALSE(fs::exists(dir.Path() / "SCHED4.DAT"));
+}
