@@ -25,7 +25,7 @@ std::string SchedulesAsCsv(const ScheduleSelection& f, std::size_t shown) {
       }
       any = true;
     }
-    if (!any) text += lead + ",,,,,,,,\n";  // a schedule that takes no section
+    if (!any) text += lead + std::string(ClassCsvColumns.size() - 1, ',') + "\n";  // a schedule that takes no section
   }
   return text;
 }

@@ -84,6 +84,17 @@ TEST(CommandLineTool, ImportWritesTheSlotAndRefusesAnExistingOneWithoutForce) {
   EXPECT_EQ(contents->Description, "Imported from term.csv");
 }
 
+// Without --description the slot is described by the file's name: a
+// character the character set lacks there is shown as "?", not refused.
+TEST(CommandLineTool, AFileNameOutsideTheCharacterSetStillDescribesTheSlot) {
+  TempDir dir;
+  const fs::path csv = dir.Path() / "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.csv";  // "été €.csv"
+  WriteFile(csv, kTerm);
+  const Outcome r = Cli(dir.Path(), {"import", csv.string(), "--slot", "1"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadSlotFile(dir.Path() / "SCHED0.DAT")->Description, "Imported from \x82t\x82 ?.csv");
+}
+
 TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) {
   Imported t;
   WriteFile(t.dir.Path() / "bad.csv", std::string(kTerm) + "PHYS,Physics,4,Y,1,9:00AM,8:00AM,F,\n");
@@ -349,6 +360,11 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
       refused(false, " is not an ordinary file");
       refused(true, " is not an ordinary file");
       EXPECT_TRUE(IsFifo(o.path));
+      // Nor is a slot read from one.
+      if (o.command == "import") {
+        EXPECT_EQ(Cli(t.dir.Path(), {"export", "--slot", "2"}).err,
+                  "classplan: export: SCHED1.DAT is not an ordinary file\n");
+      }
     }
     fs::remove(o.path);
     WriteFile(target, "old");
