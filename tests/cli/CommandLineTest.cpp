@@ -124,7 +124,7 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
        "classplan: calendar: --term: the last day, 2026-09-07, is before the first, 2026-12-18\n"},
       {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-02-30"},
        "classplan: calendar: --term: \"2026-02-30\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)\n"},
-      {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18"},
+      {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"},
        "classplan: calendar: --rank 99: the ranking has only 8 timetables\n"},
       {{"frobnicate"}, "classplan: unknown argument 'frobnicate' (try --help)\n"},
       // An option given twice would silently take one of its values.
@@ -190,7 +190,7 @@ TEST(CommandLineTool, AnOutputThatCannotBeWrittenIsAnError) {
   Imported t;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--slot", "1"},
                                                {"schedules", "--slot", "1", "--best"},
-                                               {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18"}}) {
+                                               {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
     Full full;
     std::ostream out(&full);
     std::ostringstream err;
@@ -332,7 +332,7 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
   };
   const Output outputs[] = {
       {"calendar", ics, ics.string(),
-       {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "-o", ics.string()},
+       {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago", "-o", ics.string()},
        [](const fs::path& p) { return ReadAll(p).starts_with("BEGIN:VCALENDAR"); }},
       {"import", t.dir.Path() / "SCHED1.DAT", "SCHED1.DAT", {"import", t.csv.string(), "--slot", "2"},
        [](const fs::path& p) {
@@ -393,7 +393,7 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
 // 250 characters whose temporary file beside it would be too long.
 TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
   Imported t;
-  const std::string calendar[] = {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "-o"};
+  const std::string calendar[] = {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago", "-o"};
   auto run = [&](const std::string& name) {
     std::vector<std::string> args(std::begin(calendar), std::end(calendar));
     args.push_back(name);

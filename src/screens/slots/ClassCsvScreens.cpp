@@ -79,6 +79,7 @@ void ImportClassesScreen(Console& con, ProgramState& st) {
     for (const SectionRecord& s : c.Sections) unscheduled += s.Days == 0;
   st.Classes = std::move(*read.Table);
   st.DataModified = false;
+  st.SetDescription.clear();
   std::string line = "Classes imported: " + Count(st.Classes.Classes.size(), "class", "classes") + ", " +
                      Count(sections, "section", "sections");
   if (unscheduled > 0) line += " (" + std::to_string(unscheduled) + " without set times)";
