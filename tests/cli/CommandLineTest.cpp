@@ -18,6 +18,7 @@
 #include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
 #include "storage/SlotFile.h"
+#include "support/CalendarReaders.h"
 #include "support/Files.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -190,7 +191,8 @@ TEST(CommandLineTool, AnOutputThatCannotBeWrittenIsAnError) {
   Imported t;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--slot", "1"},
                                                {"schedules", "--slot", "1", "--best"},
-                                               {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
+                                               {"calendar", "--slot", "1", "--best", "--term",
+                                                "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
     Full full;
     std::ostream out(&full);
     std::ostringstream err;
@@ -332,7 +334,8 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
   };
   const Output outputs[] = {
       {"calendar", ics, ics.string(),
-       {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago", "-o", ics.string()},
+       {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago", "-o",
+        ics.string()},
        [](const fs::path& p) { return ReadAll(p).starts_with("BEGIN:VCALENDAR"); }},
       {"import", t.dir.Path() / "SCHED1.DAT", "SCHED1.DAT", {"import", t.csv.string(), "--slot", "2"},
        [](const fs::path& p) {
@@ -393,7 +396,8 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
 // 250 characters whose temporary file beside it would be too long.
 TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
   Imported t;
-  const std::string calendar[] = {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago", "-o"};
+  const std::string calendar[] = {"calendar", "--slot", "1",  "--best", "--term", "2026-09-07..2026-12-18",
+                                  "--tz",     "America/Chicago", "-o"};
   auto run = [&](const std::string& name) {
     std::vector<std::string> args(std::begin(calendar), std::end(calendar));
     args.push_back(name);
@@ -458,4 +462,103 @@ TEST(CommandLineTool, ImportTakesARegistrarsFileInEachOfItsForms) {
                        "8, column end: 09:00 AM is not after the start, 10:00 AM\n"
                        "classplan: import: " + bad.string() + " has 3 bad rows; nothing is imported\n");
   EXPECT_FALSE(fs::exists(dir.Path() / "SCHED4.DAT"));
+}
+
+namespace {
+
+// TZ set for the life of the value, as a container or a server has it.
+class ZoneOfTheMachine {
+ public:
+  explicit ZoneOfTheMachine(const char* tz) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    ::setenv("TZ", tz, 1);
+  }
+  ~ZoneOfTheMachine() {
+    if (saved_)
+      ::setenv("TZ", saved_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+  }
+  ZoneOfTheMachine(const ZoneOfTheMachine&) = delete;
+  ZoneOfTheMachine& operator=(const ZoneOfTheMachine&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+}  // namespace
+
+// On a machine whose zone is UTC the calendar needs --tz; a Chicago calendar
+// then keeps its local times across the change of clock, leaves out the
+// days skipped, shows the rooms as locations and keeps its UIDs when only
+// the term's last day changes.
+TEST(CommandLineTool, ACalendarInANamedZoneWithDaysSkipped) {
+  Imported t;
+  ZoneOfTheMachine utc("UTC");
+  const fs::path ics = t.dir.Path() / "fall.ics";
+  const std::vector<std::string> base = {"calendar", "--slot", "1", "--best", "--term", "2026-09-08..2026-12-18"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const struct {
+    std::vector<std::string> more;
+    std::string err;
+  } refused[] = {
+      {{"-o", ics.string()}, "classplan: calendar: no time zone: give --tz Area/City\n"},
+      {{"--tz", "Chicago", "-o", ics.string()},
+       "classplan: calendar: --tz: \"Chicago\" is not a time zone ClassPlan knows (name it as Area/City, for example "
+       "America/Chicago)\n"},
+      {{"--tz", "America/Chicago", "--skip", "2026-10-12..2026-10-16", "--skip", "2025-11-26", "-o", ics.string()},
+       "classplan: calendar: --skip: 2025-11-26 is not a day of the term 2026-09-08..2026-12-18\n"},
+      {{"--tz", "America/Chicago", "--skip", "11/26", "-o", ics.string()},
+       "classplan: calendar: --skip: \"11/26\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)\n"},
+  };
+  for (const auto& r : refused) {
+    const Outcome o = Cli(t.dir.Path(), with(r.more));
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, r.err);
+    EXPECT_FALSE(fs::exists(ics));
+  }
+
+  const std::vector<std::string> chicago = {"--tz", "America/Chicago", "--skip", "2026-10-12..2026-10-16",
+                                            "--skip", "2026-11-26..2026-11-27", "-o", ics.string()};
+  const Outcome o = Cli(t.dir.Path(), with(chicago));
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto slot = ReadSlotFile(t.dir.Path() / "SCHED0.DAT");
+  ASSERT_TRUE(slot);
+  ClassTable classes;
+  classes.Classes = slot->Classes;
+  const auto text = ReadAll(ics);
+  EXPECT_NE(text.find("X-WR-CALNAME:Fall\r\n"), std::string::npos);
+  // Which sections the best timetable holds, by the events' summaries and
+  // descriptions; then every occurrence against them, day by day, at its
+  // Chicago time (the rooms as locations), none on the days skipped.
+  std::vector<std::uint16_t> chosen(classes.Classes.size(), NoSection);
+  const ReadCalendar first = ReadWith(CalendarReader::IcalJs, ics);
+  for (std::size_t k = 0; k < classes.Classes.size(); ++k)
+    for (std::size_t s = 0; s < classes.Classes[k].Sections.size(); ++s)
+      for (const auto& [uid, ev] : first.Events)
+        if (ev.Summary == Cp437ToUtf8(classes.Classes[k].CourseCode + " " + classes.Classes[k].ClassName) &&
+            ev.Description == "Section " + classes.Classes[k].Sections[s].SectionNumber)
+          chosen[k] = static_cast<std::uint16_t>(s);
+  const auto expected = ExpectedMeetings(
+      classes, chosen, *ParseTerm("2026-09-08..2026-12-18"),
+      {*ParseDaysOff("2026-10-12..2026-10-16"), *ParseDaysOff("2026-11-26..2026-11-27")}, UsFall2026(5));
+  ASSERT_GT(expected.size(), 50u);
+  for (CalendarReader reader : {CalendarReader::Python, CalendarReader::IcalJs}) {
+    SCOPED_TRACE(ReaderName(reader));
+    const ReadCalendar read = ReadWith(reader, ics);
+    EXPECT_EQ(FoundMeetings(read), expected) << read.Output;
+    for (const std::string& occ : read.Occurrences) EXPECT_EQ(occ.find("|2026-11-26 "), std::string::npos) << occ;
+  }
+
+  // The last day moved: the same UIDs, so a calendar program updates them.
+  std::vector<std::string> args = {"calendar", "--slot", "1", "--best", "--term", "2026-09-08..2026-12-11"};
+  args.insert(args.end(), chicago.begin(), chicago.end());
+  ASSERT_EQ(Cli(t.dir.Path(), args).code, 0);
+  const auto again = ReadWith(CalendarReader::IcalJs, ics).Events;
+  ASSERT_EQ(again.size(), first.Events.size());
+  for (const auto& [uid, ev] : first.Events) EXPECT_EQ(again.count(uid), 1u) << uid;
 }
