@@ -46,7 +46,8 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
     if (!off) throw Refusal{"--skip: " + off.Reason()};
     request.DaysOff.push_back(*off);
   }
-  if (const Result<> inTerm = CheckDaysOff(request.DaysOff, *term); !inTerm) throw Refusal{"--skip: " + inTerm.Reason()};
+  if (const Result<> inTerm = CheckDaysOff(request.DaysOff, *term); !inTerm)
+    throw Refusal{"--skip: " + inTerm.Reason()};
   request.Name = ReadSlotHeader(SlotPath(context.WorkDir, slot)).Description;
 
   const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank));
@@ -56,7 +57,8 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
                   (f.List.size() == 1 ? " timetable" : " timetables")};
   auto cal = MakeCalendar(f.Classes, f.List[static_cast<std::size_t>(rank - 1)], request);
   if (!cal) throw Refusal{cal.Reason()};
-  for (const std::string& section : cal->LeftOut) context.Note(section + " has no set times and is not in the calendar");
+  for (const std::string& section : cal->LeftOut)
+    context.Note(section + " has no set times and is not in the calendar");
   if (file) {
     WriteOutputFile(OutputPath(*file, *file, o.Force->count() > 0), *file, cal->Text);
   } else {

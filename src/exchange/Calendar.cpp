@@ -110,7 +110,8 @@ icalcomponent* Event(const ClassRecord& c, const SectionRecord& s, std::size_t p
   icalcomponent_add_property(ev, icalproperty_new_uid(Uid(c, s, place, repeat).c_str()));
   icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
   const auto since2020 = request.Now - ch::sys_seconds{ch::sys_days{ch::year(2020) / 1 / 1}};
-  icalcomponent_add_property(ev, icalproperty_new_sequence(static_cast<int>(std::max<long long>(0, since2020.count()))));
+  icalcomponent_add_property(ev,
+                             icalproperty_new_sequence(static_cast<int>(std::max<long long>(0, since2020.count()))));
   const int start = MinuteIndex(m.StartTime);
   icalcomponent_add_property(ev, WithZone(icalproperty_new_dtstart(At(date, start, 0, zone)), zone));
   icalcomponent_add_property(ev, WithZone(icalproperty_new_dtend(At(date, MinuteIndex(m.EndTime), 0, zone)), zone));
@@ -128,7 +129,8 @@ icalcomponent* Event(const ClassRecord& c, const SectionRecord& s, std::size_t p
     }
   icalcomponent_add_property(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
   for (ch::sys_days day : skipped)
-    icalcomponent_add_property(ev, WithZone(icalproperty_new_exdate(At(ch::year_month_day{day}, start, 0, zone)), zone));
+    icalcomponent_add_property(ev,
+                               WithZone(icalproperty_new_exdate(At(ch::year_month_day{day}, start, 0, zone)), zone));
   icalcomponent_add_property(ev, icalproperty_new_summary(Summary(c).c_str()));
   if (!m.ScheduleText.empty())
     icalcomponent_add_property(ev, icalproperty_new_location(Cp437ToUtf8(m.ScheduleText).c_str()));
@@ -241,7 +243,8 @@ std::string DaysOffText(const std::vector<Term>& daysOff) {
 Result<> CheckDaysOff(const std::vector<Term>& daysOff, const Term& term) {
   for (const Term& t : daysOff)
     if (ch::sys_days{t.Last} < ch::sys_days{term.First} || ch::sys_days{term.Last} < ch::sys_days{t.First})
-      return Failure{DaysOffText({t}) + (ch::sys_days{t.Last} == ch::sys_days{t.First} ? " is not a day" : " holds no day") +
+      return Failure{DaysOffText({t}) +
+                     (ch::sys_days{t.Last} == ch::sys_days{t.First} ? " is not a day" : " holds no day") +
                      " of the term " + IsoText(term.First) + ".." + IsoText(term.Last)};
   return {};
 }
@@ -253,7 +256,8 @@ Result<std::string> CheckZone(std::string_view name) {
   if (n.find('/') != std::string::npos && n.find(' ') == std::string::npos &&
       icaltimezone_get_builtin_timezone(n.c_str()) != nullptr)
     return n;
-  return Failure{"\"" + n + "\" is not a time zone ClassPlan knows (name it as Area/City, for example America/Chicago)"};
+  return Failure{"\"" + n +
+                 "\" is not a time zone ClassPlan knows (name it as Area/City, for example America/Chicago)"};
 }
 
 Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedule, const CalendarRequest& request) {

@@ -420,7 +420,8 @@ class TableReader {
     if (time != 0) return true;
     if (SaysNoTime(text[column]))
       return Fail(column, "a section needs its " + std::string(kAllColumns[column]) + " time");
-    return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)");
+    return Fail(column,
+                "\"" + Cp437ToUtf8(text[column]) + "\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)");
   }
 
   bool AddRow(const RowText& text) {
@@ -692,7 +693,8 @@ ClockTime ParseCsvTime(std::string_view text) { return ParseTimeLoosely(text); }
 std::vector<std::string> ListedFaults(const std::vector<ClassCsvError>& faults) {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < faults.size() && i < MostFaultsListed; ++i) lines.push_back(faults[i].Message());
-  if (faults.size() > MostFaultsListed) lines.push_back("and " + std::to_string(faults.size() - MostFaultsListed) + " more");
+  if (faults.size() > MostFaultsListed)
+    lines.push_back("and " + std::to_string(faults.size() - MostFaultsListed) + " more");
   return lines;
 }
 

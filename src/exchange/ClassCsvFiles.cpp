@@ -52,7 +52,8 @@ ClassCsvRead ReadClassCsv(const fs::path& path, std::string_view shown) {
 
 Result<ClassTable> ReadClassCsvFile(const fs::path& path, std::string_view shown) {
   ClassCsvRead read = ReadClassCsv(path, shown);
-  if (!read.Table) return Failure{read.BadRows.empty() ? read.Refusal : read.Refusal + ", the first " + read.BadRows.front()};
+  if (!read.Table)
+    return Failure{read.BadRows.empty() ? read.Refusal : read.Refusal + ", the first " + read.BadRows.front()};
   return std::move(*read.Table);
 }
 

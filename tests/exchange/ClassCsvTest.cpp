@@ -324,7 +324,8 @@ std::string Utf16(const std::string& utf8, bool little) {
     unsigned u = b;
     int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : 2;
     if (extra > 0) u = b & (extra == 1 ? 0x1F : 0x0F);
-    for (int k = 1; k <= extra; ++k) u = (u << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+      u = (u << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
     i += static_cast<std::size_t>(extra) + 1;
     const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
     out += little ? std::string{lo, hi} : std::string{hi, lo};
@@ -376,7 +377,8 @@ ClassTable RegistrarClasses() {
             {Section(At(10, 0), At(10, 50), 0x15, "002", "VAN 1120"),
              Section(At(8, 0), At(8, 50), 0x15, "001", "VAN 1100")},
             {.Name = "Calculus I", .Credits = 4}),
-      Class("PHYS 1", {phys, Section(At(14, 0), At(16, 0), 0x0A, "B", "LAB 4")}, {.Name = "M\x82" "canique", .Credits = 4}),
+      Class("PHYS 1", {phys, Section(At(14, 0), At(16, 0), 0x0A, "B", "LAB 4")},
+            {.Name = "M\202canique", .Credits = 4}),
       Class("ART 5", {Section(At(7, 0), At(7, 45), 0x1F, "1", "")}, {.Name = "Drawing", .Credits = 2}),
   };
   return t;
@@ -441,8 +443,8 @@ TEST(ClassCsv, TextsTooLongForTheirFieldsAreCutOnceEachAndSaid) {
     std::string message;
   } refused[] = {
       {"A,Alpha,3,Y,12345,9am,10am,M,\nA,Alpha,3,Y,12346,9am,10am,TU,\n",
-       "line 3, column section: \"12346\" cut to 4 characters is the number of section \"12345\" on line 2; shorten the "
-       "section numbers so that they differ"},
+       "line 3, column section: \"12346\" cut to 4 characters is the number of section \"12345\" on line 2; "
+       "shorten the section numbers so that they differ"},
       {"ABCDEFGHIJK,Alpha,3,Y,,,,,\nABCDEFGHIJL,Beta,3,Y,,,,,\n",
        "line 3, column code: \"ABCDEFGHIJL\" cut to 10 characters is the code of class \"ABCDEFGHIJK\" on line 2; "
        "shorten the codes so that they differ"},
@@ -465,12 +467,13 @@ TEST(ClassCsv, ARefusedFileNamesEveryBadRowInLineOrder) {
                               report));
   std::vector<std::string> messages;
   for (const ClassCsvError& f : report.Faults) messages.push_back(f.Message());
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "line 2, column days: \"MX\" is not a set of days (write them as M TU W TH F SA SU, M T W R F "
-                          "S U or Mo Tu We Th Fr Sa Su, for example MWF, TR or TuTh)",
-                          "line 3: 10 fields, but the header has 9",
-                          "line 5, column credits: differs from the credits of class \"B1\" on line 4",
-                      }));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "line 2, column days: \"MX\" is not a set of days (write them as M TU W TH F SA SU, M T W R F "
+                "S U or Mo Tu We Th Fr Sa Su, for example MWF, TR or TuTh)",
+                "line 3: 10 fields, but the header has 9",
+                "line 5, column credits: differs from the credits of class \"B1\" on line 4",
+            }));
 
   // Twenty are listed, then how many more.
   std::string many = kHeader;
@@ -492,7 +495,10 @@ TEST(ClassCsv, FileFormsThatCannotBeReadAndNamesOfIgnoredColumns) {
       {std::string("c\0o\0d\0e\0\n\0", 10),
        "line 1: holds zero bytes (a UTF-16 file without its byte-order mark?): save it as UTF-8, or as UTF-16 with its "
        "mark"},
-      {std::string("\xFF\xFE" "c\0\n\0\x00\xD8x\0", 10), "line 2: holds bytes that are not UTF-16 text (save the file as UTF-8)"},
+      {std::string("\xFF\xFE"
+                   "c\0\n\0\x00\xD8x\0",
+                   10),
+       "line 2: holds bytes that are not UTF-16 text (save the file as UTF-8)"},
       {std::string("\xFE\xFF\0c\0", 5), "line 1: holds bytes that are not UTF-16 text (save the file as UTF-8)"},
   };
   for (const auto& c : cases) {

@@ -155,6 +155,6 @@ TEST(CalendarScreen, ZoneAndDaysOffAreCheckedAndOfferedAgainForTheNextCalendar) 
   EXPECT_NE(next.Text().find("First day of the term (YYYY-MM-DD): 2026-09-07"), std::string::npos) << next.Text();
   EXPECT_NE(next.Text().find("Time zone (Area/City): America/Chicago"), std::string::npos);
   EXPECT_NE(next.Text().find("Days without classes: 2026-11-26..2026-11-27, 2026-10-12"), std::string::npos);
-  EXPECT_EQ(ReadAll(next.dir.Path() / "SCHEDULE.ICS").find("EXDATE;TZID=America/Chicago:20261126T") != std::string::npos,
-            true);
+  EXPECT_NE(ReadAll(next.dir.Path() / "SCHEDULE.ICS").find("EXDATE;TZID=America/Chicago:20261126T"),
+            std::string::npos);
 }

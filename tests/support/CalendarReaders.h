@@ -50,9 +50,10 @@ inline ReadCalendar ReadWith(CalendarReader reader, const std::filesystem::path&
   const std::filesystem::path dir = std::filesystem::path(CLASSPLAN_SOURCE_DIR) / "tests" / "calendar-readers";
   // Debian's python, whose packages hold the reader, whatever python comes
   // first on the path.
-  const std::string command = reader == CalendarReader::Python
-                                  ? "/usr/bin/python3 '" + (dir / "expand.py").string() + "' '" + ics.string() + "' 2>&1"
-                                  : "node '" + (dir / "expand.mjs").string() + "' '" + ics.string() + "' 2>&1";
+  const std::string command =
+      reader == CalendarReader::Python
+          ? "/usr/bin/python3 '" + (dir / "expand.py").string() + "' '" + ics.string() + "' 2>&1"
+          : "node '" + (dir / "expand.mjs").string() + "' '" + ics.string() + "' 2>&1";
   ReadCalendar cal;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     std::array<char, 4096> buf{};
@@ -115,9 +116,9 @@ inline std::multiset<std::string> ExpectedMeetings(const ClassTable& t, const st
         const int start = MinuteIndex(m.StartTime);
         const auto utc = ch::sys_days(d) + ch::minutes(start) + ch::hours(hoursBehind(d));
         const auto utcDay = ch::floor<ch::days>(utc);
-        out.insert(Cp437ToUtf8(c.CourseCode + " " + c.ClassName) + "|" + Cp437ToUtf8(m.ScheduleText) + "|" +
-                   IsoDay(d) + " " + ClockText(start) + "|" + ClockText(MinuteIndex(m.EndTime)) + "|" +
-                   IsoDay(utcDay) + " " + ClockText(static_cast<int>(ch::duration_cast<ch::minutes>(utc - utcDay).count())));
+        out.insert(Cp437ToUtf8(c.CourseCode + " " + c.ClassName) + "|" + Cp437ToUtf8(m.ScheduleText) + "|" + IsoDay(d) +
+                   " " + ClockText(start) + "|" + ClockText(MinuteIndex(m.EndTime)) + "|" + IsoDay(utcDay) + " " +
+                   ClockText(static_cast<int>(ch::duration_cast<ch::minutes>(utc - utcDay).count())));
       }
   }
   return out;
