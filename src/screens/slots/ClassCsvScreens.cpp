@@ -67,8 +67,13 @@ void ImportClassesScreen(Console& con, ProgramState& st) {
     for (const std::string& row : read.BadRows) WriteLineWrapped(con, Utf8ToCp437Shown(row));
     return PressAnyKey(con);
   }
-  // What was cut is said before the question, so the answer can take it in.
-  for (const std::string& cut : read.Cuts) WriteLineWrapped(con, Utf8ToCp437Shown(cut));
+  // What was cut is said before the question, so the answer can take it in;
+  // a screenful at most (classplan import names them all).
+  constexpr std::size_t kCutsShown = 10;
+  for (std::size_t i = 0; i < read.Cuts.size() && i < kCutsShown; ++i)
+    WriteLineWrapped(con, Utf8ToCp437Shown(read.Cuts[i]));
+  if (read.Cuts.size() > kCutsShown)
+    con.WriteLine("and " + std::to_string(read.Cuts.size() - kCutsShown) + " more texts cut to fit.");
   if (st.DataModified) {
     con.Write("The data has been modified. Do you still want to replace it (Y/N)? ");
     if (!AskYesNo(con)) return Done(con, "Operation aborted.");
