@@ -20,6 +20,11 @@ std::string EditField(Console& con, std::string_view defaultText, int maxLen, Fi
 // One line of a form: the prompt at the cursor, the field after it, the line
 // end; the text typed.
 std::string AskField(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen, FieldKind kind);
+// The same line, which Tab ends as well as Enter and Esc (everywhere else Tab
+// does nothing); tabbed tells whether it did. A form offers more to fill in
+// after such a field.
+std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen,
+                          FieldKind kind, bool& tabbed);
 
 // The same field and line for the program's own dialogues, where Esc leaves
 // the dialogue: nothing when the user pressed Esc, else the text typed.

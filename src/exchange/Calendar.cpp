@@ -20,7 +20,7 @@ namespace ch = std::chrono;
 
 namespace {
 
-constexpr const char* kDayCodes[7] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+constexpr const char* kDayCodes[DaysInWeek] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
 
 std::string IsoText(ch::year_month_day d) {
   char buf[16];
@@ -121,7 +121,7 @@ icalcomponent* Event(const ClassRecord& c, const SectionRecord& s, std::size_t p
   until = icaltime_convert_to_zone(until, icaltimezone_get_utc_timezone());
   std::string rule = "FREQ=WEEKLY;UNTIL=" + std::string(icaltime_as_ical_string(until)) + ";BYDAY=";
   bool firstDay = true;
-  for (int d = 0; d < 7; ++d)
+  for (int d = 0; d < DaysInWeek; ++d)
     if (m.Days & (1u << d)) {
       rule += firstDay ? "" : ",";
       rule += kDayCodes[d];

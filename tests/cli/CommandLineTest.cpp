@@ -291,8 +291,9 @@ TEST(CommandLineTool, TheRankingAsTextIsWhatBestWritesToAFile) {
   s.st.Display.Output = Destination::File;
   ScheduleList best(s.st.Classes.ClassCount());
   Ranking ranking;
-  // The count line's pause, the reasons' pause, "all", the offered name.
-  s.keys.Type("x").Type("x").Type("\b\bA\r").Type("\r");
+  // The count line's pause, the reasons' pause, "all", the offered name,
+  // the pause after what was written.
+  s.keys.Type("x").Type("x").Type("\b\bA\r").Type("\r").Type("x");
   BestScheduleOperation(s.con, s.st, best, ranking);
   const std::string file = ReadAll(t.dir.Path() / "SCHEDULE.TXT");
   ASSERT_FALSE(file.empty()) << s.Text();
