@@ -522,6 +522,14 @@ TEST(CommandLineTool, ACalendarInANamedZoneWithDaysSkipped) {
     EXPECT_EQ(o.err, r.err);
     EXPECT_FALSE(fs::exists(ics));
   }
+  {
+    ZoneOfTheMachine odd("Mars/Olympus_Mons");
+    const Outcome o = Cli(t.dir.Path(), with({"-o", ics.string()}));
+    EXPECT_EQ(o.err,
+              "classplan: calendar: the machine's time zone \"Mars/Olympus_Mons\" is not one ClassPlan knows: give "
+              "--tz Area/City\n");
+    EXPECT_FALSE(fs::exists(ics));
+  }
 
   const std::vector<std::string> chicago = {"--tz", "America/Chicago", "--skip", "2026-10-12..2026-10-16",
                                             "--skip", "2026-11-26..2026-11-27", "-o", ics.string()};
