@@ -20,6 +20,7 @@
 #include "storage/SlotFile.h"
 #include "support/CalendarReaders.h"
 #include "support/Files.h"
+#include "support/MachineZone.h"
 #include "support/Records.h"
 #include "support/Session.h"
 
@@ -464,30 +465,6 @@ TEST(CommandLineTool, ImportTakesARegistrarsFileInEachOfItsForms) {
                        "classplan: import: " + bad.string() + " has 3 bad rows; nothing is imported\n");
   EXPECT_FALSE(fs::exists(dir.Path() / "SCHED4.DAT"));
 }
-
-namespace {
-
-// TZ set for the life of the value, as a container or a server has it.
-class ZoneOfTheMachine {
- public:
-  explicit ZoneOfTheMachine(const char* tz) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    ::setenv("TZ", tz, 1);
-  }
-  ~ZoneOfTheMachine() {
-    if (saved_)
-      ::setenv("TZ", saved_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
-  }
-  ZoneOfTheMachine(const ZoneOfTheMachine&) = delete;
-  ZoneOfTheMachine& operator=(const ZoneOfTheMachine&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
-
-}  // namespace
 
 // On a machine whose zone is UTC the calendar needs --tz; a Chicago calendar
 // then keeps its local times across the change of clock, leaves out the
