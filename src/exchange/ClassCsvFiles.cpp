@@ -17,21 +17,44 @@ constexpr std::uintmax_t kLargestCsv = 512u * 1024 * 1024;
 
 }  // namespace
 
-Result<ClassTable> ReadClassCsvFile(const fs::path& path, std::string_view shown) {
+std::string ClassCsvRead::IgnoredLine() const {
+  if (IgnoredColumns.empty()) return {};
+  std::string line = "Ignored columns: ";
+  for (std::size_t i = 0; i < IgnoredColumns.size(); ++i) line += (i == 0 ? "" : ", ") + IgnoredColumns[i];
+  return line + ".";
+}
+
+ClassCsvRead ReadClassCsv(const fs::path& path, std::string_view shown) {
   const std::string name(shown);
+  ClassCsvRead read;
+  auto refuse = [&](std::string why) {
+    read.Refusal = std::move(why);
+    return read;
+  };
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return Failure{name + " does not exist"};
-  if (!fs::is_regular_file(status)) return Failure{name + " is not an ordinary file"};
-  if (fs::file_size(path, ec) > kLargestCsv && !ec) return Failure{name + " is too large for a class file"};
+  if (!fs::exists(status)) return refuse(name + " does not exist");
+  if (!fs::is_regular_file(status)) return refuse(name + " is not an ordinary file");
+  if (fs::file_size(path, ec) > kLargestCsv && !ec) return refuse(name + " is too large for a class file");
   std::ifstream in(path, std::ios::binary);
-  std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) return Failure{name + " cannot be read"};
-  ClassCsvError fault;
-  auto table = DecodeClassCsv(text, fault);
-  if (!table) return Failure{name + ", " + fault.Message()};
-  return std::move(*table);
+  std::string bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) return refuse(name + " cannot be read");
+  ClassCsvReport report;
+  read.Table = DecodeClassCsv(bytes, report);
+  read.IgnoredColumns = std::move(report.IgnoredColumns);
+  for (const ClassCsvError& cut : report.Cuts) read.Cuts.push_back(cut.Message());
+  if (read.Table) return read;
+  if (report.Faults.size() == 1) return refuse(name + ", " + report.Faults.front().Message());
+  read.BadRows = ListedFaults(report.Faults);
+  return refuse(name + " has " + std::to_string(report.Faults.size()) + " bad rows");
+}
+
+Result<ClassTable> ReadClassCsvFile(const fs::path& path, std::string_view shown) {
+  ClassCsvRead read = ReadClassCsv(path, shown);
+  if (!read.Table)
+    return Failure{read.BadRows.empty() ? read.Refusal : read.Refusal + ", the first " + read.BadRows.front()};
+  return std::move(*read.Table);
 }
 
 Result<> WriteClassCsvFile(const fs::path& path, const ClassTable& table) {
