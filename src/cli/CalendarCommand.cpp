@@ -1,8 +1,9 @@
-// classplan calendar --slot N (--best | --rank K) --term FIRST..LAST [-o FILE [--force]]
+// classplan calendar --slot N (--best | --rank K) --term FIRST..LAST [-o FILE [--force]] [filters]
 #include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cli/Command.h"
+#include "cli/FilterOptions.h"
 #include "cli/ScheduleSearch.h"
 #include "exchange/Calendar.h"
 
@@ -15,6 +16,7 @@ struct CalendarOptions {
   CLI::Option* Term = nullptr;
   CLI::Option* Output = nullptr;
   CLI::Option* Force = nullptr;
+  FilterOptions Filters;
 };
 
 int Calendar(const CalendarOptions& o, const CommandContext& context) {
@@ -29,8 +31,10 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
   if (!termText) throw Refusal{"--term FIRST..LAST is needed, for example 2026-09-07..2026-12-18"};
   const auto term = ParseTerm(*termText);
   if (!term) throw Refusal{"--term: " + term.Reason()};
+  const ScheduleFilters filters = FiltersOf(o.Filters);
 
-  const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank));
+  const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), filters);
+  if (f.NoneKeepsFilters) return 1;
   if (f.List.empty()) throw Refusal{SlotName(slot) + " has no compatible schedule"};
   if (static_cast<std::size_t>(rank) > f.List.size())
     throw Refusal{"--rank " + std::to_string(rank) + ": the ranking has only " + std::to_string(f.List.size()) +
@@ -56,5 +60,6 @@ Command AddCalendarCommand(CLI::App& app) {
   o->Term = sub->add_option("--term");
   o->Output = sub->add_option("-o,--output");
   o->Force = sub->add_flag("--force");
+  o->Filters = AddFilterOptions(*sub);
   return {sub, [o](const CommandContext& context) { return Calendar(*o, context); }};
 }

@@ -57,9 +57,12 @@ std::string GivenTwice(const CLI::Option& option) {
 }
 
 // Every option at most once: a second value would silently replace the first.
+// An option that takes all its values (--lock) may be repeated.
 void RefuseRepeated(const CLI::App& app) {
   for (const CLI::Option* option : app.get_options())
-    if (!option->get_positional() && option->count() > 1) throw Refusal{Prefix(app) + GivenTwice(*option)};
+    if (!option->get_positional() && option->get_multi_option_policy() != CLI::MultiOptionPolicy::TakeAll &&
+        option->count() > 1)
+      throw Refusal{Prefix(app) + GivenTwice(*option)};
 }
 
 // What CLI11 left over after the options it knows: an unknown argument of
