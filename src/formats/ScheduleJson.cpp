@@ -51,7 +51,8 @@ Json SectionsJson(const ClassTable& t, ScheduleRecord schedule, const RankedTime
     const auto c = static_cast<std::size_t>(k - 1);
     if (entry != nullptr && c < entry->Alternatives.size() && !entry->Alternatives[c].empty()) {
       Json& also = section["also"] = Json::array();
-      for (const std::uint16_t a : entry->Alternatives[c]) also.push_back(Cp437ToUtf8(t.Classes[c].Sections[a].SectionNumber));
+      for (const std::uint16_t a : entry->Alternatives[c])
+        also.push_back(Cp437ToUtf8(t.Classes[c].Sections[a].SectionNumber));
     }
     sections.push_back(std::move(section));
   }
