@@ -5,6 +5,7 @@
 
 #include "console/Helpers.h"
 #include "screens/output/OpenOutput.h"
+#include "formats/OutsideTheGrid.h"
 #include "formats/ScheduleFormats.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Browsing {
 
   void Timetable(ScheduleRecord schedule) {
     writer.Timetable(out, schedule, st.Prefs, st.Display, rows);
+    for (const std::string& line : NoSetTimesLines(schedule, st.Classes)) out.WriteLine(line);
   }
 
   void One(std::uint64_t n, ScheduleRecord schedule) {
