@@ -1,10 +1,9 @@
 #include "storage/SlotFile.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cstring>
 
 #include "storage/AtomicFile.h"
+#include "storage/FileRead.h"
 #include "storage/Records.h"
 
 std::string SlotFileName(int k) { return "SCHED" + std::to_string(k - 1) + ".DAT"; }
@@ -69,31 +68,31 @@ Result<SlotContents> DecodeSlotFile(std::span<const std::uint8_t> bytes) {
 }
 
 SlotHeader ReadSlotHeader(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(SlotHeaderSize);
-  if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(SlotHeaderSize));
-  if (!in && !in.eof()) return {SlotState::Damaged, {}, "the file cannot be read"};
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  auto description = DecodeSlotHeader(bytes);
+  const FileContents read = ReadFileBounded(path, SlotHeaderSize, PastLimit::Cut);
+  if (!read) {
+    if (read.Failure->What != FileReadFailure::Kind::Failed) return {};
+    return {SlotState::Damaged, {}, "cannot read it: " + std::string(std::strerror(read.Failure->Errno))};
+  }
+  auto description = DecodeSlotHeader(std::span(reinterpret_cast<const std::uint8_t*>(read.Bytes.data()), read.Bytes.size()));
   if (!description) return {SlotState::Damaged, {}, description.Reason()};
   return {SlotState::Present, *description, {}};
 }
 
 Result<SlotContents> ReadSlotFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return Failure{path.filename().string() + " is no longer there"};
   // Larger than the most a sound file can hold: refused before it is read,
   // so a stray huge file costs no memory.
-  constexpr std::uintmax_t kLargest = SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
-  if (std::filesystem::file_size(path, ec) > kLargest && !ec)
-    return Failure{path.filename().string() + " is too large for a slot file"};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) return Failure{path.filename().string() + " cannot be read"};
-  return DecodeSlotFile(bytes);
+  constexpr std::size_t kLargest = SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
+  const std::string name = path.filename().string();
+  const FileContents read = ReadFileBounded(path, kLargest);
+  if (!read) {
+    switch (read.Failure->What) {
+      case FileReadFailure::Kind::Missing:
+      case FileReadFailure::Kind::NotOrdinary: return Failure{name + " is no longer there"};
+      case FileReadFailure::Kind::TooLarge: return Failure{name + " is too large for a slot file"};
+      case FileReadFailure::Kind::Failed: return Failure{read.Failure->Describe(name)};
+    }
+  }
+  return DecodeSlotFile(std::span(reinterpret_cast<const std::uint8_t*>(read.Bytes.data()), read.Bytes.size()));
 }
 
 Result<> WriteSlotFile(const std::filesystem::path& path, std::string_view description, const ClassTable& table) {
