@@ -353,6 +353,16 @@ TEST(BestSchedule, HeadingsGroupDigitsAndNameTies) {
   for (double rating : {2.0, 1.5, 1.5, 1.5, 1.0}) r.Best.push_back({{}, rating, {}, BigCount(1)});
   const std::size_t want[] = {0, 0, 2, 2, 0};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(TiedWith(r, i), want[i]) << i;
+
+  // A long run of ties: each entry names the run's first (a walk back over
+  // the run made writing these 256,000 headings take half a minute).
+  Ranking tied;
+  tied.Best.assign(256'000, {{}, 0.5, {}, BigCount(1)});
+  tied.Best.front().Rating = 1.0;
+  std::size_t wrong = 0;
+  for (std::size_t i = 2; i < tied.Best.size(); ++i) wrong += TiedWith(tied, i) != 2;
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(TiedWith(tied, 1), 0u);
 }
 
 }  // namespace
