@@ -10,6 +10,7 @@
 #include "search/Rating.h"
 #include "screens/output/RankedBrowser.h"
 #include "screens/output/RatingReasonsScreen.h"
+#include "support/FakePrinter.h"
 #include "support/Files.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -341,6 +342,34 @@ TEST(BestSchedule, TheChosenNumberOfTheBestGoesToTheFile) {
 }
 
 }  // namespace
+
+// Esc typed while the ranking goes to a file or the printer stops it as it
+// stops the schedules of "[1]": the earlier file stays, no temporary file is
+// left, nothing is printed, and a line says so.
+TEST(BestSchedule, EscStopsTheRankingsFileOrPrintJob) {
+  for (const Destination output : {Destination::File, Destination::Printer}) {
+    SCOPED_TRACE(output == Destination::File ? "file" : "printer");
+    Session s;
+    FakePrinter printer;
+    s.con.SetPrinter(&printer);
+    WriteFile(s.dir.Path() / "SCHEDULE.TXT", "old");
+    s.st.Classes = FoldingSet();
+    s.st.Display.Output = output;
+    s.keys.Type("2" "x" "x" "\r");  // request, count, reasons, how many: the default
+    if (output == Destination::File) s.keys.Type("\r" "y");  // SCHEDULE.TXT, overwrite it
+    s.keys.TypeAhead("\x1b");  // Esc while writing; the script ends at the key pause
+    RunCenter(s);
+    EXPECT_TRUE(ScreenHas(s, output == Destination::File
+                                 ? "Writing stopped: the file was not written; an earlier one is as it was."
+                                 : "Printing stopped: nothing was sent to the printer."))
+        << s.Text();
+    EXPECT_EQ(ReadAll(s.dir.Path() / "SCHEDULE.TXT"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.dir.Path()), std::filesystem::directory_iterator()),
+              1);
+    EXPECT_TRUE(printer.jobs.empty());
+    EXPECT_EQ(s.keys.KeysLeft(), 0u);
+  }
+}
 
 namespace {
 

@@ -84,10 +84,13 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
     for (const std::string& line : RankingHeadLines(ranking)) out.WriteLine(line);
     out.WriteLine();
   }
+  EscWatch esc(con);
   for (std::size_t i = 0; i < howMany && b.key != Key::Esc.Char && !out.Failed(); ++i) {
     // A break or a termination request ends the run here, between schedules;
-    // the unwinding removes the unfinished file.
+    // the unwinding removes the unfinished file. Esc drops a file or print
+    // output as it does the schedules of "[1]".
     con.CheckInterrupt();
+    if (StopOutputOnEsc(con, out, output, esc)) return;
     if (i >= ranking.Best.size() && !(extend && extend(i + 1) && i < ranking.Best.size())) break;
     b.One(i);
   }
