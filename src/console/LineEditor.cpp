@@ -182,14 +182,16 @@ class FieldEditor {
 // character above 127 with a scan code is the PC's mark of a grey cursor key.
 bool Insertable(BiosKey k) { return k.Char >= 31 && (k.Char <= 127 || k.Scan == 0); }
 
-}  // namespace
-
-std::string LineEditor(Console& con, std::string_view defaultText, int column, int row, int maxLen,
-                       std::uint8_t foreground, std::uint8_t background, bool& escaped, FieldKind kind) {
+// The editor; Tab ends it as well when tabEnds is set, and tabbed tells
+// whether it did.
+std::string RunLineEditor(Console& con, std::string_view defaultText, int column, int row, int maxLen,
+                          std::uint8_t foreground, std::uint8_t background, bool& escaped, FieldKind kind,
+                          bool tabEnds, bool& tabbed) {
   std::uint8_t shapeStart = 0, shapeEnd = 0;
   con.GetCursorShape(shapeStart, shapeEnd);
   ShowCursor(con);
   escaped = false;
+  tabbed = false;
 
   // The caller's whole attribute is kept: putting back the foreground and
   // the background one by one would lose a blinking caller's blink bit.
@@ -213,7 +215,8 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
     else if (Insertable(k))
       field.Insert(static_cast<char>(k.Char));
     field.ByScanCode(k.Scan);
-    if (k.Char == Key::Enter.Char || escaped) break;
+    tabbed = tabEnds && k == Key::Tab;
+    if (k.Char == Key::Enter.Char || escaped || tabbed) break;
   }
 
   std::string text = (field.left + field.right).substr(0, kMaxText);
@@ -224,16 +227,39 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
   return text;
 }
 
-std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
+// The form's field at the cursor, yellow on blue.
+std::string RunFormField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind, bool tabEnds,
+                         bool& tabbed) {
   bool escaped = false;
   const RoleColors field = ColorsOf(ColorRole::Field);
-  return LineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground), ColorCode(field.Background), escaped,
-                    kind);
+  return RunLineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground), ColorCode(field.Background),
+                       escaped, kind, tabEnds, tabbed);
+}
+
+}  // namespace
+
+std::string LineEditor(Console& con, std::string_view defaultText, int column, int row, int maxLen,
+                       std::uint8_t foreground, std::uint8_t background, bool& escaped, FieldKind kind) {
+  bool tabbed = false;
+  return RunLineEditor(con, defaultText, column, row, maxLen, foreground, background, escaped, kind, false, tabbed);
+}
+
+std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
+  bool tabbed = false;
+  return RunFormField(con, defaultText, maxLen, kind, false, tabbed);
 }
 
 std::string AskField(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen, FieldKind kind) {
   con.Write(prompt);
   std::string text = EditField(con, defaultText, maxLen, kind);
+  con.WriteLine();
+  return text;
+}
+
+std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen,
+                          FieldKind kind, bool& tabbed) {
+  con.Write(prompt);
+  std::string text = RunFormField(con, defaultText, maxLen, kind, true, tabbed);
   con.WriteLine();
   return text;
 }

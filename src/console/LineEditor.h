@@ -19,6 +19,11 @@ std::string EditField(Console& con, std::string_view defaultText, int maxLen, Fi
 // One line of a form: the prompt at the cursor, the field after it, the line
 // end; the text typed.
 std::string AskField(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen, FieldKind kind);
+// The same line, which Tab ends as well as Enter and Esc (everywhere else Tab
+// does nothing); tabbed tells whether it did. A form offers more to fill in
+// after such a field.
+std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen,
+                          FieldKind kind, bool& tabbed);
 
 // An 8.3 name: one to eight letters or digits, then optionally a point and
 // up to three more. Nothing else, so no name leaves the directory or hides.

@@ -68,7 +68,9 @@ std::uint64_t Fnv(std::string_view bytes) {
   return h;
 }
 
-std::string Uid(int k, const ClassRecord& c, const SectionRecord& s, const Term& term) {
+// The first meeting's key is the one of a section that meets once, so its
+// events keep their UIDs; a later meeting adds its place among the meetings.
+std::string Uid(int k, const ClassRecord& c, const SectionRecord& s, std::size_t meeting, const Term& term) {
   std::string key = std::to_string(k);
   for (std::string_view part : {std::string_view(c.CourseCode), std::string_view(c.ClassName),
                                 std::string_view(s.SectionNumber), std::string_view(s.ScheduleText)}) {
@@ -77,6 +79,7 @@ std::string Uid(int k, const ClassRecord& c, const SectionRecord& s, const Term&
   }
   key += '\0' + std::to_string(MinuteIndex(s.StartTime)) + '-' + std::to_string(MinuteIndex(s.EndTime)) + '-' +
          std::to_string(s.Days) + '-' + IsoText(term.First) + '-' + IsoText(term.Last);
+  if (meeting > 0) key += "\0meeting " + std::to_string(meeting);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv(key)));
   return std::string(buf) + "@classplan";
@@ -96,14 +99,15 @@ std::string Summary(const ClassRecord& c, const SectionRecord& s) {
   return Cp437ToUtf8(text + " (" + s.SectionNumber + ")");
 }
 
-icalcomponent* Event(int k, const ClassRecord& c, const SectionRecord& s, const Term& term, ch::sys_days day,
-                     icaltimezone* zone, std::string_view zoneName) {
+// The event of meeting m, the place-th of section s.
+icalcomponent* Event(int k, const ClassRecord& c, const SectionRecord& s, std::size_t place, const MeetingRecord& m,
+                     const Term& term, ch::sys_days day, icaltimezone* zone, std::string_view zoneName) {
   const ch::year_month_day date{day};
   icalcomponent* ev = icalcomponent_new_vevent();
-  icalcomponent_add_property(ev, icalproperty_new_uid(Uid(k, c, s, term).c_str()));
+  icalcomponent_add_property(ev, icalproperty_new_uid(Uid(k, c, s, place, term).c_str()));
   icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
-  icalcomponent_add_property(ev, WithZone(icalproperty_new_dtstart(At(date, MinuteIndex(s.StartTime), 0, zone)), zone, zoneName));
-  icalcomponent_add_property(ev, WithZone(icalproperty_new_dtend(At(date, MinuteIndex(s.EndTime), 0, zone)), zone, zoneName));
+  icalcomponent_add_property(ev, WithZone(icalproperty_new_dtstart(At(date, MinuteIndex(m.StartTime), 0, zone)), zone, zoneName));
+  icalcomponent_add_property(ev, WithZone(icalproperty_new_dtend(At(date, MinuteIndex(m.EndTime), 0, zone)), zone, zoneName));
   // UNTIL is in UTC (RFC 5545 asks so when DTSTART has a zone): the end of
   // the term's last day.
   icaltimetype until = At(term.Last, 23 * 60 + 59, 59, zone);
@@ -111,15 +115,15 @@ icalcomponent* Event(int k, const ClassRecord& c, const SectionRecord& s, const 
   std::string rule = "FREQ=WEEKLY;UNTIL=" + std::string(icaltime_as_ical_string(until)) + ";BYDAY=";
   bool first = true;
   for (int d = 0; d < 7; ++d)
-    if (s.Days & (1u << d)) {
+    if (m.Days & (1u << d)) {
       rule += first ? "" : ",";
       rule += kDayCodes[d];
       first = false;
     }
   icalcomponent_add_property(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
   icalcomponent_add_property(ev, icalproperty_new_summary(Summary(c, s).c_str()));
-  if (!s.ScheduleText.empty())
-    icalcomponent_add_property(ev, icalproperty_new_description(Cp437ToUtf8(s.ScheduleText).c_str()));
+  if (!m.ScheduleText.empty())
+    icalcomponent_add_property(ev, icalproperty_new_description(Cp437ToUtf8(m.ScheduleText).c_str()));
   return ev;
 }
 
@@ -208,11 +212,16 @@ Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedu
   const ch::sys_days last{term.Last};
   for (int k = 1; k <= table.ClassCount(); ++k) {
     const SectionRecord* s = SectionOf(table, schedule, k);
-    if (s == nullptr || (s->Days & 0x7F) == 0) continue;
-    const ch::sys_days day = FirstMeeting(ch::sys_days{term.First}, s->Days);
-    if (day > last) continue;  // the section never meets in the term
-    icalcomponent_add_component(cal.get(), Event(k, table.Class(k), *s, term, day, zone, zoneName));
-    ++file.Events;
+    if (s == nullptr) continue;
+    // One weekly event per meeting, each from its own first day in the term.
+    const std::vector<MeetingRecord> meetings = MeetingsOf(*s);
+    for (std::size_t m = 0; m < meetings.size(); ++m) {
+      if ((meetings[m].Days & 0x7F) == 0) continue;
+      const ch::sys_days day = FirstMeeting(ch::sys_days{term.First}, meetings[m].Days);
+      if (day > last) continue;  // this meeting never falls in the term
+      icalcomponent_add_component(cal.get(), Event(k, table.Class(k), *s, m, meetings[m], term, day, zone, zoneName));
+      ++file.Events;
+    }
   }
   // An empty calendar would be written and imported without a word while the
   // student's classes are nowhere in it.

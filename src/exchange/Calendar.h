@@ -22,7 +22,7 @@ Result<Term> MakeTerm(std::chrono::year_month_day first, std::chrono::year_month
 
 struct CalendarFile {
   std::string Text;  // UTF-8, CRLF line ends as RFC 5545 asks
-  int Events = 0;    // one weekly event per chosen section that meets in the term
+  int Events = 0;    // one weekly event per meeting of a chosen section that falls in the term
 };
 
 // The machine's time zone as a zoneinfo name ("Europe/Berlin"), from TZ,
@@ -30,11 +30,11 @@ struct CalendarFile {
 // or is UTC.
 std::string LocalZoneName();
 
-// An iCalendar file (RFC 5545) of the schedule: per chosen section one event
-// on its first meeting day on or after the term's first day, repeated weekly
-// on its days until the term's last day, SUMMARY "CODE name (section)",
-// DESCRIPTION the section's schedule text, a UID that depends only on the
-// section and the term. Times are in zone with its VTIMEZONE, or, when zone
+// An iCalendar file (RFC 5545) of the schedule: per meeting of a chosen
+// section one event on its first day on or after the term's first day,
+// repeated weekly on its days until the term's last day, SUMMARY "CODE name
+// (section)", DESCRIPTION the meeting's schedule text, a UID that depends
+// only on the section, the meeting's place among its meetings and the term. Times are in zone with its VTIMEZONE, or, when zone
 // is empty or unknown, in UTC as the C library's local time gives them.
 Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedule, const Term& term,
                                   std::string_view zone);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "model/ClockTime.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-enum Column : std::size_t { Code, Name, Credits, Must, Section, Start, End, Days, Schedule, ColumnCount };
+enum Column : std::size_t { Code, Name, Credits, Must, Section, Start, End, Days, Schedule, With, ColumnCount };
 
 // ---------------------------------------------------------------- writing
 
@@ -35,7 +37,7 @@ void AppendField(std::string& out, std::string_view utf8) {
   out += quoted;
 }
 
-void AppendRow(std::string& out, const std::array<std::string, ColumnCount>& fields) {
+void AppendRow(std::string& out, std::span<const std::string> fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ',';
     AppendField(out, fields[i]);
@@ -188,26 +190,57 @@ std::string Utf8ToCp437Shown(std::string_view utf8) {
 
 namespace {
 
-// Reads the rows into classes; the first fault ends the reading.
+// Every column a file may name: the nine of ClassCsvColumns, then the
+// optional "with".
+constexpr std::array<std::string_view, ColumnCount> kAllColumns = {
+    "code", "name", "credits", "must", "section", "start", "end", "days", "schedule", ClassCsvWithColumn};
+
+using RowText = std::array<std::string, ColumnCount>;
+
+// The items of a with field: the texts between its semicolons, blank ones
+// left out. Each is kept as written; blanks at its edges are dropped only
+// when it is matched against the classes.
+std::vector<std::string> WithItems(std::string_view field) {
+  std::vector<std::string> items;
+  for (std::size_t from = 0;;) {
+    const std::size_t semicolon = field.find(';', from);
+    const std::string_view item =
+        field.substr(from, semicolon == std::string_view::npos ? field.npos : semicolon - from);
+    if (item.find_first_not_of(" \t") != std::string_view::npos) items.emplace_back(item);
+    if (semicolon == std::string_view::npos) return items;
+    from = semicolon + 1;
+  }
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// Reads the rows into classes; the first fault ends the reading. Rows of one
+// code are one class, rows of one code and section number the meetings of
+// one section, wherever they stand; classes and sections keep the order of
+// their first rows.
 class TableReader {
  public:
   explicit TableReader(ClassCsvError& error) : error_(error) {}
 
   bool ReadHeader(const Row& row) {
-    order_.fill(ColumnCount);
+    order_.fill(NotNamed);
     for (std::size_t i = 0; i < row.size(); ++i) {
       const std::string name = LowerTrimmed(row[i].Text);
-      const auto known = std::find(ClassCsvColumns.begin(), ClassCsvColumns.end(), name);
-      if (known == ClassCsvColumns.end())
+      const auto known = std::find(kAllColumns.begin(), kAllColumns.end(), name);
+      if (known == kAllColumns.end())
         return Fail(row[i].Line, "", "the header names an unknown column \"" + row[i].Text + "\" (the columns are " +
                                          ColumnList() + ")");
-      const auto column = static_cast<std::size_t>(known - ClassCsvColumns.begin());
-      if (order_[column] != ColumnCount)
+      const auto column = static_cast<std::size_t>(known - kAllColumns.begin());
+      if (order_[column] != NotNamed)
         return Fail(row[i].Line, "", "the header names the column \"" + name + "\" twice");
       order_[column] = i;
     }
-    for (std::size_t column = 0; column < ColumnCount; ++column)
-      if (order_[column] == ColumnCount)
+    for (std::size_t column = 0; column < ClassCsvColumns.size(); ++column)
+      if (order_[column] == NotNamed)
         return Fail(row.empty() ? 1 : row.front().Line, "",
                     "the header has no column \"" + std::string(ClassCsvColumns[column]) + "\" (the columns are " +
                         ColumnList() + ")");
@@ -220,25 +253,53 @@ class TableReader {
     if (row.size() != width_)
       return Fail(line_, "", std::to_string(row.size()) + (row.size() == 1 ? " field" : " fields") +
                                  ", but the header has " + std::to_string(width_));
-    std::array<std::string, ColumnCount> text;
+    RowText text;
     for (std::size_t column = 0; column < ColumnCount; ++column) {
+      fieldLine_[column] = line_;
+      if (order_[column] == NotNamed) continue;  // no with column: no links
       const Field& f = row[order_[column]];
       auto cp437 = Utf8ToCp437(f.Text);
-      if (!cp437) return Fail(f.Line, ClassCsvColumns[column], cp437.Reason());
+      if (!cp437) return Fail(f.Line, kAllColumns[column], cp437.Reason());
       text[column] = std::move(*cp437);
       fieldLine_[column] = f.Line;
     }
     return AddRow(text);
   }
 
+  // The links, checked once every class and section is known.
+  bool CheckLinks() {
+    std::vector<std::pair<std::size_t, std::size_t>> linked;  // (class, section) in the order of their lines
+    for (std::size_t k = 0; k < classes_.size(); ++k)
+      for (std::size_t s = 0; s < classes_[k].Sections.size(); ++s)
+        if (!classes_[k].Sections[s].With.empty()) linked.emplace_back(k, s);
+    std::sort(linked.begin(), linked.end(), [&](const auto& a, const auto& b) {
+      return classes_[a.first].Sections[a.second].WithLine < classes_[b.first].Sections[b.second].WithLine;
+    });
+    for (const auto& [k, s] : linked)
+      if (!ResolveSection(k, s)) return false;
+    return true;
+  }
+
   ClassTable Take() { return std::move(table_); }
 
  private:
+  static constexpr std::size_t NotNamed = ColumnCount;
+
+  // What the reader keeps of a section beside its record.
+  struct SectionRows {
+    int Line = 0;                    // its first row
+    std::vector<std::string> With;   // the items of its with field
+    int WithLine = 0;
+  };
+  struct ClassRows {
+    int Line = 0;  // its first row
+    bool Sectionless = false;
+    std::map<std::string, std::size_t> SectionOf;  // section number to its place
+    std::vector<SectionRows> Sections;
+  };
+
   static std::string LowerTrimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
-    std::string out(s);
+    std::string out(Trimmed(s));
     for (char& ch : out)
       if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
     return out;
@@ -254,22 +315,22 @@ class TableReader {
     error_ = {line, std::string(column), std::move(why)};
     return false;
   }
-  bool Fail(Column column, std::string why) { return Fail(fieldLine_[column], ClassCsvColumns[column], std::move(why)); }
+  bool Fail(Column column, std::string why) { return Fail(fieldLine_[column], kAllColumns[column], std::move(why)); }
 
-  bool CheckLength(const std::array<std::string, ColumnCount>& text, Column column, int room) {
+  bool CheckLength(const RowText& text, Column column, int room) {
     if (text[column].size() <= static_cast<std::size_t>(room)) return true;
     return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is longer than " + std::to_string(room) +
                             " characters");
   }
 
-  bool ReadTime(const std::array<std::string, ColumnCount>& text, Column column, ClockTime& time) {
+  bool ReadTime(const RowText& text, Column column, ClockTime& time) {
     time = ParseCsvTime(text[column]);
     if (time != 0) return true;
-    if (text[column].empty()) return Fail(column, "a section needs its " + std::string(ClassCsvColumns[column]) + " time");
+    if (text[column].empty()) return Fail(column, "a section needs its " + std::string(kAllColumns[column]) + " time");
     return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is not a time (write it as 08:30 AM, 8:30PM or 13:30)");
   }
 
-  bool AddRow(const std::array<std::string, ColumnCount>& text) {
+  bool AddRow(const RowText& text) {
     for (auto [column, room] : {std::pair{Code, CourseCodeLength}, {Name, ClassNameLength},
                                 {Section, SectionNumberLength}, {Schedule, ScheduleTextLength}})
       if (!CheckLength(text, column, room)) return false;
@@ -287,52 +348,152 @@ class TableReader {
     c.Optional = must == "N" ? 1 : 0;
 
     const bool sectionless = text[Section].empty() && text[Start].empty() && text[End].empty() &&
-                             text[Days].empty() && text[Schedule].empty();
-    std::optional<SectionRecord> section;
-    if (!sectionless) {
-      if (text[Section].empty()) return Fail(Section, "a section needs a number");
-      SectionRecord s;
-      s.SectionNumber = text[Section];
-      s.ScheduleText = text[Schedule];
-      if (!ReadTime(text, Start, s.StartTime) || !ReadTime(text, End, s.EndTime)) return false;
-      if (MinuteIndex(s.EndTime) <= MinuteIndex(s.StartTime))
-        return Fail(End, FormatTime(s.EndTime) + " is not after the start, " + FormatTime(s.StartTime));
-      s.Days = ParseDays(text[Days]);
-      if (s.Days == 0)
-        return Fail(Days, text[Days].empty() ? "a section needs its days (for example MWF or TUTH)"
-                                             : "\"" + Cp437ToUtf8(text[Days]) +
-                                                   "\" is not a set of days (write them as M TU W TH F SA SU, "
-                                                   "for example MWF or TUTH)");
-      section = std::move(s);
-    }
-    return Place(std::move(c), std::move(section), sectionless);
+                             text[Days].empty() && text[Schedule].empty() && text[With].empty();
+    if (sectionless) return PlaceClass(std::move(c), nullptr, {});
+    if (text[Section].empty()) return Fail(Section, "a section needs a number");
+    SectionRecord s;
+    s.SectionNumber = text[Section];
+    s.ScheduleText = text[Schedule];
+    if (!ReadTime(text, Start, s.StartTime) || !ReadTime(text, End, s.EndTime)) return false;
+    if (MinuteIndex(s.EndTime) <= MinuteIndex(s.StartTime))
+      return Fail(End, FormatTime(s.EndTime) + " is not after the start, " + FormatTime(s.StartTime));
+    s.Days = ParseDays(text[Days]);
+    if (s.Days == 0)
+      return Fail(Days, text[Days].empty() ? "a section needs its days (for example MWF or TUTH)"
+                                           : "\"" + Cp437ToUtf8(text[Days]) +
+                                                 "\" is not a set of days (write them as M TU W TH F SA SU, "
+                                                 "for example MWF or TUTH)");
+    return PlaceClass(std::move(c), &s, WithItems(text[With]));
   }
 
-  // Adds the row to the class the previous row began, or begins a class.
-  bool Place(ClassRecord c, std::optional<SectionRecord> section, bool sectionless) {
-    const bool continues = !table_.Classes.empty() && table_.Classes.back().CourseCode == c.CourseCode;
-    if (!continues) {
-      if (const auto seen = firstLine_.find(c.CourseCode); seen != firstLine_.end())
-        return Fail(Code, "the rows of class \"" + Cp437ToUtf8(c.CourseCode) +
-                              "\" are not together (its first row is line " + std::to_string(seen->second) + ")");
+  std::string OfClass(const std::string& code) const {
+    return " of class \"" + Cp437ToUtf8(code) + "\" on line " + std::to_string(classes_[classOf_.at(code)].Line);
+  }
+
+  // Begins a class with the row, or checks the row's class fields against
+  // the class its code began.
+  bool PlaceClass(ClassRecord c, SectionRecord* section, std::vector<std::string> with) {
+    const auto seen = classOf_.find(c.CourseCode);
+    if (seen == classOf_.end()) {
       if (table_.Full()) return Fail(Code, "a 51st class; ClassPlan holds at most 50");
-      firstLine_.emplace(c.CourseCode, line_);
-      if (section) c.Sections.push_back(std::move(*section));
+      classOf_.emplace(c.CourseCode, table_.Classes.size());
+      classes_.push_back({line_, section == nullptr, {}, {}});
       table_.Classes.push_back(std::move(c));
-      lastSectionless_ = sectionless;
-      return true;
+      return section == nullptr || PlaceSection(table_.Classes.size() - 1, std::move(*section), std::move(with));
     }
-    ClassRecord& current = table_.Classes.back();
-    const std::string began = " of class \"" + Cp437ToUtf8(c.CourseCode) + "\" on line " +
-                              std::to_string(firstLine_[c.CourseCode]);
+    const std::size_t k = seen->second;
+    const ClassRecord& current = table_.Classes[k];
+    const std::string began = OfClass(c.CourseCode);
     if (current.ClassName != c.ClassName) return Fail(Name, "differs from the name" + began);
     if (current.Credits != c.Credits) return Fail(Credits, "differs from the credits" + began);
     if (current.Optional != c.Optional) return Fail(Must, "differs from the must column" + began);
-    if (sectionless || lastSectionless_)
+    if (section == nullptr && classes_[k].Sectionless) return Repeats(classes_[k].Line);
+    if (section == nullptr || classes_[k].Sectionless)
       return Fail(Section, "a class with more than one row needs a section in every row (see the row" + began + ")");
-    if (current.Sections.size() == MaxSections)
-      return Fail(Section, "more than " + std::to_string(MaxSections) + " sections in one class");
-    current.Sections.push_back(std::move(*section));
+    return PlaceSection(k, std::move(*section), std::move(with));
+  }
+
+  // Adds the row's meeting to the section of its number, or begins the section.
+  bool PlaceSection(std::size_t k, SectionRecord s, std::vector<std::string> with) {
+    ClassRows& rows = classes_[k];
+    SectionList& sections = table_.Classes[k].Sections;
+    const auto seen = rows.SectionOf.find(s.SectionNumber);
+    if (seen == rows.SectionOf.end()) {
+      if (sections.size() == MaxSections)
+        return Fail(Section, "more than " + std::to_string(MaxSections) + " sections in one class");
+      rows.SectionOf.emplace(s.SectionNumber, sections.size());
+      rows.Sections.push_back({line_, std::move(with), fieldLine_[With]});
+      meetingLines_.emplace(MeetingKey(k, s), line_);
+      sections.push_back(std::move(s));
+      return true;
+    }
+    SectionRows& section = rows.Sections[seen->second];
+    const auto sameItem = [](const std::string& a, const std::string& b) { return Trimmed(a) == Trimmed(b); };
+    if (!std::equal(with.begin(), with.end(), section.With.begin(), section.With.end(), sameItem))
+      return Fail(With, "differs from the with column of section \"" + Cp437ToUtf8(s.SectionNumber) +
+                            "\" of class \"" + Cp437ToUtf8(table_.Classes[k].CourseCode) + "\" on line " +
+                            std::to_string(section.Line));
+    if (const auto [at, added] = meetingLines_.emplace(MeetingKey(k, s), line_); !added) return Repeats(at->second);
+    sections[seen->second].MoreMeetings.push_back({s.ScheduleText, s.StartTime, s.EndTime, s.Days});
+    return true;
+  }
+
+  // A meeting as read, whatever form its times and days were written in.
+  static std::string MeetingKey(std::size_t k, const SectionRecord& s) {
+    return std::to_string(k) + '-' + std::to_string(MinuteIndex(s.StartTime)) + '-' +
+           std::to_string(MinuteIndex(s.EndTime)) + '-' + std::to_string(s.Days) + '-' + s.SectionNumber + '\0' +
+           s.ScheduleText;
+  }
+
+  bool Repeats(int earlier) {
+    error_ = {line_, "", "repeats line " + std::to_string(earlier), true};
+    return false;
+  }
+
+  bool FailWith(const SectionRows& rows, std::string why) {
+    return Fail(rows.WithLine, ClassCsvWithColumn, std::move(why));
+  }
+
+  // The class a with item's code names: the one of that code, else the one
+  // of that code without blanks at its edges.
+  std::optional<std::size_t> ClassNamed(std::string_view code) const {
+    if (const auto exact = classOf_.find(std::string(code)); exact != classOf_.end()) return exact->second;
+    std::optional<std::size_t> found;
+    for (std::size_t k = 0; k < table_.Classes.size(); ++k)
+      if (Trimmed(table_.Classes[k].CourseCode) == Trimmed(code)) {
+        if (found) return std::nullopt;  // two such classes: the item says not which
+        found = k;
+      }
+    return found;
+  }
+
+  std::optional<std::size_t> SectionNamed(std::size_t k, std::string_view number) const {
+    const ClassRows& rows = classes_[k];
+    if (const auto exact = rows.SectionOf.find(std::string(number)); exact != rows.SectionOf.end())
+      return exact->second;
+    std::optional<std::size_t> found;
+    const SectionList& sections = table_.Classes[k].Sections;
+    for (std::size_t s = 0; s < sections.size(); ++s)
+      if (Trimmed(sections[s].SectionNumber) == Trimmed(number)) {
+        if (found) return std::nullopt;
+        found = s;
+      }
+    return found;
+  }
+
+  bool ResolveSection(std::size_t k, std::size_t s) {
+    const SectionRows& rows = classes_[k].Sections[s];
+    SectionRecord& section = table_.Classes[k].Sections[s];
+    std::optional<std::size_t> other;
+    for (const std::string& item : rows.With) {
+      const std::string shown = "\"" + Cp437ToUtf8(std::string(Trimmed(item))) + "\"";
+      // The code may hold a "/" itself: the last split that names a class wins.
+      std::size_t slash = item.rfind('/');
+      if (slash == std::string::npos)
+        return FailWith(rows, shown + " does not name a section as CODE/SECTION (for example CS 101/01)");
+      std::optional<std::size_t> target;
+      for (std::size_t at = slash + 1; !target && at-- > 0;)
+        if (item[at] == '/' && (target = ClassNamed(std::string_view(item).substr(0, at)))) slash = at;
+      if (!target)
+        return FailWith(rows, shown + " names the class \"" + Cp437ToUtf8(std::string(Trimmed(item.substr(0, slash)))) +
+                                  "\", which is not in the file");
+      const ClassRecord& linked = table_.Classes[*target];
+      if (*target == k)
+        return FailWith(rows, shown + " names the section's own class (a section goes with sections of another class)");
+      if (other && *other != *target)
+        return FailWith(rows, shown + " names a second class beside \"" +
+                                  Cp437ToUtf8(table_.Classes[*other].CourseCode) +
+                                  "\" (a section goes with sections of one other class)");
+      other = target;
+      const auto named = SectionNamed(*target, std::string_view(item).substr(slash + 1));
+      if (!named)
+        return FailWith(rows, shown + ": class \"" + Cp437ToUtf8(linked.CourseCode) + "\" has no section \"" +
+                                  Cp437ToUtf8(std::string(Trimmed(item.substr(slash + 1)))) + "\"");
+      const SectionLink link{linked.CourseCode, linked.Sections[*named].SectionNumber};
+      if (std::find(section.Links.begin(), section.Links.end(), link) != section.Links.end())
+        return FailWith(rows, shown + " is named twice");
+      section.Links.push_back(link);
+    }
     return true;
   }
 
@@ -342,8 +503,10 @@ class TableReader {
   std::array<int, ColumnCount> fieldLine_{};
   int line_ = 0;
   ClassTable table_;
-  std::map<std::string, int> firstLine_;
-  bool lastSectionless_ = false;
+  std::map<std::string, std::size_t> classOf_;
+  std::vector<ClassRows> classes_;
+  // Each meeting read, and the line that gave it.
+  std::unordered_map<std::string, int> meetingLines_;
 };
 
 bool IsBlankRow(const Row& row) {
@@ -354,6 +517,7 @@ bool IsBlankRow(const Row& row) {
 
 std::string ClassCsvError::Message() const {
   std::string m = "line " + std::to_string(Line);
+  if (RunsOn) return m + " " + Why;
   if (!Column.empty()) m += ", column " + Column;
   return m + ": " + Why;
 }
@@ -373,26 +537,39 @@ ClockTime ParseCsvTime(std::string_view text) {
 }
 
 std::string EncodeClassCsv(const ClassTable& table) {
+  // The with column only when a section has links, so that a set without
+  // them is written as it always was.
+  bool links = false;
+  for (const ClassRecord& c : table.Classes)
+    for (const SectionRecord& s : c.Sections) links = links || !s.Links.empty();
   std::string out;
   std::array<std::string, ColumnCount> fields;
-  for (std::size_t i = 0; i < ColumnCount; ++i) fields[i] = ClassCsvColumns[i];
-  AppendRow(out, fields);
+  for (std::size_t i = 0; i < ColumnCount; ++i) fields[i] = kAllColumns[i];
+  const std::span<const std::string> row(fields.data(), links ? ColumnCount : ClassCsvColumns.size());
+  AppendRow(out, row);
   for (const ClassRecord& c : table.Classes) {
     fields[Code] = Cp437ToUtf8(c.CourseCode);
     fields[Name] = Cp437ToUtf8(c.ClassName);
     fields[Credits] = std::to_string(c.Credits);
     fields[Must] = c.Optional == 1 ? "N" : "Y";
     if (c.Sections.empty()) {
-      for (Column column : {Section, Start, End, Days, Schedule}) fields[column].clear();
-      AppendRow(out, fields);
+      for (Column column : {Section, Start, End, Days, Schedule, With}) fields[column].clear();
+      AppendRow(out, row);
     }
     for (const SectionRecord& s : c.Sections) {
       fields[Section] = Cp437ToUtf8(s.SectionNumber);
-      fields[Start] = FormatTime(s.StartTime);
-      fields[End] = FormatTime(s.EndTime);
-      fields[Days] = FormatDays(s.Days);
-      fields[Schedule] = Cp437ToUtf8(s.ScheduleText);
-      AppendRow(out, fields);
+      fields[With].clear();
+      for (const SectionLink& l : s.Links)
+        fields[With] +=
+            (fields[With].empty() ? "" : ";") + Cp437ToUtf8(l.CourseCode) + "/" + Cp437ToUtf8(l.SectionNumber);
+      // One row per meeting, each repeating the section's number and links.
+      for (const MeetingRecord& m : MeetingsOf(s)) {
+        fields[Start] = FormatTime(m.StartTime);
+        fields[End] = FormatTime(m.EndTime);
+        fields[Days] = FormatDays(m.Days);
+        fields[Schedule] = Cp437ToUtf8(m.ScheduleText);
+        AppendRow(out, row);
+      }
     }
   }
   return out;
@@ -411,5 +588,6 @@ std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& e
   if (!reader.ReadHeader(rows.front())) return std::nullopt;
   for (std::size_t i = 1; i < rows.size(); ++i)
     if (!reader.ReadRow(rows[i])) return std::nullopt;
+  if (!reader.CheckLinks()) return std::nullopt;
   return reader.Take();
 }

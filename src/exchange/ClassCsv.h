@@ -8,10 +8,15 @@
 #include "model/ClassTable.h"
 
 // A class set as CSV (RFC 4180, UTF-8): a header row naming the columns, then
-// one row per section; the rows of one class follow each other, and a class
-// without sections is one row whose section columns are empty.
+// one row per meeting of a section. Rows of one code are one class and rows
+// of one code and section number the meetings of one section, wherever they
+// stand; a class without sections is one row whose section columns are empty.
 inline constexpr std::array<std::string_view, 9> ClassCsvColumns = {
     "code", "name", "credits", "must", "section", "start", "end", "days", "schedule"};
+// The optional column after them: the sections of one other class that a
+// section goes with, "CS 101/01;CS 101/02", the same in every row of the
+// section. Written only when some section has links.
+inline constexpr std::string_view ClassCsvWithColumn = "with";
 
 // The classes as CSV text with "\n" line ends, the texts turned from CP437
 // into UTF-8, times as the program writes them ("08:30 AM").
@@ -23,7 +28,9 @@ struct ClassCsvError {
   int Line = 0;
   std::string Column;
   std::string Why;
-  // "line 4, column start: ..." or "line 1: ...".
+  // Why continues the line as one sentence: "line 7 repeats line 6".
+  bool RunsOn = false;
+  // "line 4, column start: ...", "line 1: ..." or "line 7 repeats line 6".
   std::string Message() const;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "formats/MeetingMinutes.h"
 #include "model/ClockTime.h"
 #include "base/Text.h"
 #include "search/OccupancyGrid.h"
@@ -70,10 +71,11 @@ Week WeekOf(const ClassTable& table, const Preferences& prefs, ScheduleRecord sc
     const SectionRecord* s = SectionOf(table, schedule, k);
     if (!s) continue;
     w.credits += table.Class(k).Credits;
-    const MinuteRange minutes = SectionMinutes(*s);  // as the rater counts them
-    const int start = minutes.First, end = std::max(start, minutes.Last);
     for (int d = 0; d <= lastDay; ++d) {
-      if (!(s->Days & (1u << d))) continue;
+      // Every meeting on the day, as the rater counts them.
+      const auto on = SectionIntervalsOnDay(*s, d);
+      if (on.empty()) continue;
+      const int start = on.front().first, end = on.back().second;
       const auto ud = static_cast<std::size_t>(d);
       if (!(w.used & (1u << d))) {
         w.used = static_cast<DaySet>(w.used | (1u << d));
@@ -83,7 +85,7 @@ Week WeekOf(const ClassTable& table, const Preferences& prefs, ScheduleRecord sc
         w.first[ud] = std::min(w.first[ud], start);
         w.last[ud] = std::max(w.last[ud], end);
       }
-      w.busy[ud] += end - start;
+      for (const auto& [a, b] : on) w.busy[ud] += b - a;
     }
   }
   w.classDays = std::popcount(static_cast<unsigned>(w.used));

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/MeetingMinutes.h"
 #include "model/ClockTime.h"
 #include "model/SectionLine.h"
 #include "base/Text.h"
@@ -58,6 +59,10 @@ void AppendTimeLabel(std::string& row, int minute) {
   row += Vertical;
 }
 
+// The days the timetable draws: only the two forms exist, and any LastDay
+// other than 6 draws the five weekdays.
+int TimetableDayCount(const Preferences& prefs) { return prefs.LastDay == 6 ? 7 : 5; }
+
 // GraphStart moved on by the given whole hours, keeping its minutes.
 ClockTime HoursLater(ClockTime start, int hours) { return TimeAtMinute(MinuteIndex(start) + 60 * hours); }
 
@@ -69,6 +74,10 @@ std::string ScheduleHeading(std::uint64_t number, std::uint64_t count) {
 
 void WriteScheduleList(TextOutput& out, ScheduleRecord schedule, const ClassTable& table) {
   ScheduleWriter(table).List(out, schedule);
+}
+
+void WriteScheduleList(TextOutput& out, ScheduleRecord schedule, const ClassTable& table, const Preferences& prefs) {
+  ScheduleWriter(table).List(out, schedule, prefs);
 }
 
 void WriteTimetable(TextOutput& out, ScheduleRecord schedule, const ClassTable& table, const Preferences& prefs,
@@ -89,10 +98,12 @@ const ScheduleWriter::SectionText& ScheduleWriter::Text(int k, std::size_t secti
   const SectionRecord& s = c.Sections[section];
   t.ListLines = "  " + PadLeft(c.CourseCode, 10) + "    " + c.ClassName + '\n' + std::string(11, ' ') +
                 SectionColumns(s) + '\n';
-  const MinuteRange r = SectionMinutes(s);
-  t.From = r.First - Tolerance;
-  t.To = r.Last + Tolerance;
-  t.Days = s.Days;
+  for (const MeetingRecord& m : s.MoreMeetings) t.ListLines += std::string(11, ' ') + MeetingColumns(m) + '\n';
+  for (const MeetingRecord& m : MeetingsOf(s)) {
+    const MinuteRange r = MinutesOfMeeting(m);
+    t.Meetings.push_back({r.First - Tolerance, r.Last + Tolerance, m.Days});
+    t.Days |= m.Days;
+  }
   t.Ready = true;
   return t;
 }
@@ -138,15 +149,26 @@ void ScheduleWriter::Heading(TextOutput& out, std::uint64_t number, std::uint64_
   out.Write(buffer_);
 }
 
-void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule) {
+void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule) { WriteList(out, schedule, DaysUpTo(6)); }
+
+void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule, const Preferences& prefs) {
+  WriteList(out, schedule, DaysUpTo(TimetableDayCount(prefs) - 1));
+}
+
+void ScheduleWriter::WriteList(TextOutput& out, ScheduleRecord schedule, DaySet shownDays) {
   buffer_.clear();
   long total = 0;
+  DaySet days = 0;
   for (int k = 1; k <= table_.ClassCount(); ++k) {
     const SectionRecord* s = SectionOf(table_, schedule, k);
     if (s == nullptr) continue;
     total += table_.Class(k).Credits;
-    buffer_ += Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data())).ListLines;
+    const SectionText& t = Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data()));
+    buffer_ += t.ListLines;
+    days |= t.Days;
   }
+  if (const DaySet hidden = days & static_cast<DaySet>(~shownDays); hidden != 0)
+    buffer_ += "  meets on " + FormatDays(hidden) + ": not shown in the timetable\n";
   buffer_ += "\nTotal credits: ";
   char digits[24];
   buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, total).ptr);
@@ -156,8 +178,7 @@ void ScheduleWriter::List(TextOutput& out, ScheduleRecord schedule) {
 
 void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const Preferences& prefs,
                                DisplaySettings& display, int screenRows) {
-  // Only the two forms exist; any LastDay other than 6 draws the five days.
-  const int days = prefs.LastDay == 6 ? 7 : 5;
+  const int days = TimetableDayCount(prefs);
   buffer_.clear();
   buffer_ += Frame(days, 0);
   buffer_ += Frame(days, 1);
@@ -176,16 +197,18 @@ void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const P
   const int rowsPerHour = usable / std::max(span, 1);
   const int step = std::max(60 / rowsPerHour, MinimumStep);
 
-  // The sections of this schedule with their codes cut to a cell.
+  // The meetings of this schedule's sections with their codes cut to a cell.
   placed_.clear();
   for (int k = 1; k <= table_.ClassCount(); ++k) {
     const SectionRecord* s = SectionOf(table_, schedule, k);
     if (s == nullptr) continue;
-    placed_.push_back({&Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data())),
-                       std::string_view(table_.Class(k).CourseCode).substr(0, CellWidth)});
+    const std::string_view code = std::string_view(table_.Class(k).CourseCode).substr(0, CellWidth);
+    for (const Shown& m : Text(k, static_cast<std::size_t>(s - table_.Class(k).Sections.data())).Meetings)
+      placed_.push_back({&m, code});
   }
   // One time row: the label, the empty cells, then the code of every section
-  // shown at that minute laid over each of its days' cells.
+  // with a meeting shown at that minute laid over each of the meeting's days'
+  // cells.
   for (int i = (first + step - 1) / step * step; i <= last; i += step) {
     const std::size_t row = buffer_.size();
     AppendTimeLabel(buffer_, i);
@@ -194,9 +217,9 @@ void ScheduleWriter::Timetable(TextOutput& out, ScheduleRecord schedule, const P
       buffer_ += Vertical;
     }
     for (const Placed& p : placed_) {
-      if (i < p.Text->From || i > p.Text->To) continue;
+      if (i < p.Meeting->From || i > p.Meeting->To) continue;
       for (int d = 0; d < days; ++d)
-        if (p.Text->Days & (1 << d))
+        if (p.Meeting->Days & (1 << d))
           buffer_.replace(row + static_cast<std::size_t>(10 * d + 9), p.Code.size(), p.Code);
     }
     buffer_ += '\n';

@@ -103,3 +103,37 @@ Result<DecodedClass> DecodeClassRecord(std::span<const std::uint8_t> b) {
   out.HasSections = LinkSet(&b[60]);
   return out;
 }
+
+MeetingBytes EncodeMeetingRecord(const MeetingRecord& m) {
+  MeetingBytes b{};
+  PutShortString(&b[0], ScheduleTextLength, m.ScheduleText);
+  PutReal48(&b[21], m.StartTime);
+  PutReal48(&b[27], m.EndTime);
+  b[33] = m.Days;
+  return b;
+}
+
+Result<MeetingRecord> DecodeMeetingRecord(std::span<const std::uint8_t> b) {
+  if (b.size() < MeetingRecordSize) return Failure{"a meeting record is cut short"};
+  auto text = GetShortString(&b[0], ScheduleTextLength);
+  if (!text) return Failure{"a meeting record holds a text longer than its field"};
+  MeetingRecord m{*text, DecodeReal48(&b[21]), DecodeReal48(&b[27]), b[33]};
+  if (!IsStoredTimeValid(m.StartTime) || !IsStoredTimeValid(m.EndTime))
+    return Failure{"a meeting record holds a time that is not a time of day"};
+  return m;
+}
+
+LinkBytes EncodeLinkRecord(const SectionLink& l) {
+  LinkBytes b{};
+  PutShortString(&b[0], CourseCodeLength, l.CourseCode);
+  PutShortString(&b[11], SectionNumberLength, l.SectionNumber);
+  return b;
+}
+
+Result<SectionLink> DecodeLinkRecord(std::span<const std::uint8_t> b) {
+  if (b.size() < LinkRecordSize) return Failure{"a link record is cut short"};
+  auto code = GetShortString(&b[0], CourseCodeLength);
+  auto number = GetShortString(&b[11], SectionNumberLength);
+  if (!code || !number) return Failure{"a link record holds a text longer than its field"};
+  return SectionLink{*code, *number};
+}

@@ -30,6 +30,12 @@ bool LinkSet(const std::uint8_t* at);
 // minutes 0 to 59).
 bool IsStoredTimeValid(double t);
 
+// A meeting after a section's first: the section record's schedule text,
+// times and days (21 + 6 + 6 + 1 bytes); a link: a course code and a
+// section number as short strings (11 + 5 bytes).
+inline constexpr std::size_t MeetingRecordSize = 34;
+inline constexpr std::size_t LinkRecordSize = 16;
+
 using SectionBytes = std::array<std::uint8_t, SectionRecordSize>;
 using ClassBytes = std::array<std::uint8_t, ClassRecordSize>;
 
@@ -49,3 +55,12 @@ struct DecodedClass {
   bool HasSections = false;
 };
 Result<DecodedClass> DecodeClassRecord(std::span<const std::uint8_t> bytes);
+
+using MeetingBytes = std::array<std::uint8_t, MeetingRecordSize>;
+using LinkBytes = std::array<std::uint8_t, LinkRecordSize>;
+MeetingBytes EncodeMeetingRecord(const MeetingRecord& meeting);
+// bytes must hold MeetingRecordSize bytes.
+Result<MeetingRecord> DecodeMeetingRecord(std::span<const std::uint8_t> bytes);
+LinkBytes EncodeLinkRecord(const SectionLink& link);
+// bytes must hold LinkRecordSize bytes.
+Result<SectionLink> DecodeLinkRecord(std::span<const std::uint8_t> bytes);

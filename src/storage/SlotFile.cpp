@@ -5,6 +5,7 @@
 #include "storage/AtomicFile.h"
 #include "storage/FileRead.h"
 #include "storage/Records.h"
+#include "storage/SlotCompanion.h"
 
 std::string SlotFileName(int k) { return "SCHED" + std::to_string(k - 1) + ".DAT"; }
 
@@ -56,7 +57,7 @@ Result<ClassRecord> DecodeClassAt(std::span<const std::uint8_t> bytes, std::size
 Result<SlotContents> DecodeSlotFile(std::span<const std::uint8_t> bytes) {
   auto description = DecodeSlotHeader(bytes);
   if (!description) return Failure{description.Reason()};
-  SlotContents contents{std::move(*description), {}};
+  SlotContents contents{std::move(*description), {}, {}};
   std::size_t pos = SlotHeaderSize;
   while (pos < bytes.size()) {
     if (contents.Classes.size() == MaxClasses) return Failure{"the file holds more than 50 classes"};
@@ -78,25 +79,98 @@ SlotHeader ReadSlotHeader(const std::filesystem::path& path) {
   return {SlotState::Present, *description, {}};
 }
 
-Result<SlotContents> ReadSlotFile(const std::filesystem::path& path) {
-  // Larger than the most a sound file can hold: refused before it is read,
-  // so a stray huge file costs no memory.
-  constexpr std::size_t kLargest = SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
+namespace {
+
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+// A whole file, refused unread when it is larger than largest; a failed
+// read is a reason like any other.
+Result<std::string> ReadWhole(const std::filesystem::path& path, std::size_t largest, std::string_view tooLarge) {
   const std::string name = path.filename().string();
-  const FileContents read = ReadFileBounded(path, kLargest);
-  if (!read) {
-    switch (read.Failure->What) {
-      case FileReadFailure::Kind::Missing:
-      case FileReadFailure::Kind::NotOrdinary: return Failure{name + " is no longer there"};
-      case FileReadFailure::Kind::TooLarge: return Failure{name + " is too large for a slot file"};
-      case FileReadFailure::Kind::Failed: return Failure{read.Failure->Describe(name)};
-    }
+  FileContents read = ReadFileBounded(path, largest);
+  if (read) return std::move(read.Bytes);
+  switch (read.Failure->What) {
+    case FileReadFailure::Kind::Missing:
+    case FileReadFailure::Kind::NotOrdinary: return Failure{name + " is no longer there"};
+    case FileReadFailure::Kind::TooLarge: return Failure{name + " is too large for " + std::string(tooLarge)};
+    case FileReadFailure::Kind::Failed: break;
   }
-  return DecodeSlotFile(std::span(reinterpret_cast<const std::uint8_t*>(read.Bytes.data()), read.Bytes.size()));
+  return Failure{read.Failure->Describe(name)};
+}
+
+// Larger than the most a sound slot file can hold: refused before it is
+// read, so a stray huge file costs no memory.
+constexpr std::size_t kLargestSlot =
+    SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
+// Room for two generations of a meeting or two for every section a slot can
+// hold; a companion larger than this is taken as damaged.
+constexpr std::size_t kLargestCompanion = 256u * 1024 * 1024;
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// The companion's extras for the slot file slotBytes, or why not.
+Result<SlotExtras> CompanionFor(const std::filesystem::path& companion, std::span<const std::uint8_t> slotBytes,
+                                const std::filesystem::path& slot) {
+  const std::string name = companion.filename().string();
+  auto bytes = ReadWhole(companion, kLargestCompanion, "a file of further meetings");
+  if (!bytes) return Failure{name + " is damaged (" + bytes.Reason() + ")"};
+  auto generations = DecodeCompanion(AsBytes(*bytes));
+  if (!generations) return Failure{name + " is damaged (" + generations.Reason() + ")"};
+  for (SlotExtras& g : *generations)
+    if (ExtrasFit(g, slotBytes)) return std::move(g);
+  return Failure{name + " was saved with another " + slot.filename().string()};
+}
+
+}  // namespace
+
+Result<SlotContents> ReadSlotFile(const std::filesystem::path& path) {
+  auto bytes = ReadWhole(path, kLargestSlot, "a slot file");
+  if (!bytes) return Failure{bytes.Reason()};
+  auto contents = DecodeSlotFile(AsBytes(*bytes));
+  if (!contents) return contents;
+  const std::filesystem::path companion = CompanionPath(path);
+  if (!Exists(companion)) return contents;
+  auto extras = CompanionFor(companion, AsBytes(*bytes), path);
+  if (!extras) {
+    contents->CompanionNote = extras.Reason();
+  } else if (const Result<> applied = ApplyExtras(*extras, contents->Classes); !applied) {
+    contents->CompanionNote = companion.filename().string() + " is damaged (" + applied.Reason() + ")";
+  }
+  return contents;
 }
 
 Result<> WriteSlotFile(const std::filesystem::path& path, std::string_view description, const ClassTable& table) {
-  const auto failure = WriteFileAtomically(path, EncodeSlotFile(description, table));
-  if (failure) return Failure{failure->Describe(path.filename().string())};
+  const std::vector<std::uint8_t> bytes = EncodeSlotFile(description, table);
+  const std::filesystem::path companion = CompanionPath(path);
+  const bool extras = HasMeetingsOrLinks(table);
+  const bool hadCompanion = Exists(companion);
+  if (extras || hadCompanion) {
+    // The new generation first, then the one the slot file on disk still
+    // needs should this save stop before the slot file is replaced. A set
+    // without extras writes an empty generation, so that the slot file it
+    // is about to write is never taken for a stranger before the companion
+    // goes.
+    std::vector<SlotExtras> generations = {ExtrasOf(table, bytes)};
+    if (hadCompanion && Exists(path)) {
+      auto old = ReadWhole(path, kLargestSlot, "a slot file");
+      if (old && !ExtrasFit(generations.front(), AsBytes(*old)))
+        if (auto kept = CompanionFor(companion, AsBytes(*old), path)) generations.push_back(std::move(*kept));
+    }
+    // Without extras the empty generation only spares a cut-off save a false
+    // report, so a companion that cannot be written does not stop the save.
+    if (const auto failure = WriteFileAtomically(companion, EncodeCompanion(generations)); failure && extras)
+      return Failure{failure->Describe(companion.filename().string())};
+  }
+  if (const auto failure = WriteFileAtomically(path, bytes))
+    return Failure{failure->Describe(path.filename().string())};
+  if (!extras && hadCompanion) {
+    std::error_code ec;
+    std::filesystem::remove(companion, ec);  // if it stays, its empty generation fits and changes nothing
+  }
   return {};
 }

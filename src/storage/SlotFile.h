@@ -27,6 +27,10 @@ std::vector<std::uint8_t> EncodeSlotFile(std::string_view description, const Cla
 struct SlotContents {
   std::string Description;
   std::vector<ClassRecord> Classes;
+  // Why the companion file's further meetings and links were not restored
+  // ("SCHED3.MTG is damaged (its check sum does not match)"); empty when
+  // they were, or when the slot has no companion.
+  std::string CompanionNote;
 };
 
 // The description in a header of at least SlotHeaderSize bytes; a one-line
@@ -43,9 +47,14 @@ struct SlotHeader {
 };
 // Reads only the header: a missing or non-regular file is Missing.
 SlotHeader ReadSlotHeader(const std::filesystem::path& path);
-// Reads and checks the whole file.
+// Reads and checks the whole file, then the further meetings and links of
+// its companion file (SlotCompanion.h) when that belongs to these bytes. A
+// companion that is damaged or belongs to other bytes is left out and named
+// in CompanionNote; the slot's own records are restored all the same.
 Result<SlotContents> ReadSlotFile(const std::filesystem::path& path);
 // Writes a temporary file beside path and renames it over path, so the slot
-// holds either its old contents or the new ones. A one-line reason on
+// holds either its old contents or the new ones. A set with further meetings
+// or links first gets its companion file written the same way; a set
+// without them removes a companion left from before. A one-line reason on
 // failure; no temporary file is left behind.
 Result<> WriteSlotFile(const std::filesystem::path& path, std::string_view description, const ClassTable& table);

@@ -342,3 +342,22 @@ TEST_F(PromptFixture, RefusedNamesAskAgainWithTheCallersDefault) {
 }
 
 }  // namespace
+
+// Tab ends the field that takes it as Enter would, keeping the text and
+// ending the line, and says so; Shift+Tab and the other fields go on.
+TEST_F(PromptFixture, TabEndsTheFieldThatTakesIt) {
+  keys.Type("b7").Press(BiosKey{0, 0x0F}).Type("\t");
+  bool tabbed = false;
+  EXPECT_EQ(AskFieldOrTab(con, "Room: ", "", 20, FieldKind::UpperText, tabbed), "B7");
+  EXPECT_TRUE(tabbed);
+  EXPECT_EQ(Row(1), "Room: B7");
+  EXPECT_EQ(con.CursorRow(), 2);
+
+  keys.Type("\b8\r");
+  EXPECT_EQ(AskFieldOrTab(con, "Room: ", "B7", 20, FieldKind::UpperText, tabbed), "B8");
+  EXPECT_FALSE(tabbed);
+
+  keys.Type("c\tD\r");
+  EXPECT_EQ(AskField(con, "Room: ", "", 20, FieldKind::UpperText), "CD");
+  EXPECT_EQ(keys.KeysLeft(), 0u);
+}

@@ -178,3 +178,65 @@ TEST(Calendar, ATermInWhichNoClassMeetsIsRefused) {
   ASSERT_FALSE(cal);
   EXPECT_EQ(cal.Reason(), "no class of this timetable meets between 2026-09-13 and 2026-09-13");
 }
+
+namespace {
+
+// CS101's section 01 also meets for a lab on Thursdays and on Saturday mornings.
+ClassTable ClassesMeetingMoreThanOnce() {
+  ClassTable t = Classes();
+  t.Classes[0].Sections[0].MoreMeetings = {{"LAB 4", At(14, 0), At(15, 50), Thu}, {"", At(9, 0), At(9, 50), Sat}};
+  return t;
+}
+
+std::string UidOf(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
+  return fields.size() > 5 ? fields[5] : "";
+}
+
+}  // namespace
+
+TEST(Calendar, EveryMeetingIsAWeeklyEventOfItsOwnFromItsOwnFirstDay) {
+  TempDir dir;
+  const Term term = FallTerm();
+  const auto cal = MakeCalendar(ClassesMeetingMoreThanOnce(), ScheduleRecord(kChosen), term, "America/New_York");
+  ASSERT_TRUE(cal) << cal.Reason();
+  EXPECT_EQ(cal->Events, 5);
+  const auto lines = ReadBack(dir, cal->Text);
+  ASSERT_EQ(lines.size(), 6u) << cal->Text;
+  const struct {
+    std::string head;
+    std::string tail;
+  } expected[] = {
+      {"CS101 Intro to Programming (01)|2026-09-02 08:30|-1 day, 20:00:00|09:20|LEC A|",
+       std::to_string(Meetings(term, Mon | Wed | Fri)) + "|2026-09-02|2026-12-18|MWF|America/New_York|08:30"},
+      {"CS101 Intro to Programming (01)|2026-09-03 14:00|-1 day, 20:00:00|15:50|LAB 4|",
+       std::to_string(Meetings(term, Thu)) + "|2026-09-03|2026-12-17|R|America/New_York|14:00"},
+      {"CS101 Intro to Programming (01)|2026-09-05 09:00|-1 day, 20:00:00|09:50||",
+       std::to_string(Meetings(term, Sat)) + "|2026-09-05|2026-12-12|S|America/New_York|09:00"},
+      {"MA201 Calculus II (2)|2026-09-01 13:00|", "|2026-09-01|2026-12-17|TR|America/New_York|13:00"},
+      {"ART1 ", "|2026-09-05|2026-12-12|S|America/New_York|10:00"},
+  };
+  std::set<std::string> uids;
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::string& line = lines[i + 1];
+    EXPECT_EQ(line.substr(0, expected[i].head.size()), expected[i].head) << line;
+    EXPECT_TRUE(line.ends_with(expected[i].tail)) << line;
+    uids.insert(UidOf(line));
+  }
+  EXPECT_EQ(uids.size(), 5u);
+  // The first meeting keeps the UID a section that meets once has; the later
+  // ones keep theirs from one run to the next.
+  const auto once = MakeCalendar(Classes(), ScheduleRecord(kChosen), term, "America/New_York");
+  EXPECT_NE(once->Text.find("UID:" + UidOf(lines[1])), std::string::npos);
+  const auto again = MakeCalendar(ClassesMeetingMoreThanOnce(), ScheduleRecord(kChosen), term, "America/New_York");
+  for (const std::string& uid : uids) EXPECT_NE(again->Text.find("UID:" + uid), std::string::npos) << uid;
+  // A term of one Thursday: CS101's lab falls in it, its lecture does not.
+  const auto thursday = MakeCalendar(ClassesMeetingMoreThanOnce(), ScheduleRecord(kChosen),
+                                     *ParseTerm("2026-09-03..2026-09-03"), "America/New_York");
+  ASSERT_TRUE(thursday) << thursday.Reason();
+  EXPECT_EQ(thursday->Events, 2);  // the lab and MA201
+  EXPECT_NE(thursday->Text.find("DESCRIPTION:LAB 4"), std::string::npos);
+  EXPECT_EQ(thursday->Text.find("LEC A"), std::string::npos);
+}

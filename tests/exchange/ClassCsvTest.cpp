@@ -120,8 +120,6 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
       {kHeader + std::string("B1,Beta,3,Y,1,,9:50AM,M,\n"), "line 2, column start: a section needs its start time"},
       {kHeader + std::string("B1,Beta,3,Y,,9:00AM,9:50AM,M,\n"), "line 2, column section: a section needs a number"},
       {fifty_one, "line 52, column code: a 51st class; ClassPlan holds at most 50"},
-      {kHeader + ok + "B1,Beta,3,Y,,,,,\n" + "A1,Alpha,3,Y,2,9:00AM,9:50AM,TU,\n",
-       "line 4, column code: the rows of class \"A1\" are not together (its first row is line 2)"},
       {kHeader + ok + "A1,Alpha,4,Y,2,9:00AM,9:50AM,TU,\n",
        "line 3, column credits: differs from the credits of class \"A1\" on line 2"},
       {kHeader + ok + "A1,Alpha,3,Y,,,,,\n",
@@ -192,4 +190,126 @@ TEST(ClassCsv, TheExampleFileOfTheReadmeImports) {
   EXPECT_EQ(t.Class(3).ClassName, "Fran\x87" "ais pour d\x82" "butants");
   EXPECT_EQ(t.Class(3).Sections.at(0).ScheduleText, "ROOM 12, \"B\"");
   EXPECT_TRUE(t.Class(4).Sections.empty());
+}
+
+namespace {
+
+constexpr const char* kWithHeader = "code,name,credits,must,section,start,end,days,schedule,with\n";
+
+ClassRecord LabClass() {
+  SectionRecord a = Section(At(14, 0), At(16, 50), Thu, "1A");
+  a.Links = {{"CS 101", "01"}};
+  SectionRecord b = Section(At(14, 0), At(16, 50), Fri, "2A", "LAB");
+  b.Links = {{"CS 101", "02"}, {"CS 101", "01"}};
+  return Class("CS 101L", {a, b}, {.Name = "Lab", .Credits = 1});
+}
+
+}  // namespace
+
+TEST(ClassCsv, RowsOfOneCodeAndSectionAreTheMeetingsOfOneSectionWithItsLinks) {
+  const ClassTable t = Decode(std::string(kWithHeader) +
+                              "CS 101L,Lab,1,Y,1A,2:00PM,4:50PM,TH,,CS 101/01\n"
+                              "CS 101,Intro,4,Y,01,10:00AM,10:50AM,MWF,LEC,\n"
+                              "CS 101L,Lab,1,Y,2A,2:00PM,4:50PM,F,LAB, CS 101/02 ;CS 101/01;\n"
+                              "CS 101,Intro,4,Y,02,1:00PM,1:50PM,MWF,,\n"
+                              "CS 101,Intro,4,Y,01,2:00PM,3:50PM,TH,LAB ROOM,\n"
+                              "CS 101,Intro,4,Y,01,9:00AM,9:50AM,TU,,\n");
+  ASSERT_EQ(t.ClassCount(), 2);
+  EXPECT_EQ(t.Class(1), LabClass());
+  SectionRecord first = Section(At(10, 0), At(10, 50), Mon | Wed | Fri, "01", "LEC");
+  first.MoreMeetings = {{"LAB ROOM", At(14, 0), At(15, 50), Thu}, {"", At(9, 0), At(9, 50), Tue}};
+  EXPECT_EQ(t.Class(2), Class("CS 101", {first, Section(At(13, 0), At(13, 50), Mon | Wed | Fri, "02")},
+                              {.Name = "Intro", .Credits = 4}));
+}
+
+TEST(ClassCsv, FileFormsOfMeetingsAndLinksAndTheRowsTheyExportAs) {
+  const std::string lab = "L,Lab,1,Y,1,2:00PM,3:00PM,F,", labOut = "L,Lab,1,Y,1,02:00 PM,03:00 PM,F,";
+  const struct {
+    std::string file;
+    std::string exported;  // after the header
+  } cases[] = {
+      // A section that meets twice, its rows apart; classes in the order of their first rows.
+      {std::string(kHeader) + "FR 211,French,3,Y,A3,11:00AM,11:50AM,MF,\nB,Beta,2,N,,,,,\n"
+                              "FR 211,French,3,Y,A3,11:00AM,12:20PM,TUTH,\n",
+       "FR 211,French,3,Y,A3,11:00 AM,11:50 AM,MF,\nFR 211,French,3,Y,A3,11:00 AM,12:20 PM,TUTH,\nB,Beta,2,N,,,,,\n"},
+      // The rows of a class need not follow each other.
+      {std::string(kHeader) +
+           "A1,Alpha,3,Y,1,9:00AM,9:50AM,MWF,R1\nB1,Beta,3,Y,,,,,\nA1,Alpha,3,Y,2,9:00AM,9:50AM,TU,\n",
+       "A1,Alpha,3,Y,1,09:00 AM,09:50 AM,MWF,R1\nA1,Alpha,3,Y,2,09:00 AM,09:50 AM,TU,\nB1,Beta,3,Y,,,,,\n"},
+      // Two meetings at the same times in two rooms are two meetings.
+      {std::string(kHeader) + "A1,Alpha,3,Y,1,9:00AM,9:50AM,M,R1\nA1,Alpha,3,Y,1,9:00AM,9:50AM,M,R2\n",
+       "A1,Alpha,3,Y,1,09:00 AM,09:50 AM,M,R1\nA1,Alpha,3,Y,1,09:00 AM,09:50 AM,M,R2\n"},
+      // An empty with column: no links, and the export has no with column.
+      {std::string(kWithHeader) + "A1,Alpha,3,Y,1,9:00AM,9:50AM,M,,\nB1,Beta,3,Y,,,,,,\n",
+       "A1,Alpha,3,Y,1,09:00 AM,09:50 AM,M,\nB1,Beta,3,Y,,,,,\n"},
+      // with in any place of the header; blanks around a code or number;
+      // the links are written as the classes spell them, on every row.
+      {"with,code,name,credits,must,section,start,end,days,schedule\n"
+       "\"CS 101 / 01 \",L,Lab,1,Y,1,2:00PM,3:00PM,F,\n\" CS 101 / 01\",L,Lab,1,Y,1,2:00PM,3:00PM,M,\n"
+       ",CS 101,Intro,4,Y,01,10:00AM,10:50AM,MWF,\n",
+       labOut + ",CS 101/01\nL,Lab,1,Y,1,02:00 PM,03:00 PM,M,,CS 101/01\n"
+                "CS 101,Intro,4,Y,01,10:00 AM,10:50 AM,MWF,,\n"},
+      // A code holding "/" is found by its last split that names a class.
+      {std::string(kWithHeader) + lab + ",CS/MA/1\nCS/MA,Both,4,Y,1,10:00AM,10:50AM,MWF,,\n",
+       labOut + ",CS/MA/1\nCS/MA,Both,4,Y,1,10:00 AM,10:50 AM,MWF,,\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string csv = EncodeClassCsv(Decode(c.file));
+    const std::string header = c.exported.find(",CS") != std::string::npos ? kWithHeader : kHeader;  // a link
+    EXPECT_EQ(csv, header + c.exported) << c.file;
+    EXPECT_EQ(EncodeClassCsv(Decode(csv)), csv);
+  }
+}
+
+TEST(ClassCsv, RefusesRepeatedRowsDisagreeingMeetingsAndLinksToNothing) {
+  const std::string lec = "CS 101,Intro,4,Y,01,10:00AM,10:50AM,MWF,\n";
+  const std::string lab = "L,Lab,1,Y,1A,2:00PM,3:00PM,F,,";
+  const struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {kHeader + lec + "B,Beta,2,N,,,,,\n" + lec, "line 4 repeats line 2"},
+      // The same meeting written another way is a repeat as well.
+      {kHeader + lec + "CS 101,Intro,4,Y,01,10:00,10:50 am,FWM,\n", "line 3 repeats line 2"},
+      {kHeader + std::string("B,Beta,2,N,,,,,\n\nB,Beta,2,N,,,,,\n"), "line 4 repeats line 2"},
+      {kHeader + lec + "CS 101,Intro,3,Y,01,2:00PM,3:00PM,TH,\n",
+       "line 3, column credits: differs from the credits of class \"CS 101\" on line 2"},
+      {kWithHeader + lab + "CS 101/01\n" + lec.substr(0, lec.size() - 1) + ",\n" + lab + "\n",
+       "line 4, column with: differs from the with column of section \"1A\" of class \"L\" on line 2"},
+      {kWithHeader + lab + "CS 102/01\n" + lec.substr(0, lec.size() - 1) + ",\n",
+       "line 2, column with: \"CS 102/01\" names the class \"CS 102\", which is not in the file"},
+      {kWithHeader + lec.substr(0, lec.size() - 1) + ",\n" + lab + "CS 101/01;CS 101/03\n",
+       "line 3, column with: \"CS 101/03\": class \"CS 101\" has no section \"03\""},
+      {kWithHeader + lab + "L/1A\n", "line 2, column with: \"L/1A\" names the section's own class (a section goes "
+                                     "with sections of another class)"},
+      {kWithHeader + lab + "CS 101/01;B/1\n" + lec.substr(0, lec.size() - 1) + ",\nB,Beta,2,N,1,8:00,9:00,M,,\n",
+       "line 2, column with: \"B/1\" names a second class beside \"CS 101\" (a section goes with sections of one "
+       "other class)"},
+      {kWithHeader + lab + "CS 101\n", "line 2, column with: \"CS 101\" does not name a section as CODE/SECTION "
+                                       "(for example CS 101/01)"},
+      {kWithHeader + lec.substr(0, lec.size() - 1) + ",\n" + lab + "CS 101/01; CS 101/01\n",
+       "line 3, column with: \"CS 101/01\" is named twice"},
+      {kWithHeader + std::string("B,Beta,2,N,,,,,,CS 101/01\n"), "line 2, column section: a section needs a number"},
+  };
+  for (const auto& c : cases) {
+    ClassCsvError error;
+    EXPECT_FALSE(DecodeClassCsv(c.file, error).has_value()) << c.file;
+    EXPECT_EQ(error.Message(), c.message) << c.file;
+  }
+}
+
+TEST(ClassCsv, MeetingsAndLinksRoundTripExactly) {
+  ClassTable t = VariedClasses();
+  t.Classes[0].CourseCode = "CS 101";
+  t.Classes[0].Sections[1].SectionNumber = "02";
+  t.Classes[0].Sections[0].SectionNumber = "01";
+  t.Classes[0].Sections[0].MoreMeetings = {{"LAB \"7\", B", At(14, 0), At(15, 50), Thu},
+                                           {"", At(0, 1), At(23, 59), Sat | Sun}};
+  t.Classes.push_back(LabClass());
+  t.Classes.back().Sections[0].MoreMeetings = {{"", At(8, 0), At(8, 50), Mon}};
+  const std::string csv = EncodeClassCsv(t);
+  EXPECT_EQ(csv.substr(0, csv.find('\n') + 1), kWithHeader);
+  const ClassTable back = Decode(csv);
+  EXPECT_EQ(back.Classes, t.Classes);
+  EXPECT_EQ(EncodeClassCsv(back), csv);
 }

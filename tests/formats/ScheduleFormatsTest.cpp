@@ -90,6 +90,86 @@ TEST(ScheduleList, LongDayTextAndNoCredits) {
             "\n");
 }
 
+// A lecture that also meets for a tutorial and a lab, and a class whose
+// section meets on Monday and on Saturday.
+struct MeetingsFixture {
+  ClassTable table;
+  std::vector<std::uint16_t> picks{0, 0};
+  MeetingsFixture() {
+    SectionRecord lecture = Section(11.00, 11.50, MW, "A3", "R12");
+    lecture.MoreMeetings = {{"TUT", 11.00, 12.20, TUTH}, {"LONGLABROOMTEXT", 14.00, 15.50, Fri}};
+    AppendClass(table, Class("FR 211", {lecture}, {.Name = "French", .Credits = 3}));
+    SectionRecord lab = Section(8.00, 8.50, Mon, "1", "L1");
+    lab.MoreMeetings = {{"", 9.00, 11.50, Sat}};
+    AppendClass(table, Class("CHEM 1", {lab}, {.Name = "Chemistry", .Credits = 4}));
+  }
+  ScheduleRecord Schedule() const { return ScheduleRecord(picks); }
+};
+
+// Each further meeting takes a line of its own under its section, in the
+// section line's columns with the number's blank; a long text shifts only
+// its own line.
+TEST(ScheduleList, FurtherMeetingsBelowTheirSection) {
+  MeetingsFixture f;
+  StringOutput out;
+  WriteScheduleList(out, f.Schedule(), f.table);
+  EXPECT_EQ(out.Text(),
+            "      FR 211    French\n"
+            "             A3       R12   MW  11:00 AM - 11:50 AM\n"
+            "                      TUT TUTH  11:00 AM - 12:20 PM\n"
+            "               LONGLABROOMTEXT    F  02:00 PM - 03:50 PM\n"
+            "      CHEM 1    Chemistry\n"
+            "              1        L1    M  08:00 AM - 08:50 AM\n"
+            "                            SA  09:00 AM - 11:50 AM\n"
+            "\n"
+            "Total credits: 7\n"
+            "\n");
+}
+
+// Given the preferences, the list names the days met that the timetable
+// leaves out, in one line under the sections; with weekends taken into
+// account, or met on weekdays only, it writes nothing more.
+TEST(ScheduleList, WeekendMeetingsTheTimetableLeavesOut) {
+  struct Case {
+    DaySet extraDays;
+    std::uint8_t lastDay;
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      {Sat, 4, "  meets on SA: not shown in the timetable\n"},
+      {Sat | Sun, 4, "  meets on SASU: not shown in the timetable\n"},
+      {Sun, 5, "  meets on SU: not shown in the timetable\n"},  // anything but 6 draws five days
+      {Sat | Sun, 6, ""},
+      {Fri, 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("days " + std::to_string(c.extraDays) + " lastDay " + std::to_string(c.lastDay));
+    MeetingsFixture f;
+    f.table.Class(2).Sections[0].MoreMeetings[0].Days = c.extraDays;
+    Preferences prefs;
+    prefs.LastDay = c.lastDay;
+    StringOutput with, without;
+    WriteScheduleList(with, f.Schedule(), f.table, prefs);
+    WriteScheduleList(without, f.Schedule(), f.table);
+    const std::string tail = "\nTotal credits: 7\n\n";
+    ASSERT_TRUE(without.Text().ends_with(tail));
+    std::string expected = without.Text();
+    expected.insert(expected.size() - tail.size(), c.note);
+    EXPECT_EQ(with.Text(), expected);
+  }
+  // A weekend section of its own, without further meetings, is named as well;
+  // a class left out of the schedule is not.
+  Fixture plain;
+  Preferences prefs;
+  StringOutput out;
+  WriteScheduleList(out, plain.Schedule(), plain.table, prefs);
+  EXPECT_NE(out.Text().find("08:50 AM\n  meets on SA: not shown in the timetable\n\nTotal"), std::string::npos);
+  plain.picks[3] = NoSection;
+  StringOutput left;
+  WriteScheduleList(left, plain.Schedule(), plain.table, prefs);
+  EXPECT_EQ(left.Text().find("meets on"), std::string::npos);
+}
+
 TEST(ScheduleHeading, TwoColumnNumbersThatWiden) {
   EXPECT_EQ(ScheduleHeading(1, 3), "SCHEDULE # 1 OF  3 :");
   EXPECT_EQ(ScheduleHeading(10, 123456), "SCHEDULE #10 OF 123456 :");
@@ -160,6 +240,41 @@ TEST(Timetable, SevenDayRangeHittingTheCapStaysLowered) {
   EXPECT_EQ(d.GraphEnd, 22.0);
   EXPECT_EQ(Cp437ToUtf8(Timetable(f.table, f.Schedule(), 6, d, 25)), golden);
   EXPECT_EQ(d.GraphEnd, 22.0);
+}
+
+// Every meeting of a section is drawn on its own days at its own times; a
+// meeting on a day beyond the drawn ones leaves the grid as it was.
+TEST(Timetable, EveryMeetingOfEverySection) {
+  MeetingsFixture f;
+  DisplaySettings d;
+  d.GraphStart = 8.00;
+  d.GraphEnd = 16.00;
+  EXPECT_EQ(Cp437ToUtf8(Timetable(f.table, f.Schedule(), 4, d, 25)),
+            "        ┌─────────┬─────────┬─────────┬─────────┬─────────┐\n"
+            "  TIME  │  MONDAY │ TUESDAY │WEDNESDAY│ THURSDAY│  FRIDAY │\n"
+            "┌───────┼─────────┼─────────┼─────────┼─────────┼─────────┤\n"
+            "│  8 AM │CHEM 1   │         │         │         │         │\n"
+            "│       │CHEM 1   │         │         │         │         │\n"
+            "│  9 AM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│ 10 AM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│ 11 AM │FR 211   │FR 211   │FR 211   │FR 211   │         │\n"
+            "│       │FR 211   │FR 211   │FR 211   │FR 211   │         │\n"
+            "│ 12 PM │         │FR 211   │         │FR 211   │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│  1 PM │         │         │         │         │         │\n"
+            "│       │         │         │         │         │         │\n"
+            "│  2 PM │         │         │         │         │FR 211   │\n"
+            "│       │         │         │         │         │FR 211   │\n"
+            "│  3 PM │         │         │         │         │FR 211   │\n"
+            "│       │         │         │         │         │FR 211   │\n"
+            "│  4 PM │         │         │         │         │         │\n"
+            "└───────┴─────────┴─────────┴─────────┴─────────┴─────────┘\n");
+  const auto week = Lines(Cp437ToUtf8(Timetable(f.table, f.Schedule(), 6, d, 25)));
+  EXPECT_EQ(week[5], "│  9 AM │         │         │         │         │         │CHEM 1   │         │");
+  EXPECT_EQ(week[9], "│ 11 AM │FR 211   │FR 211   │FR 211   │FR 211   │         │CHEM 1   │         │");
+  EXPECT_EQ(week[11], "│ 12 PM │         │FR 211   │         │FR 211   │         │         │         │");
 }
 
 TEST(Timetable, LaterClassOverwritesTheFirstCharactersOfACell) {
@@ -257,6 +372,28 @@ TEST(ScheduleWriter, ManySchedulesGiveTheBytesOfSingleWrites) {
     }
   EXPECT_EQ(kept.Text(), fresh.Text());
   EXPECT_NE(kept.Text().find("SCHEDULE # 9 OF 12345 :\n"), std::string::npos);
+}
+
+// The same with further meetings and the note of the days left out: the kept
+// texts of a section serve both day counts.
+TEST(ScheduleWriter, MeetingsAndWeekendNoteGiveTheBytesOfSingleWrites) {
+  MeetingsFixture f;
+  const std::vector<std::vector<std::uint16_t>> schedules = {{0, 0}, {NoSection, 0}, {0, NoSection}, {0, 0}};
+  ScheduleWriter writer(f.table);
+  StringOutput kept, fresh;
+  DisplaySettings keptDisplay, freshDisplay;
+  for (const int lastDay : {4, 6, 4})
+    for (const auto& picks : schedules) {
+      Preferences prefs;
+      prefs.LastDay = static_cast<std::uint8_t>(lastDay);
+      const ScheduleRecord schedule(picks);
+      writer.List(kept, schedule, prefs);
+      writer.Timetable(kept, schedule, prefs, keptDisplay, 25);
+      WriteScheduleList(fresh, schedule, f.table, prefs);
+      WriteTimetable(fresh, schedule, f.table, prefs, freshDisplay, 25);
+    }
+  EXPECT_EQ(kept.Text(), fresh.Text());
+  EXPECT_NE(kept.Text().find("meets on SA"), std::string::npos);
 }
 
 // The conversion copies printable ASCII eight bytes at a time: every byte

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "base/Result.h"
+#include "base/Text.h"
 #include "model/ClockTime.h"
 #include "model/SectionLine.h"
 #include "screens/catalogue/TimeFields.h"
@@ -14,6 +18,10 @@ namespace {
 
 constexpr int PageSize = 21;
 constexpr const char* SectionsHeading = "Sections and schedule information : ";
+constexpr const char* MoreMeetingsPrompt = "   More meetings for this section (Y/N)? ";
+constexpr const char* LinksPrompt = "   Taken with (CODE/SECTION;...): ";
+// The links field ends in column 79, short of the screen's edge.
+constexpr int LinksLength = 44;
 
 struct SectionPrompts {
   const char* Number;
@@ -60,6 +68,85 @@ void WriteListPage(Console& con, const ClassTable& table, int top) {
   }
 }
 
+// Both times, asked again (offering what was typed) until the end is later
+// than the start; equal times get no message.
+void AskStartAndEnd(Console& con, ClockTime& start, ClockTime& end) {
+  for (;;) {
+    AskTime(con, "   Starting time    : ", start);
+    AskTime(con, "   Ending time      : ", end);
+    const int first = MinuteIndex(start), last = MinuteIndex(end);
+    if (last > first) return;
+    if (last < first) con.WriteLine("The ending time can't be before the starting time!!");
+  }
+}
+
+// Whether two meetings share a minute of a day, their ends included as the
+// search counts them.
+bool Overlap(const MeetingRecord& a, const MeetingRecord& b) {
+  return (a.Days & b.Days) != 0 && MinuteIndex(a.StartTime) <= MinuteIndex(b.EndTime) &&
+         MinuteIndex(b.StartTime) <= MinuteIndex(a.EndTime);
+}
+
+// A further meeting: the section's time and day fields, asked again while it
+// shares a minute with an earlier meeting of the section (such a section
+// could be in no schedule), then its schedule text.
+void EditMeeting(Console& con, MeetingRecord& meeting, std::span<const MeetingRecord> earlier) {
+  for (;;) {
+    AskStartAndEnd(con, meeting.StartTime, meeting.EndTime);
+    AskDays(con, "   Days of the week : ", meeting.Days);
+    if (std::none_of(earlier.begin(), earlier.end(), [&](const MeetingRecord& m) { return Overlap(m, meeting); }))
+      break;
+    con.WriteLine("This meeting overlaps another meeting of the section.");
+  }
+  meeting.ScheduleText =
+      AskField(con, "   Schedule #       : ", meeting.ScheduleText, ScheduleTextLength, FieldKind::UpperText);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The links typed, checked against the table: the sections must exist and
+// belong to one class other than the section's own. A section number without
+// a code takes the code before it. Gives the links, or the reason they are
+// refused.
+Result<std::vector<SectionLink>> ReadLinks(std::string_view text, const SectionContext& context) {
+  const Failure format{"Incorrect entry. Enter sections in the form CODE/SECTION;CODE/SECTION."};
+  std::vector<SectionLink> links;
+  std::string code;
+  while (!text.empty()) {
+    const std::size_t semicolon = text.find(';');
+    const std::string_view item = TrimBlanks(text.substr(0, semicolon));
+    text = semicolon == std::string_view::npos ? std::string_view{} : text.substr(semicolon + 1);
+    if (item.empty()) continue;
+    const std::size_t slash = item.rfind('/');
+    if (slash != std::string_view::npos) code = UpperCase(TrimBlanks(item.substr(0, slash)));
+    const std::string number(TrimBlanks(slash == std::string_view::npos ? item : item.substr(slash + 1)));
+    if (code.empty() || number.empty() || number.size() > static_cast<std::size_t>(SectionNumberLength))
+      return format;
+    const SectionLink link{code, number};
+    if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
+  }
+  for (const SectionLink& link : links) {
+    if (link.CourseCode == UpperCase(context.OwnCode))
+      return Failure{"A section can't be taken with a section of its own class."};
+    if (link.CourseCode != links.front().CourseCode) return Failure{"The sections must all be of one other class."};
+  }
+  for (SectionLink& link : links) {
+    const auto& classes = context.Table.Classes;
+    const auto c = std::find_if(classes.begin(), classes.end(),
+                                [&](const ClassRecord& r) { return UpperCase(r.CourseCode) == link.CourseCode; });
+    if (c == classes.end()) return Failure{"No class " + link.CourseCode + " in memory."};
+    if (std::none_of(c->Sections.begin(), c->Sections.end(),
+                     [&](const SectionRecord& r) { return r.SectionNumber == link.SectionNumber; }))
+      return Failure{link.CourseCode + " has no section " + link.SectionNumber + "."};
+    link.CourseCode = c->CourseCode;  // as the class spells it
+  }
+  return links;
+}
+
 void WriteClassDetails(Console& con, const ClassRecord& c, int k) {
   con.ClearWindow();
   con.WriteLine(ClassHeading(k));
@@ -69,7 +156,11 @@ void WriteClassDetails(Console& con, const ClassRecord& c, int k) {
   con.WriteLine("Credits  : " + std::to_string(c.Credits));
   con.WriteLine(std::string("Optional : ") + (c.Optional ? "Yes" : "No"));
   con.WriteLine(SectionsHeading);
-  for (const SectionRecord& s : c.Sections) con.WriteLine(std::string(9, ' ') + SectionColumns(s));
+  for (const SectionRecord& s : c.Sections) {
+    con.WriteLine(std::string(9, ' ') + SectionColumns(s));
+    for (const MeetingRecord& m : s.MoreMeetings) con.WriteLine(std::string(9, ' ') + MeetingColumns(m));
+    if (!s.Links.empty()) con.WriteLine(std::string(15, ' ') + "with " + LinksText(s.Links));
+  }
 }
 
 }  // namespace
@@ -86,38 +177,67 @@ void EditClassHeader(Console& con, ClassRecord& record) {
   record.Optional = answer != "Y";
 }
 
-void EditSection(Console& con, SectionRecord& section, SectionVariant variant) {
+void EditSection(Console& con, SectionRecord& section, SectionVariant variant, const SectionContext* context) {
   const SectionPrompts prompts = PromptsFor(variant);
+  // Only a class's sections have further meetings and links.
+  const SectionContext* more = variant == SectionVariant::Sections ? context : nullptr;
   section.SectionNumber = AskField(con, prompts.Number, section.SectionNumber, 2, FieldKind::AnyText);
   if (section.SectionNumber.empty()) return;
-  // Both times are asked again, offering what was typed, until the end is
-  // later than the start; equal times get no message.
-  for (;;) {
-    AskTime(con, "   Starting time    : ", section.StartTime);
-    AskTime(con, "   Ending time      : ", section.EndTime);
-    const int start = MinuteIndex(section.StartTime), end = MinuteIndex(section.EndTime);
-    if (end > start) break;
-    if (end < start) con.WriteLine("The ending time can't be before the starting time!!");
-  }
+  AskStartAndEnd(con, section.StartTime, section.EndTime);
   AskDays(con, "   Days of the week : ", section.Days);
   for (;;) {
-    std::string text = AskField(con, prompts.Last, section.ScheduleText, prompts.LastMaxLen, prompts.LastKind);
+    bool tabbed = false;
+    std::string text =
+        more != nullptr
+            ? AskFieldOrTab(con, prompts.Last, section.ScheduleText, prompts.LastMaxLen, prompts.LastKind, tabbed)
+            : AskField(con, prompts.Last, section.ScheduleText, prompts.LastMaxLen, prompts.LastKind);
     if (variant == SectionVariant::Sections || ImportanceInRange(text)) {
       section.ScheduleText = std::move(text);
+      if (more != nullptr && (tabbed || !section.MoreMeetings.empty() || !section.Links.empty()))
+        EditMeetingsAndLinks(con, section, *more);
       return;
     }
     con.WriteLine("Invalid importance. Enter a number from 0 to 10.");
   }
 }
 
-void EditSectionList(Console& con, SectionList& list, SectionVariant variant) {
+void EditMeetingsAndLinks(Console& con, SectionRecord& section, const SectionContext& context) {
+  std::vector<MeetingRecord>& meetings = section.MoreMeetings;
+  for (std::size_t j = 0;; ++j) {
+    const bool existing = j < meetings.size();
+    if (AskField(con, MoreMeetingsPrompt, existing ? "Y" : "", 1, FieldKind::YesNoText) != "Y") {
+      if (existing) meetings.resize(j);
+      break;
+    }
+    MeetingRecord meeting = existing ? meetings[j] : MeetingRecord{};
+    const std::vector<MeetingRecord> all = MeetingsOf(section);
+    EditMeeting(con, meeting, std::span(all).first(j + 1));
+    if (existing)
+      meetings[j] = std::move(meeting);
+    else
+      meetings.push_back(std::move(meeting));
+  }
+  // The field shows them as they are typed.
+  const std::string shown = LinksText(section.Links, ";", ";");
+  for (;;) {
+    Result<std::vector<SectionLink>> links =
+        ReadLinks(AskField(con, LinksPrompt, shown, LinksLength, FieldKind::AnyText), context);
+    if (links) {
+      section.Links = std::move(*links);
+      return;
+    }
+    con.WriteLine(links.Reason());
+  }
+}
+
+void EditSectionList(Console& con, SectionList& list, SectionVariant variant, const SectionContext* context) {
   // Entries are offered one by one and edited in place; entries after the end
   // are appended; an empty number on entry n cuts the list to n - 1 entries.
   for (std::size_t n = 1;; ++n) {
     con.WriteLine(FormatInt(static_cast<long long>(n), 2) + ":");
     const bool existing = n <= list.size();
     SectionRecord working = existing ? list[n - 1] : SectionRecord{};
-    EditSection(con, working, variant);
+    EditSection(con, working, variant, context);
     if (working.SectionNumber.empty()) {
       if (existing) list.resize(n - 1);
       return;
@@ -161,7 +281,8 @@ void EnterNewClass(Console& con, ProgramState& st) {
   EditClassHeader(con, working);
   if (working.CourseCode.empty()) return;
   con.WriteLine(SectionsHeading);
-  EditSectionList(con, working.Sections, SectionVariant::Sections);
+  const SectionContext context{st.Classes, working.CourseCode};
+  EditSectionList(con, working.Sections, SectionVariant::Sections, &context);
   AppendClass(st.Classes, std::move(working));
 }
 
@@ -178,7 +299,8 @@ void ModifyClass(Console& con, ProgramState& st) {
     ClassRecord& record = st.Classes.Class(k);
     EditClassHeader(con, record);
     con.WriteLine(SectionsHeading);
-    EditSectionList(con, record.Sections, SectionVariant::Sections);
+    const SectionContext context{st.Classes, record.CourseCode};
+    EditSectionList(con, record.Sections, SectionVariant::Sections, &context);
   }
 }
 

@@ -37,7 +37,7 @@ struct Browsing {
     if (mode == OutputMode::Graphic) {
       Timetable(schedule);
     } else {
-      writer.List(out, schedule);
+      writer.List(out, schedule, st.Prefs);
       if (mode == OutputMode::Both) {
         if (OnScreen()) {
           AskOnStatusLine("Press any key to see graphical schedule. [ESC] to end.");

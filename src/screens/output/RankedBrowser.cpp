@@ -49,7 +49,7 @@ struct RankedBrowsing {
         WriteTimetable(out, schedule, st.Classes, st.Prefs, st.Display, rows);
         Also(i);
       } else {
-        WriteScheduleList(out, schedule, st.Classes);
+        WriteScheduleList(out, schedule, st.Classes, st.Prefs);
         Also(i);
         if (mode == OutputMode::Both) {
           if (OnScreen()) {

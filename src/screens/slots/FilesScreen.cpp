@@ -77,6 +77,8 @@ void RestoreSlot(Console& con, ProgramState& st, const SlotDescriptions& slots) 
     st.DataModified = false;
     st.Classes.Classes = std::move(contents->Classes);
     con.WriteLine("Schedule restored.");
+    if (!contents->CompanionNote.empty())
+      con.WriteLine("Meetings and links not restored: " + contents->CompanionNote + ".");
   }
   PressAnyKey(con);
 }

@@ -426,3 +426,162 @@ TEST(ClassScreens, FiftyClassesFillTheTableAndTheFiftyFirstIsRefused) {
 }
 
 }  // namespace
+
+// Tab at a section's schedule # goes on to its further meetings and its
+// links; a section left with Enter is entered as ever. The details screen
+// shows each meeting under its section in the section line's columns.
+TEST(ClassScreens, NewClassTakesFurtherMeetingsAfterTabAndShowsThem) {
+  const std::string header = "1fr211\rFrench\r3\r\r";
+  const std::string tabbed = "1\r8:00am\r8:50am\rmwf\rb7\t" "y\r2:00pm\r3:00pm\rmw\rlab1\r" "\r" "\r";
+  const std::string plain = "2\r9:00am\r9:50am\rtuth\rc1\r";
+  {
+    Session s;
+    s.keys.Type(header.substr(1) + tabbed);
+    EXPECT_THROW(EnterNewClass(s.con, s.st), ScriptExhausted);
+    const char* rows[] = {
+        "   Schedule #       : B7",
+        "   More meetings for this section (Y/N)? Y",
+        "   Starting time    : 2:00PM",
+        "   Ending time      : 3:00PM",
+        "   Days of the week : MW",
+        "   Schedule #       : LAB1",
+        "   More meetings for this section (Y/N)?",
+        "   Taken with (CODE/SECTION;...):",
+        " 2:",
+        "   Section number   :",
+    };
+    for (int r = 0; r < 10; ++r) EXPECT_EQ(s.Row(13 + r), rows[r]) << 13 + r;
+  }
+  Session s;
+  s.keys.Type(header + tabbed + plain + "\r" "4" "1\r");
+  RunUntilKeysRunOut(s);
+  ASSERT_EQ(s.st.Classes.ClassCount(), 1);
+  SectionRecord first = Section(8.0, 8.50, Mon | Wed | Fri, "1", "B7");
+  first.MoreMeetings = {{"LAB1", 14.0, 15.0, Mon | Wed}};
+  EXPECT_EQ(s.st.Classes.Class(1).Sections, (SectionList{first, Section(9.0, 9.50, Tue | Thu, "2", "C1")}));
+  EXPECT_EQ(s.Row(8), "            1        B7  MWF  08:00 AM - 08:50 AM");
+  EXPECT_EQ(s.Row(9), std::string(19, ' ') + "LAB1   MW  02:00 PM - 03:00 PM");
+  EXPECT_EQ(s.Row(10), "            2        C1 TUTH  09:00 AM - 09:50 AM");
+  EXPECT_EQ(s.Row(11), "");
+}
+
+// The links typed are checked against the table, each refusal with its
+// reason and the field asked again; a number without a code takes the code
+// before it, blanks around the parts and repeats go.
+TEST(EditMeetingsAndLinks, LinksAreCheckedAgainstTheTable) {
+  Session s;
+  AppendClass(s.st.Classes, Class("CS 101", {Section(9, 10, Mon, "01"), Section(11, 12, Mon, "02")}));
+  AppendClass(s.st.Classes, Class("EE1", {Section(9, 10, Tue, "1")}));
+  const SectionContext context{s.st.Classes, "CS 101L"};
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {
+      {"CS 101", "Incorrect entry. Enter sections in the form CODE/SECTION;CODE/SECTION."},
+      {"cs 101/", "Incorrect entry. Enter sections in the form CODE/SECTION;CODE/SECTION."},
+      {"/01", "Incorrect entry. Enter sections in the form CODE/SECTION;CODE/SECTION."},
+      {"cs 101/01234", "Incorrect entry. Enter sections in the form CODE/SECTION;CODE/SECTION."},
+      {"cs 101l/1", "A section can't be taken with a section of its own class."},
+      {"CS 101/01;EE1/1", "The sections must all be of one other class."},
+      {"MA 1/01", "No class MA 1 in memory."},
+      {"CS 101/01;03", "CS 101 has no section 03."},
+  };
+  SectionRecord lab = Section(14, 15, Thu, "1A", "L");
+  s.keys.Type("\r");  // no further meeting
+  for (const auto& r : refused) s.keys.Type(r.typed).Type("\r");
+  s.keys.Type(" cs 101 / 02 ; 01;;02 \r");
+  EditMeetingsAndLinks(s.con, lab, context);
+  EXPECT_EQ(s.Row(1), "   More meetings for this section (Y/N)?");
+  for (std::size_t i = 0; i < std::size(refused); ++i) {
+    EXPECT_EQ(s.Row(static_cast<int>(2 + 2 * i)), std::string("   Taken with (CODE/SECTION;...): ") + refused[i].typed);
+    EXPECT_EQ(s.Row(static_cast<int>(3 + 2 * i)), refused[i].message) << refused[i].typed;
+  }
+  EXPECT_EQ(lab.Links, (std::vector<SectionLink>{{"CS 101", "02"}, {"CS 101", "01"}}));
+  EXPECT_TRUE(lab.MoreMeetings.empty());
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+
+  // Offered again in the short form; emptying the field removes them.
+  s.con.ClearWindow();
+  s.keys.Type("\r" "\r");
+  EditMeetingsAndLinks(s.con, lab, context);
+  EXPECT_EQ(s.Row(2), "   Taken with (CODE/SECTION;...): CS 101/02;01");
+  EXPECT_EQ(lab.Links.size(), 2u);
+  s.keys.Type("\r").Type(std::string(12, '\b')).Type("\r");
+  EditMeetingsAndLinks(s.con, lab, context);
+  EXPECT_TRUE(lab.Links.empty());
+
+  // A code stored in other letters (a file written elsewhere) is found
+  // whatever the case typed, and kept as the class spells it.
+  AppendClass(s.st.Classes, Class("ma 2", {Section(9, 10, Wed, "1"), Section(11, 12, Wed, "2")}));
+  s.keys.Type("\r" "ma 2/1;MA 2/2\r");
+  EditMeetingsAndLinks(s.con, lab, context);
+  EXPECT_EQ(lab.Links, (std::vector<SectionLink>{{"ma 2", "1"}, {"ma 2", "2"}}));
+}
+
+// A meeting that shares a minute of a day with an earlier meeting of its
+// section (ends included) is refused and its times and days asked again,
+// offering what was typed.
+TEST(EditMeetingsAndLinks, OverlappingMeetingIsAskedAgain) {
+  Session s;
+  const SectionContext context{s.st.Classes, "CS 1"};
+  SectionRecord section = Section(8.0, 8.50, Mon | Wed | Fri, "1", "B7");
+  s.keys.Type("y\r8:50am\r9:30am\rmw\r" "\r\r\b\bTU\r" "r2\r");
+  s.keys.Type("y\r9:00am\r9:20am\rtu\r" "\r\r\b\bM\r" "\r");  // overlaps the meeting before, not the section
+  s.keys.Type("\r\r");
+  EditMeetingsAndLinks(s.con, section, context);
+  EXPECT_EQ(s.Row(5), "This meeting overlaps another meeting of the section.");
+  EXPECT_EQ(s.Row(6), "   Starting time    : 08:50 AM");
+  EXPECT_EQ(s.Row(7), "   Ending time      : 09:30 AM");
+  EXPECT_EQ(s.Row(8), "   Days of the week : TU");
+  EXPECT_EQ(s.Row(14), "This meeting overlaps another meeting of the section.");
+  EXPECT_EQ(section.MoreMeetings, (std::vector<MeetingRecord>{{"R2", 8.50, 9.30, Tue}, {"", 9.0, 9.20, Mon}}));
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
+// In the modify screen a section that has further meetings or links offers
+// them after its fields: Enter through keeps everything, a no at a meeting
+// removes it and the ones after it, and Tab adds them to a section that had
+// none.
+TEST(ClassScreens, ModifyWalksChangesAndRemovesMeetingsAndLinks) {
+  Session s;
+  AppendClass(s.st.Classes, MakeClass("CS101", "Intro", 2));
+  SectionRecord lab = Section(14, 15, Thu, "1A", "L");
+  lab.MoreMeetings = {{"M1", 9, 10, Fri}, {"M2", 11, 12, Fri}};
+  lab.Links = {{"CS101", "1"}, {"CS101", "2"}};
+  AppendClass(s.st.Classes, Class("LAB", {lab}, {.Name = "Lab"}));
+  const ClassTable before = s.st.Classes;
+  const std::string keep = "\r\r\r\r\r";
+  const std::string keepMeeting = "\r\r\r\r\r";  // the question and the four fields
+
+  s.keys.Type("2" "2\r" "\r\r\r\r" + keep + keepMeeting + keepMeeting + "\r" "\r" "\r" "\r");
+  RunUntilKeysRunOut(s);
+  EXPECT_EQ(s.st.Classes.Classes, before.Classes);
+
+  s.keys.Type("2" "2\r" "\r\r\r\r" + keep + keepMeeting + "\bN\r");
+  EXPECT_THROW(MainMenu(s.con, s.st), ScriptExhausted);  // at the links: nothing is stored yet
+  EXPECT_EQ(s.Row(14), "   More meetings for this section (Y/N)? Y");
+  EXPECT_EQ(s.Row(15), "   Starting time    : 09:00 AM");
+  EXPECT_EQ(s.Row(19), "   More meetings for this section (Y/N)? N");
+  EXPECT_EQ(s.Row(20), "   Taken with (CODE/SECTION;...): CS101/1;2");
+  EXPECT_EQ(s.st.Classes.Classes, before.Classes);
+
+  s.keys.Type("2" "2\r" "\r\r\r\r" + keep + keepMeeting + "\bN\r" + std::string(9, '\b') + "cs101/2\r" "\r" "\r");
+  RunUntilKeysRunOut(s);
+  const SectionRecord& changed = s.st.Classes.Class(2).Sections[0];
+  EXPECT_EQ(changed.MoreMeetings, std::vector<MeetingRecord>{lab.MoreMeetings[0]});
+  EXPECT_EQ(changed.Links, (std::vector<SectionLink>{{"CS101", "2"}}));
+
+  // Tab on the second section of CS101 gives it a meeting; the first stays.
+  s.keys.Type("2" "1\r" "\r\r\r\r" + keep + "\r\r\r\r\t" "y\r4:00pm\r5:00pm\rsa\r\r" "\r" "\r" "\r" "\r");
+  RunUntilKeysRunOut(s);
+  EXPECT_EQ(s.st.Classes.Class(1).Sections[0], before.Class(1).Sections[0]);
+  EXPECT_EQ(s.st.Classes.Class(1).Sections[1].MoreMeetings, (std::vector<MeetingRecord>{{"", 16, 17, Sat}}));
+
+  // The details show the meetings and the links under their section.
+  s.keys.Type("4" "2\r");
+  RunUntilKeysRunOut(s);
+  EXPECT_EQ(s.Row(8), "           1A         L   TH  02:00 PM - 03:00 PM");
+  EXPECT_EQ(s.Row(9), std::string(21, ' ') + "M1    F  09:00 AM - 10:00 AM");
+  EXPECT_EQ(s.Row(10), "               with CS101/2");
+  EXPECT_EQ(s.Row(11), "");
+}

@@ -130,6 +130,20 @@ TEST(Browser, BothModeShowsTheListThenTheGridWithTheHeadingAgain) {
   EXPECT_EQ(g.con.Screen().Rows(), 25);
 }
 
+// The browser writes the list with the preferences: a Saturday meeting is
+// named under the sections while weekends are not taken into account.
+TEST(Browser, ListNamesTheWeekendMeetingTheTimetableLeavesOut) {
+  for (const int lastDay : {4, 6}) {
+    SCOPED_TRACE(lastDay);
+    Browsing b;
+    b.st.Classes.Class(2).Sections[0].MoreMeetings = {{"LAB", 9.00, 11.50, Sat}};
+    b.st.Prefs.LastDay = static_cast<std::uint8_t>(lastDay);
+    b.BrowseUntilWaiting(OutputMode::Normal);
+    EXPECT_EQ(b.Row(6), "                      LAB   SA  09:00 AM - 11:50 AM");
+    EXPECT_EQ(b.Row(7), lastDay == 4 ? "  meets on SA: not shown in the timetable" : "");
+  }
+}
+
 TEST(Browser, GraphicModeUsesTheTallTextModeAndComesBack) {
   struct Case {
     int adapter;

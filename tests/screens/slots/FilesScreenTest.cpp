@@ -212,3 +212,25 @@ TEST(FilesScreen, ControlCharactersInAFileAreReadAsBlanks) {
   EXPECT_EQ(c.Sections.at(0).ScheduleText, "Room  1");
   EXPECT_EQ(c.Sections.at(0).SectionNumber, "1 ");
 }
+
+// A slot saved with further meetings is listed like any other; when its
+// companion file no longer fits the slot file, the restore keeps the slot's
+// own records and says on a line of its own what it left out.
+TEST(FilesScreen, ACompanionThatDoesNotFitIsNamedBelowTheRestore) {
+  Session s;
+  ClassTable t = OneClass("TWICE");
+  t.Classes[0].Sections[0].MoreMeetings = {{"R2", 14.0, 15.0, 0x08}};
+  ASSERT_TRUE(WriteSlotFile(SlotPath(s.st.WorkDir, 1), "Meets twice", t));
+  Restore(s, "1");
+  EXPECT_EQ(s.Row(1), " 1:  Meets twice");
+  EXPECT_EQ(s.Row(13), "Schedule restored.");
+  EXPECT_EQ(s.Row(14), "");
+  EXPECT_EQ(s.st.Classes.Classes, t.Classes);
+
+  WriteBytes(SlotPath(s.st.WorkDir, 1), ClassFile("Meets twice", "TWICE"));  // written again elsewhere
+  Restore(s, "1");
+  EXPECT_EQ(s.Row(13), "Schedule restored.");
+  EXPECT_EQ(s.Row(14), "Meetings and links not restored: SCHED0.MTG was saved with another SCHED0.DAT.");
+  ASSERT_EQ(s.st.Classes.ClassCount(), 1);
+  EXPECT_TRUE(s.st.Classes.Class(1).Sections.empty());
+}
