@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -51,29 +52,57 @@ struct Field {
   std::string Text;
   int Line = 0;
 };
-using Row = std::vector<Field>;
+
+// No reader looks past this many fields of a row: a header names each of
+// the columns at most once, and a row of another width than the header's is
+// refused by its count alone. So a row of a million commas costs eleven
+// fields, not a million.
+constexpr std::size_t kKeptFields = ColumnCount + 1;
+
+// One row as read: its first kKeptFields fields, how many it has, and the
+// line it starts on.
+struct Row {
+  std::vector<Field> Fields;
+  std::size_t Count = 0;
+  bool Blank = true;  // every field empty
+  int Line = 0;
+};
+
+// The line ends in a text: "\n", "\r\n" and a "\r" alone each end one line.
+int LineEnds(const char* s, std::size_t len) {
+  int n = 0;
+  for (std::size_t i = 0; i < len; ++i)
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == len || s[i + 1] != '\n'))) ++n;
+  return n;
+}
 
 // What libcsv hands back, with the line each field starts on. The text is
 // fed one physical line at a time, so a field that ends while line L is fed
-// began L minus its own line ends earlier.
+// began L minus its own line ends earlier. Each row is handed to OnRow as it
+// ends and then dropped, so reading keeps one row at a time; without OnRow
+// only the quoting is checked.
 struct Collector {
-  std::vector<Row> Rows;
   Row Current;
   int FeedingLine = 1;
+  const std::function<bool(const Row&)>* OnRow = nullptr;
+  bool Stopped = false;  // OnRow refused a row
 };
 
 void OnField(void* s, std::size_t len, void* data) {
   auto& c = *static_cast<Collector*>(data);
-  Field f;
-  if (s != nullptr) f.Text.assign(static_cast<const char*>(s), len);
-  f.Line = c.FeedingLine - static_cast<int>(std::count(f.Text.begin(), f.Text.end(), '\n'));
-  c.Current.push_back(std::move(f));
+  const char* text = s != nullptr ? static_cast<const char*>(s) : "";
+  if (s == nullptr) len = 0;
+  Row& row = c.Current;
+  const int line = c.FeedingLine - LineEnds(text, len);
+  if (row.Count++ == 0) row.Line = line;
+  row.Blank = row.Blank && len == 0;
+  if (c.OnRow != nullptr && row.Fields.size() < kKeptFields) row.Fields.push_back({std::string(text, len), line});
 }
 
 void OnRowEnd(int, void* data) {
   auto& c = *static_cast<Collector*>(data);
-  c.Rows.push_back(std::move(c.Current));
-  c.Current.clear();
+  if (c.OnRow != nullptr && !c.Stopped && !c.Current.Blank) c.Stopped = !(*c.OnRow)(c.Current);
+  c.Current = Row{};
 }
 
 struct Parser {
@@ -88,14 +117,17 @@ constexpr const char* kQuoteHelp =
     "a quote out of place (a field holding a comma, a quote or a line end is enclosed in double quotes, and a "
     "quote inside it is written twice)";
 
-// Splits the text into rows of fields; false and the fault when the quoting
-// is broken.
-bool SplitRows(std::string_view text, std::vector<Row>& rows, ClassCsvError& error) {
+// Splits the text into rows of fields and hands each row that is not blank
+// to onRow (when given) as it ends; false and the fault when the quoting is
+// broken, false when onRow refused a row (it then said why).
+bool SplitRows(std::string_view text, const std::function<bool(const Row&)>* onRow, ClassCsvError& error) {
   Parser parser;
   Collector c;
+  c.OnRow = onRow;
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t nl = text.find('\n', pos);
+  while (pos < text.size() && !c.Stopped) {
+    std::size_t nl = text.find_first_of("\r\n", pos);
+    if (nl != std::string_view::npos && text[nl] == '\r' && nl + 1 < text.size() && text[nl + 1] == '\n') ++nl;
     const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
     const std::size_t len = end - pos;
     if (csv_parse(&parser.p, text.data() + pos, len, OnField, OnRowEnd, &c) != len) {
@@ -105,13 +137,13 @@ bool SplitRows(std::string_view text, std::vector<Row>& rows, ClassCsvError& err
     pos = end;
     if (nl != std::string_view::npos) ++c.FeedingLine;
   }
+  if (c.Stopped) return false;
   if (csv_fini(&parser.p, OnField, OnRowEnd, &c) != 0) {
-    const int line = c.Current.empty() ? c.FeedingLine : c.Current.front().Line;
+    const int line = c.Current.Count == 0 ? c.FeedingLine : c.Current.Line;
     error = {line, "", "a quoted field is never closed (its closing double quote is missing)"};
     return false;
   }
-  rows = std::move(c.Rows);
-  return true;
+  return !c.Stopped;
 }
 
 // The next code point of strict UTF-8 at pos, or nothing for a byte that
@@ -226,7 +258,8 @@ class TableReader {
  public:
   explicit TableReader(ClassCsvError& error) : error_(error) {}
 
-  bool ReadHeader(const Row& row) {
+  bool ReadHeader(const Row& header) {
+    const std::vector<Field>& row = header.Fields;
     order_.fill(NotNamed);
     for (std::size_t i = 0; i < row.size(); ++i) {
       const std::string name = LowerTrimmed(row[i].Text);
@@ -241,17 +274,18 @@ class TableReader {
     }
     for (std::size_t column = 0; column < ClassCsvColumns.size(); ++column)
       if (order_[column] == NotNamed)
-        return Fail(row.empty() ? 1 : row.front().Line, "",
+        return Fail(header.Line, "",
                     "the header has no column \"" + std::string(ClassCsvColumns[column]) + "\" (the columns are " +
                         ColumnList() + ")");
-    width_ = row.size();
+    width_ = header.Count;
     return true;
   }
 
-  bool ReadRow(const Row& row) {
-    line_ = row.front().Line;
-    if (row.size() != width_)
-      return Fail(line_, "", std::to_string(row.size()) + (row.size() == 1 ? " field" : " fields") +
+  bool ReadRow(const Row& read) {
+    const std::vector<Field>& row = read.Fields;
+    line_ = read.Line;
+    if (read.Count != width_)
+      return Fail(line_, "", std::to_string(read.Count) + (read.Count == 1 ? " field" : " fields") +
                                  ", but the header has " + std::to_string(width_));
     RowText text;
     for (std::size_t column = 0; column < ColumnCount; ++column) {
@@ -509,10 +543,6 @@ class TableReader {
   std::unordered_map<std::string, int> meetingLines_;
 };
 
-bool IsBlankRow(const Row& row) {
-  return std::all_of(row.begin(), row.end(), [](const Field& f) { return f.Text.empty(); });
-}
-
 }  // namespace
 
 std::string ClassCsvError::Message() const {
@@ -577,17 +607,21 @@ std::string EncodeClassCsv(const ClassTable& table) {
 
 std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& error) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<Row> rows;
-  if (!SplitRows(text, rows, error)) return std::nullopt;
-  std::erase_if(rows, IsBlankRow);
-  if (rows.empty()) {
+  // The quoting of the whole file first, so that a broken quote is the fault
+  // named wherever it stands; then the rows, one at a time.
+  if (!SplitRows(text, nullptr, error)) return std::nullopt;
+  TableReader reader(error);
+  bool header = false;
+  const std::function<bool(const Row&)> onRow = [&](const Row& row) {
+    if (header) return reader.ReadRow(row);
+    header = true;
+    return reader.ReadHeader(row);
+  };
+  if (!SplitRows(text, &onRow, error)) return std::nullopt;
+  if (!header) {
     error = {1, "", "the header row is missing (code,name,credits,must,section,start,end,days,schedule)"};
     return std::nullopt;
   }
-  TableReader reader(error);
-  if (!reader.ReadHeader(rows.front())) return std::nullopt;
-  for (std::size_t i = 1; i < rows.size(); ++i)
-    if (!reader.ReadRow(rows[i])) return std::nullopt;
   if (!reader.CheckLinks()) return std::nullopt;
   return reader.Take();
 }

@@ -1,6 +1,11 @@
 #include "exchange/ClassCsv.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <new>
 
 #include <fstream>
 #include <iterator>
@@ -10,6 +15,15 @@
 #include "model/ClockTime.h"
 #include "storage/SlotFile.h"
 #include "support/Records.h"
+
+// Sanitizers reserve far more address space than any limit a test can set.
+#if defined(__SANITIZE_ADDRESS__)
+#define CLASSPLAN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define CLASSPLAN_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -154,11 +168,58 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
   }
 }
 
-TEST(ClassCsv, LineNumbersCountBlankLines) {
+TEST(ClassCsv, LineNumbersCountBlankLinesInEveryFormOfLineEnd) {
+  // A file saved with "\r" alone (old Mac) ends its lines as well as "\n" and "\r\n".
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+    const struct {
+      std::string file;
+      std::string message;
+    } cases[] = {
+        {"code,name,credits,must,section,start,end,days,schedule" + end + end + end + "B2,Beta,3,Y,1,9:00,8:00,M," + end,
+         "line 4, column end: 08:00 AM is not after the start, 09:00 AM"},
+        {"code,name,credits,must,section,start,end,days,schedule" + end + "B1,\"a" + end + "b\",3,Y,,,,," + end +
+             "B2,Beta,3,Y,1,9:00,8:00,M," + end,
+         std::string("line 2, column name: holds a control character (U+000") + (end == "\n" ? "A" : "D") + ")"},
+        {"code,name,credits,must,section,start,end,days,schedule" + end + "B1,Beta,3,Y,,,,," + end + "B1,\"Beta" + end,
+         "line 3: a quoted field is never closed (its closing double quote is missing)"},
+    };
+    for (const auto& c : cases) {
+      ClassCsvError error;
+      EXPECT_FALSE(DecodeClassCsv(c.file, error));
+      EXPECT_EQ(error.Message(), c.message);
+    }
+  }
+}
+
+// A row is kept no wider than a reader looks, so a file of nothing but
+// commas costs about its own size: once, 50 MB of them needed 2.7 GB.
+TEST(ClassCsv, ARowOfAMillionFieldsIsRefusedByItsCount) {
   ClassCsvError error;
-  const std::string file = std::string(kHeader) + "\n\nB2,Beta,3,Y,1,9:00,8:00,M,\n";
-  EXPECT_FALSE(DecodeClassCsv(file, error));
-  EXPECT_EQ(error.Message(), "line 4, column end: 08:00 AM is not after the start, 09:00 AM");
+  EXPECT_FALSE(DecodeClassCsv(kHeader + std::string(1'000'000, ',') + "x\n", error));
+  EXPECT_EQ(error.Message(), "line 2: 1000001 fields, but the header has 9");
+  EXPECT_FALSE(DecodeClassCsv("code,name,credits,must,section,start,end,days,schedule,code" + std::string(1'000'000, ','), error));
+  EXPECT_EQ(error.Message(), "line 1: the header names the column \"code\" twice");
+#ifndef CLASSPLAN_SANITIZED
+  // In a child under a 1 GB address-space limit: 50 MB of commas are read
+  // and refused.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{1u << 30, 1u << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+      const std::string commas(50'000'000, ',');
+      ClassCsvError fault;
+      _exit(DecodeClassCsv(commas, fault) ? 1 : fault.Line == 1 ? 0 : 2);
+    } catch (const std::bad_alloc&) {
+      _exit(3);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+#endif
 }
 
 TEST(ClassCsv, ExportThenImportGivesTheSameSlotBytes) {
