@@ -265,7 +265,7 @@ class TableReader {
       const std::string name = LowerTrimmed(row[i].Text);
       const auto known = std::find(kAllColumns.begin(), kAllColumns.end(), name);
       if (known == kAllColumns.end())
-        return Fail(row[i].Line, "", "the header names an unknown column \"" + row[i].Text + "\" (the columns are " +
+        return Fail(row[i].Line, "", "the header names an unknown column " + QuotedInMessage(row[i].Text) + " (the columns are " +
                                          ColumnList() + ")");
       const auto column = static_cast<std::size_t>(known - kAllColumns.begin());
       if (order_[column] != NotNamed)
@@ -353,7 +353,7 @@ class TableReader {
 
   bool CheckLength(const RowText& text, Column column, int room) {
     if (text[column].size() <= static_cast<std::size_t>(room)) return true;
-    return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is longer than " + std::to_string(room) +
+    return Fail(column, QuotedInMessage(Cp437ToUtf8(text[column])) + " is longer than " + std::to_string(room) +
                             " characters");
   }
 
@@ -361,7 +361,7 @@ class TableReader {
     time = ParseCsvTime(text[column]);
     if (time != 0) return true;
     if (text[column].empty()) return Fail(column, "a section needs its " + std::string(kAllColumns[column]) + " time");
-    return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is not a time (write it as 08:30 AM, 8:30PM or 13:30)");
+    return Fail(column, QuotedInMessage(Cp437ToUtf8(text[column])) + " is not a time (write it as 08:30 AM, 8:30PM or 13:30)");
   }
 
   bool AddRow(const RowText& text) {
@@ -374,11 +374,11 @@ class TableReader {
     c.ClassName = text[Name];
     const auto credits = ReadWholeInteger(text[Credits]);
     if (!credits || *credits < 0 || *credits > 99 || text[Credits].size() > 2)
-      return Fail(Credits, "\"" + Cp437ToUtf8(text[Credits]) + "\" is not a number of credits from 0 to 99");
+      return Fail(Credits, QuotedInMessage(Cp437ToUtf8(text[Credits])) + " is not a number of credits from 0 to 99");
     c.Credits = static_cast<std::int16_t>(*credits);
     const std::string must = UpperCase(text[Must]);
     if (must != "Y" && must != "N")
-      return Fail(Must, "\"" + Cp437ToUtf8(text[Must]) + "\" is neither Y (the class must be in every schedule) nor N");
+      return Fail(Must, QuotedInMessage(Cp437ToUtf8(text[Must])) + " is neither Y (the class must be in every schedule) nor N");
     c.Optional = must == "N" ? 1 : 0;
 
     const bool sectionless = text[Section].empty() && text[Start].empty() && text[End].empty() &&
@@ -394,8 +394,8 @@ class TableReader {
     s.Days = ParseDays(text[Days]);
     if (s.Days == 0)
       return Fail(Days, text[Days].empty() ? "a section needs its days (for example MWF or TUTH)"
-                                           : "\"" + Cp437ToUtf8(text[Days]) +
-                                                 "\" is not a set of days (write them as M TU W TH F SA SU, "
+                                           : QuotedInMessage(Cp437ToUtf8(text[Days])) +
+                                                 " is not a set of days (write them as M TU W TH F SA SU, "
                                                  "for example MWF or TUTH)");
     return PlaceClass(std::move(c), &s, WithItems(text[With]));
   }
@@ -500,7 +500,7 @@ class TableReader {
     SectionRecord& section = table_.Classes[k].Sections[s];
     std::optional<std::size_t> other;
     for (const std::string& item : rows.With) {
-      const std::string shown = "\"" + Cp437ToUtf8(std::string(Trimmed(item))) + "\"";
+      const std::string shown = QuotedInMessage(Cp437ToUtf8(std::string(Trimmed(item))));
       // The code may hold a "/" itself: the last split that names a class wins.
       std::size_t slash = item.rfind('/');
       if (slash == std::string::npos)
@@ -509,8 +509,8 @@ class TableReader {
       for (std::size_t at = slash + 1; !target && at-- > 0;)
         if (item[at] == '/' && (target = ClassNamed(std::string_view(item).substr(0, at)))) slash = at;
       if (!target)
-        return FailWith(rows, shown + " names the class \"" + Cp437ToUtf8(std::string(Trimmed(item.substr(0, slash)))) +
-                                  "\", which is not in the file");
+        return FailWith(rows, shown + " names the class " + QuotedInMessage(Cp437ToUtf8(std::string(Trimmed(item.substr(0, slash))))) +
+                                  ", which is not in the file");
       const ClassRecord& linked = table_.Classes[*target];
       if (*target == k)
         return FailWith(rows, shown + " names the section's own class (a section goes with sections of another class)");
@@ -521,8 +521,8 @@ class TableReader {
       other = target;
       const auto named = SectionNamed(*target, std::string_view(item).substr(slash + 1));
       if (!named)
-        return FailWith(rows, shown + ": class \"" + Cp437ToUtf8(linked.CourseCode) + "\" has no section \"" +
-                                  Cp437ToUtf8(std::string(Trimmed(item.substr(slash + 1)))) + "\"");
+        return FailWith(rows, shown + ": class \"" + Cp437ToUtf8(linked.CourseCode) + "\" has no section " +
+                                  QuotedInMessage(Cp437ToUtf8(std::string(Trimmed(item.substr(slash + 1))))));
       const SectionLink link{linked.CourseCode, linked.Sections[*named].SectionNumber};
       if (std::find(section.Links.begin(), section.Links.end(), link) != section.Links.end())
         return FailWith(rows, shown + " is named twice");

@@ -157,6 +157,12 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
        "and a quote inside it is written twice)"},
       {kHeader + ok + "B1,\"Beta,3,Y,,,,,\n",
        "line 3: a quoted field is never closed (its closing double quote is missing)"},
+      // What a file says is never written raw to the terminal, nor at length.
+      {"code,name,credits,must,section,start,end,days,schedule,\x1b]0;owned\a\x1b[2J\n",
+       "line 1: the header names an unknown column \"?]0;owned??[2J\" (the columns are "
+       "code,name,credits,must,section,start,end,days,schedule)"},
+      {kHeader + std::string("B1,Beta,3,Y,1,") + std::string(10'000'000, '9') + ",9:50AM,MWF,\n",
+       "line 2, column start: \"" + std::string(40, '9') + "...\" is not a time (write it as 08:30 AM, 8:30PM or 13:30)"},
       // The fault lies in a later line of a row whose name spans two lines.
       {kHeader + std::string("B1,\"x\",3,Y,1,9:00AM,9:50AM,M,\"one\ntwo\"\nB2,y,1,Y,1,9:00,8:00,M,\n"),
        "line 2, column schedule: holds a control character (U+000A)"},
