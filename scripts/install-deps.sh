@@ -9,6 +9,8 @@ packages=(
   libcups2-dev            # printing to the default printer
   libcsv-dev              # reading and writing class sets as CSV
   libical-dev             # writing a schedule as an iCalendar file
+  libcli11-dev            # the command line's options, subcommands and errors (header-only)
+  nlohmann-json3-dev      # the command line's JSON output (header-only)
   python3-icalendar       # a second, independent reader of those calendar files in a test
   libgtest-dev libgmock-dev  # unit and end-to-end tests
   libbenchmark-dev        # benchmarks in bench/

@@ -11,12 +11,14 @@
 #include "console/TerminalBackend.h"
 #include "printer/DefaultPrinter.h"
 #include "cli/CommandLine.h"
+#include "cli/Signals.h"
 #include "shell/Program.h"
 #include "storage/AtomicFile.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    InstallCommandLineSignalHandlers();
     return RunCommandLine(args, std::cout, std::cerr, ".");
   }
 

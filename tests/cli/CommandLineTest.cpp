@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <vector>
 
+#include "base/Version.h"
 #include "exchange/ClassCsv.h"
 #include "storage/PreferencesCodec.h"
 #include "screens/preferences/PreferenceFileScreens.h"
@@ -110,6 +116,13 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
       {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18"},
        "classplan: calendar: --rank 99: the ranking has only 8 timetables\n"},
       {{"frobnicate"}, "classplan: unknown argument 'frobnicate' (try --help)\n"},
+      // An option given twice would silently take one of its values.
+      {{"schedules", "--slot", "2", "--slot", "1"}, "classplan: schedules: --slot given twice\n"},
+      {{"import", t.csv.string(), "--slot", "2", "--force", "--force"}, "classplan: import: --force given twice\n"},
+      {{"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "-o", "a.ics", "--output=b.ics"},
+       "classplan: calendar: --output given twice\n"},
+      {{"export", "--slot", "1", "--slot", "1", "--slot", "1"}, "classplan: export: --slot given 3 times\n"},
+      {{"schedules", "--slot", "1", "--best=yes"}, "classplan: schedules: --best takes no value (try --help)\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = Cli(t.dir.Path(), c.args);
@@ -119,6 +132,30 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
   }
   EXPECT_FALSE(fs::exists(t.dir.Path() / "SCHED1.DAT"));
   EXPECT_EQ(ReadBytes(t.dir.Path() / "SCHED0.DAT"), slot1);
+}
+
+// -h is --help; after a command either gives the usage wherever it stands,
+// while the program's own --help and --version stand alone.
+TEST(CommandLineTool, HelpAndVersion) {
+  TempDir dir;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"-h"},
+                                               {"import", "-h"},
+                                               {"schedules", "--slot", "1", "--help"},
+                                               {"calendar", "--best", "-h", "--term", "x"}}) {
+    const Outcome r = Cli(dir.Path(), args);
+    EXPECT_EQ(r.code, 0) << args.back();
+    EXPECT_EQ(r.out, UsageText()) << args.back();
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_EQ(Cli(dir.Path(), {"--version"}).out, std::string(ProgramName) + " " + ProgramVersion + "\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help", "x"}, {"-h", "export"}, {"--version", "--slot"}}) {
+    const Outcome r = Cli(dir.Path(), args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "classplan: unknown argument '" + args[1] + "' (try --help)\n");
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 TEST(CommandLineTool, ExportThenImportGivesTheSameSlotFileByteForByte) {
@@ -249,4 +286,110 @@ TEST(CommandLineTool, TheRankingAsTextIsWhatBestWritesToAFile) {
   const Outcome ranked = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best"});
   EXPECT_EQ(ranked.code, 0) << ranked.err;
   EXPECT_EQ(ranked.out, file);
+}
+
+namespace {
+
+// A FIFO at path, held open for reading and writing with a few bytes in it:
+// a command that wrongly reads it finds them instead of blocking.
+struct PlantedFifo {
+  int fd = -1;
+  explicit PlantedFifo(const fs::path& path) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+    EXPECT_EQ(::write(fd, "planted\n", 8), 8);
+  }
+  ~PlantedFifo() { ::close(fd); }
+};
+
+bool IsFifo(const fs::path& p) { return fs::is_fifo(fs::symlink_status(p)); }
+
+}  // namespace
+
+// Every name a command writes (the calendar's -o FILE, the slot file of
+// import) follows the screens' rule: what is not an ordinary file is never
+// replaced, a link is followed only with --force (and stays a link).
+TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsForce) {
+  Imported t;
+  const fs::path ics = t.dir.Path() / "term.ics";
+  struct Output {
+    std::string command;
+    fs::path path;
+    std::string shown;
+    std::vector<std::string> args;
+    std::function<bool(const fs::path&)> written;  // whether a file holds the command's output
+  };
+  const Output outputs[] = {
+      {"calendar", ics, ics.string(),
+       {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "-o", ics.string()},
+       [](const fs::path& p) { return ReadAll(p).starts_with("BEGIN:VCALENDAR"); }},
+      {"import", t.dir.Path() / "SCHED1.DAT", "SCHED1.DAT", {"import", t.csv.string(), "--slot", "2"},
+       [](const fs::path& p) {
+         const auto slot = ReadSlotFile(p);
+         return slot && slot->Classes.size() == 3;
+       }},
+  };
+  const fs::path target = t.dir.Path() / "target";
+  const fs::path fifo = t.dir.Path() / "fifo";
+  PlantedFifo planted(fifo);
+  for (const Output& o : outputs) {
+    SCOPED_TRACE(o.command);
+    auto run = [&](bool force) {
+      std::vector<std::string> args = o.args;
+      if (force) args.push_back("--force");
+      return Cli(t.dir.Path(), args);
+    };
+    auto refused = [&](bool force, const std::string& why) {
+      const Outcome r = run(force);
+      EXPECT_EQ(r.code, 2);
+      EXPECT_EQ(r.err, "classplan: " + o.command + ": " + o.shown + why + "\n");
+    };
+    {
+      PlantedFifo here(o.path);
+      refused(false, " is not an ordinary file");
+      refused(true, " is not an ordinary file");
+      EXPECT_TRUE(IsFifo(o.path));
+    }
+    fs::remove(o.path);
+    WriteFile(target, "old");
+    fs::create_symlink(target, o.path);
+    refused(false, " is a symbolic link; --force writes to the file it points to");
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(run(true).code, 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(o.path)));
+    EXPECT_TRUE(o.written(target));
+    fs::remove(o.path);
+    fs::create_symlink(fifo, o.path);
+    refused(true, " is not an ordinary file");
+    EXPECT_TRUE(IsFifo(fifo));
+    fs::remove(o.path);
+    fs::create_directory(o.path);
+    refused(true, " is a directory");
+    fs::remove(o.path);
+    WriteFile(o.path, "old");
+    EXPECT_EQ(run(true).code, 0);
+    EXPECT_TRUE(o.written(o.path));
+    fs::remove(o.path);
+  }
+}
+
+// Names that cannot be written say why: an empty name, and a legal name of
+// 250 characters whose temporary file beside it would be too long.
+TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
+  Imported t;
+  const std::string calendar[] = {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "-o"};
+  auto run = [&](const std::string& name) {
+    std::vector<std::string> args(std::begin(calendar), std::end(calendar));
+    args.push_back(name);
+    return Cli(t.dir.Path(), args);
+  };
+  Outcome r = run("");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "classplan: calendar: the file name given to -o is empty\n");
+  const std::string longName = (t.dir.Path() / std::string(250, 'c')).string();
+  r = run(longName);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "classplan: calendar: cannot write " + longName +
+                       ": the name is too long for the temporary file written beside it first; a shorter name works\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.Path()), fs::directory_iterator()), 2);  // the CSV and the slot
 }

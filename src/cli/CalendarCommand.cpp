@@ -1,0 +1,60 @@
+// classplan calendar --slot N (--best | --rank K) --term FIRST..LAST [-o FILE [--force]]
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "cli/Command.h"
+#include "cli/ScheduleSearch.h"
+#include "exchange/Calendar.h"
+
+namespace {
+
+struct CalendarOptions {
+  CLI::Option* Slot = nullptr;
+  CLI::Option* Best = nullptr;
+  CLI::Option* Rank = nullptr;
+  CLI::Option* Term = nullptr;
+  CLI::Option* Output = nullptr;
+  CLI::Option* Force = nullptr;
+};
+
+int Calendar(const CalendarOptions& o, const CommandContext& context) {
+  const int slot = SlotOption(*o.Slot);
+  const std::optional<std::string> file = ValueOf(*o.Output);
+  if (file && file->empty()) throw Refusal{"the file name given to -o is empty"};
+  const bool best = o.Best->count() > 0;
+  const std::optional<std::string> rankText = ValueOf(*o.Rank);
+  if (best == rankText.has_value()) throw Refusal{"give either --best or --rank K (try --help)"};
+  const int rank = best ? 1 : NumberOption("rank", *rankText, 1, 1'000'000'000);
+  const std::optional<std::string> termText = ValueOf(*o.Term);
+  if (!termText) throw Refusal{"--term FIRST..LAST is needed, for example 2026-09-07..2026-12-18"};
+  const auto term = ParseTerm(*termText);
+  if (!term) throw Refusal{"--term: " + term.Reason()};
+
+  const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank));
+  if (f.List.empty()) throw Refusal{SlotName(slot) + " has no compatible schedule"};
+  if (static_cast<std::size_t>(rank) > f.List.size())
+    throw Refusal{"--rank " + std::to_string(rank) + ": the ranking has only " + std::to_string(f.List.size()) +
+                  (f.List.size() == 1 ? " timetable" : " timetables")};
+  auto cal = MakeCalendar(f.Classes, f.List[static_cast<std::size_t>(rank - 1)], *term, LocalZoneName());
+  if (!cal) throw Refusal{cal.Reason()};
+  if (file) {
+    WriteOutputFile(OutputPath(*file, *file, o.Force->count() > 0), *file, cal->Text);
+  } else {
+    WriteOut(context.Out, cal->Text);
+  }
+  return 0;
+}
+
+}  // namespace
+
+Command AddCalendarCommand(CLI::App& app) {
+  auto o = std::make_shared<CalendarOptions>();
+  CLI::App* sub = app.add_subcommand("calendar");
+  o->Slot = sub->add_option("--slot");
+  o->Best = sub->add_flag("--best");
+  o->Rank = sub->add_option("--rank");
+  o->Term = sub->add_option("--term");
+  o->Output = sub->add_option("-o,--output");
+  o->Force = sub->add_flag("--force");
+  return {sub, [o](const CommandContext& context) { return Calendar(*o, context); }};
+}

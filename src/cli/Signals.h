@@ -1,0 +1,6 @@
+#pragma once
+
+// Ends the command line on Ctrl-C (SIGINT), SIGTERM, SIGHUP or SIGQUIT as the
+// screens end: the temporary files of the saves under way are removed and
+// the exit code is 128 plus the signal's number.
+void InstallCommandLineSignalHandlers();

@@ -1,0 +1,78 @@
+#include "formats/ScheduleJson.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "base/Cp437.h"
+#include "model/ClockTime.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;  // keys in the order written
+
+std::string Clock24(ClockTime t) {
+  const int m = MinuteIndex(t);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", m / 60, m % 60);
+  return buf;
+}
+
+Json MeetingJson(const MeetingRecord& m) {
+  return Json{{"start", Clock24(m.StartTime)},
+              {"end", Clock24(m.EndTime)},
+              {"days", FormatDays(m.Days)},
+              {"text", Cp437ToUtf8(m.ScheduleText)}};
+}
+
+// The section's first meeting stands in its own keys, as it always has;
+// "meetings" lists every meeting, that first one included.
+Json SectionJson(int k, const ClassRecord& c, const SectionRecord& s) {
+  Json section = {{"class", k},
+                  {"code", Cp437ToUtf8(c.CourseCode)},
+                  {"name", Cp437ToUtf8(c.ClassName)},
+                  {"credits", c.Credits},
+                  {"section", Cp437ToUtf8(s.SectionNumber)}};
+  const std::vector<MeetingRecord> meetings = MeetingsOf(s);
+  section.update(MeetingJson(meetings.front()));
+  Json& all = section["meetings"] = Json::array();
+  for (const MeetingRecord& m : meetings) all.push_back(MeetingJson(m));
+  return section;
+}
+
+Json SectionsJson(const ClassTable& t, ScheduleRecord schedule) {
+  Json sections = Json::array();
+  for (int k = 1; k <= t.ClassCount(); ++k)
+    if (const SectionRecord* s = SectionOf(t, schedule, k)) sections.push_back(SectionJson(k, t.Class(k), *s));
+  return sections;
+}
+
+// A rating with four decimals; one that rounds to zero is 0.0000, never
+// -0.0000.
+std::string Rating(double r) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", std::abs(r) < 5e-5 ? 0.0 : r);
+  return text;
+}
+
+}  // namespace
+
+// The sections, and every text in them, are nlohmann-json's; the frame
+// around them is written here because two of its numbers have forms that
+// nlohmann-json does not write: the rating with four decimals and the counts
+// of timetables, which may pass 64 bits.
+std::string SchedulesAsJson(const ScheduleSelection& f, std::size_t shown) {
+  std::string s = f.Ranked ? "{\"ranked\":true,\"timetables\":" + f.Ranked->Timetables.ToString() +
+                                 ",\"count\":" + f.Ranked->Schedules.ToString()
+                           : "{\"ranked\":false,\"count\":" + std::to_string(f.Count) +
+                                 ",\"complete\":" + (f.Incomplete ? "false" : "true");
+  s += ",\"schedules\":[";
+  for (std::size_t i = 0; i < shown; ++i) {
+    s += i ? "," : "";
+    s += "{\"number\":" + std::to_string(i + 1);
+    if (f.Ranked) s += ",\"rating\":" + Rating(f.Ranked->Best[i].Rating);
+    s += ",\"credits\":" + std::to_string(ScheduleCredits(f.Classes, f.List[i]));
+    s += ",\"sections\":" + SectionsJson(f.Classes, f.List[i]).dump() + "}";
+  }
+  return s + "]}\n";
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "formats/ScheduleSelection.h"
+
+// The first `shown` schedules as one line of JSON: whether they are ranked,
+// the counts, and per schedule its number, rating (when ranked), credits and
+// the chosen sections with their class, texts, days and 24-hour times: the
+// first meeting's in the section's own keys, and in "meetings" every meeting
+// of the section (days, start, end and text), the first one included.
+std::string SchedulesAsJson(const ScheduleSelection& schedules, std::size_t shown);

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "formats/ScheduleSelection.h"
+
+// The first `shown` schedules in UTF-8 as SCHEDULE.TXT holds them in list
+// mode: the headings of "[1]", or those of the ranking with the
+// alternatives of each entry.
+std::string SchedulesAsText(const ScheduleSelection& schedules, std::size_t shown);
