@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "base/Text.h"
 #include "base/Version.h"
 #include "cli/Command.h"
 
@@ -171,7 +172,8 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
     throw Refusal{"unknown argument '" + args.front() + "' (try --help)"};
   } catch (const Refusal& r) {
-    err << "classplan: " << r.Why << "\n";
+    // Texts of files and arguments are in it: never a control character.
+    err << "classplan: " << ShownInMessage(r.Why) << "\n";
     return 2;
   }
 }

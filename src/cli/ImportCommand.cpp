@@ -28,8 +28,10 @@ int Import(const ImportOptions& o, const CommandContext& context) {
   if (!table) throw Refusal{table.Reason()};
 
   const std::optional<std::string> given = ValueOf(*o.Description);
-  const std::string description = given ? *given : "Imported from " + fs::path(file).filename().string();
-  auto cp437 = Utf8ToCp437(description);
+  // A description made from the file's name shows what the slot's character
+  // set lacks as "?"; one given must be what it says.
+  auto cp437 = given ? Utf8ToCp437(*given)
+                     : Result<std::string>(Utf8ToCp437Shown("Imported from " + fs::path(file).filename().string()));
   if (!cp437) throw Refusal{"the description " + cp437.Reason()};
   if (cp437->empty()) throw Refusal{"the description must not be empty"};
   if (!given && cp437->size() > SlotDescriptionLength) cp437->resize(SlotDescriptionLength);

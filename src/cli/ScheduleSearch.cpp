@@ -1,5 +1,8 @@
 #include "cli/ScheduleSearch.h"
 
+#include <algorithm>
+#include <string>
+
 #include "search/Enumeration.h"
 #include "search/Ranking.h"
 #include "formats/RankingText.h"
@@ -30,9 +33,20 @@ ScheduleSelection FindSchedulesOf(const CommandContext& context, int n) {
   return f;
 }
 
-ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k) {
+std::size_t RankableEntries(const ClassTable& classes) {
+  const std::size_t perEntry = 1024 + 512 * static_cast<std::size_t>(classes.ClassCount());
+  return std::min<std::size_t>(MaxKeptSchedules, RankingMemory / perEntry);
+}
+
+ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, std::string_view option) {
   ScheduleSelection f;
   f.Classes = ReadSlot(context.WorkDir, n);
+  if (const std::size_t most = RankableEntries(f.Classes); k > most) {
+    if (!option.empty())
+      throw Refusal{std::string(option) + " " + std::to_string(k) + ": a ranking of " + SlotName(n) +
+                    " takes at most the best " + GroupedCount(BigCount(most)) + " at once (the memory they need)"};
+    k = most;
+  }
   const Preferences prefs = ReadPreferences(context.WorkDir);
   f.Ranked = RankTimetables(f.Classes, prefs, k);
   if (f.Ranked->TooLarge)

@@ -55,7 +55,7 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   // as one search keeps.
   const ScheduleSelection f =
       o.Best->count() > 0
-          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules)
+          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, top ? "--top" : "")
           : FindSchedulesOf(context, slot);
   if (f.Ranked && !top && f.Ranked->Timetables > BigCount(f.List.size()))
     context.Note("only the best " + std::to_string(f.List.size()) + " of " + f.Ranked->Timetables.ToString() +

@@ -1,4 +1,6 @@
 #include "cli/CommandLine.h"
+#include "cli/ScheduleSearch.h"
+#include "formats/RankingText.h"
 
 #include <gtest/gtest.h>
 
@@ -392,4 +394,78 @@ TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(r.err, "classplan: calendar: cannot write " + longName +
                        ": the name is too long for the temporary file written beside it first; a shorter name works\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.Path()), fs::directory_iterator()), 2);  // the CSV and the slot
+}
+
+// A K that no memory holds is refused before the ranking starts, naming how
+// many may be asked for; without --top the ranking is cut there and a note
+// says so.
+TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
+  Imported t;
+  ClassTable three;
+  three.Classes.resize(3);
+  const std::string most = GroupedCount(BigCount(RankableEntries(three)));
+  EXPECT_EQ(most, "157,286");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"schedules", "--slot", "1", "--best", "--top", "1000000000"},
+       "classplan: schedules: --top 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " + most +
+           " at once (the memory they need)\n"},
+      {{"calendar", "--slot", "1", "--rank", "1000000000", "--term", "2026-09-07..2026-12-18"},
+       "classplan: calendar: --rank 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " + most +
+           " at once (the memory they need)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Cli(t.dir.Path(), c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  const Outcome within = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", "157286"});
+  EXPECT_EQ(within.code, 0) << within.err;
+}
+
+// What a file or an argument holds reaches standard error with its control
+// characters as "?", so a CSV file cannot drive the user's terminal.
+TEST(CommandLineTool, MessagesNeverCarryControlCharacters) {
+  Imported t;
+  const fs::path evil = t.dir.Path() / "evil\x1b[2J.csv";
+  WriteFile(evil, "code,name,credits,must,section,start,end,days,schedule,\x1b]0;owned\a\n");
+  const Outcome r = Cli(t.dir.Path(), {"import", evil.string(), "--slot", "2"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "classplan: import: " + (t.dir.Path() / "evil?[2J.csv").string() +
+                       ", line 1: the header names an unknown column \"?]0;owned?\" (the columns are "
+                       "code,name,credits,must,section,start,end,days,schedule)\n");
+}
+
+// The description made from a file's name takes what the slot's character
+// set lacks as "?"; only a description given says what is wrong with it.
+TEST(CommandLineTool, AFileNameTheSlotCannotHoldStillImports) {
+  Imported t;
+  const fs::path euro = t.dir.Path() / "fall \u20AC.csv";
+  WriteFile(euro, kTerm);
+  const Outcome r = Cli(t.dir.Path(), {"import", euro.string(), "--slot", "2"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  auto contents = ReadSlotFile(t.dir.Path() / "SCHED1.DAT");
+  ASSERT_TRUE(contents) << contents.Reason();
+  EXPECT_EQ(contents->Description, "Imported from fall ?.csv");
+  const Outcome given = Cli(t.dir.Path(), {"import", euro.string(), "--slot", "3", "--description", "\u20AC"});
+  EXPECT_EQ(given.code, 2);
+  EXPECT_EQ(given.err.rfind("classplan: import: the description holds the character \"\u20AC\"", 0), 0u) << given.err;
+}
+
+// A read that fails is a refusal with its reason, never an abort.
+TEST(CommandLineTool, AFileThatCannotBeReadIsRefusedWithItsReason) {
+  Imported t;
+  const fs::path csv = t.dir.Path() / "failing.csv";
+  fs::create_symlink("/proc/self/mem", csv);
+  fs::create_symlink("/proc/self/mem", t.dir.Path() / "SCHED2.DAT");
+  const Outcome import = Cli(t.dir.Path(), {"import", csv.string(), "--slot", "2"});
+  EXPECT_EQ(import.code, 2);
+  EXPECT_EQ(import.err, "classplan: import: cannot read " + csv.string() + ": Input/output error\n");
+  const Outcome schedules = Cli(t.dir.Path(), {"schedules", "--slot", "3"});
+  EXPECT_EQ(schedules.code, 2);
+  EXPECT_EQ(schedules.err,
+            "classplan: schedules: slot 3 (SCHED2.DAT): cannot read SCHED2.DAT: Input/output error\n");
 }
