@@ -12,6 +12,7 @@
 
 #include "model/ClockTime.h"
 #include "base/Cp437.h"
+#include "base/Text.h"
 
 namespace ch = std::chrono;
 
@@ -154,7 +155,7 @@ std::string AfterZoneinfo(std::string_view path) {
 }  // namespace
 
 Result<ch::year_month_day> ParseIsoDate(std::string_view text) {
-  const Failure refused{"\"" + std::string(text) + "\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"};
+  const Failure refused{QuotedInMessage(text) + " is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"};
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return refused;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) return refused;
@@ -162,11 +163,24 @@ Result<ch::year_month_day> ParseIsoDate(std::string_view text) {
   const unsigned m = static_cast<unsigned>(std::atoi(std::string(text.substr(5, 2)).c_str()));
   const unsigned d = static_cast<unsigned>(std::atoi(std::string(text.substr(8, 2)).c_str()));
   const ch::year_month_day date{ch::year(y), ch::month(m), ch::day(d)};
-  if (!date.ok() || y < 1970) return refused;
+  if (!date.ok()) return refused;
+  if (Result<> held = CalendarHolds(date); !held) return Failure{held.Reason()};
   return date;
 }
 
+Result<> CalendarHolds(ch::year_month_day date) {
+  const std::string range = "a calendar holds the days from " + IsoText(FirstCalendarDay) + " to " +
+                            IsoText(LastCalendarDay);
+  if (ch::sys_days{date} < ch::sys_days{FirstCalendarDay})
+    return Failure{IsoText(date) + " is before " + IsoText(FirstCalendarDay) + " (" + range + ")"};
+  if (ch::sys_days{date} > ch::sys_days{LastCalendarDay})
+    return Failure{IsoText(date) + " is after " + IsoText(LastCalendarDay) + " (" + range + ")"};
+  return {};
+}
+
 Result<Term> MakeTerm(ch::year_month_day first, ch::year_month_day last) {
+  for (const ch::year_month_day day : {first, last})
+    if (Result<> held = CalendarHolds(day); !held) return Failure{held.Reason()};
   if (ch::sys_days{last} < ch::sys_days{first})
     return Failure{"the last day, " + IsoText(last) + ", is before the first, " + IsoText(first)};
   return Term{first, last};
@@ -175,7 +189,7 @@ Result<Term> MakeTerm(ch::year_month_day first, ch::year_month_day last) {
 Result<Term> ParseTerm(std::string_view text) {
   const std::size_t dots = text.find("..");
   if (dots == std::string_view::npos)
-    return Failure{"\"" + std::string(text) + "\" is not a term (write it as FIRST..LAST, for example "
+    return Failure{QuotedInMessage(text) + " is not a term (write it as FIRST..LAST, for example "
                    "2026-09-07..2026-12-18)"};
   auto first = ParseIsoDate(text.substr(0, dots));
   if (!first) return Failure{first.Reason()};
@@ -200,6 +214,7 @@ std::string LocalZoneName() {
 
 Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedule, const Term& term,
                                   std::string_view zoneName) {
+  if (Result<Term> held = MakeTerm(term.First, term.Last); !held) return Failure{held.Reason()};
   icaltimezone* zone =
       zoneName.empty() ? nullptr : icaltimezone_get_builtin_timezone(std::string(zoneName).c_str());
   Component cal(icalcomponent_new_vcalendar());
@@ -231,5 +246,8 @@ Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedu
   if (text == nullptr) return Failure{"the calendar cannot be written out"};
   file.Text = text;
   std::free(text);
+  // A time the library could not give comes out as zeros: such a file is
+  // never handed on as written.
+  if (file.Text.find("00000000T") != std::string::npos) return Failure{"the calendar cannot be written for these days"};
   return file;
 }

@@ -117,6 +117,12 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
        "classplan: calendar: --term: \"2026-02-30\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)\n"},
       {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18"},
        "classplan: calendar: --rank 99: the ranking has only 8 timetables\n"},
+      {{"calendar", "--slot", "1", "--best", "--term", "3001-01-05..3001-03-01"},
+       "classplan: calendar: --term: 3001-01-05 is after 2999-12-31 (a calendar holds the days from 1970-01-01 to "
+       "2999-12-31)\n"},
+      {{"calendar", "--slot", "1", "--best", "--term", "1969-09-01..1969-12-19"},
+       "classplan: calendar: --term: 1969-09-01 is before 1970-01-01 (a calendar holds the days from 1970-01-01 to "
+       "2999-12-31)\n"},
       {{"frobnicate"}, "classplan: unknown argument 'frobnicate' (try --help)\n"},
       // An option given twice would silently take one of its values.
       {{"schedules", "--slot", "2", "--slot", "1"}, "classplan: schedules: --slot given twice\n"},
