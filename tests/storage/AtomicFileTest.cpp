@@ -101,10 +101,42 @@ TEST(AtomicFile, StaleTemporaryFilesAreRemovedByName) {
   EXPECT_FALSE(fs::exists(d / ".SCHED0.DAT.3141592653.tmp"));
   EXPECT_TRUE(fs::exists(d / ".SCHED.PRF.00000000.tmp"));
 
+  // Start-up also takes those of any name in this writer's own form (the
+  // command line writes names such as term.ics), but never one whose save is
+  // under way.
+  WriteFile(d / ".term.ics.0badf00d.tmp", "stale");
+  WriteFile(d / ".term.ics.0badf00.tmp", "not this form");
+  AtomicFileWriter live;
+  ASSERT_TRUE(live.Create(d / "fall.ics"));
   RemoveStaleTemporaryFiles(d);
-  EXPECT_EQ(Names(d), (std::vector<std::string>{".SCHED0.DAT.0BADF00D.tmp", ".SCHED0.DAT.12345678901.tmp",
-                                                ".SCHED0.DAT.deadbeef.tmp", ".my notes.0badf00d.tmp", "SCHED0.DAT",
-                                                "keep.tmp"}));
+  std::vector<std::string> left = Names(d);
+  EXPECT_EQ(std::erase_if(left, [](const std::string& n) { return n.starts_with(".fall.ics."); }), 1u);
+  EXPECT_EQ(left, (std::vector<std::string>{".SCHED0.DAT.0BADF00D.tmp", ".SCHED0.DAT.12345678901.tmp",
+                                            ".SCHED0.DAT.deadbeef.tmp", ".term.ics.0badf00.tmp", "SCHED0.DAT",
+                                            "keep.tmp"}));
+  ASSERT_TRUE(live.Append(std::string("x")));
+  ASSERT_TRUE(live.Commit());
+}
+
+// A long save (SCHEDULE.TXT of a large ranking) holds up no save of another
+// file, and no other save takes its temporary file for stale; only a second
+// save of the same file waits for it.
+TEST(AtomicFile, ALongSaveHoldsUpOnlySavesOfTheSameFile) {
+  TempDir dir;
+  const fs::path d = dir.Path();
+  AtomicFileWriter text;
+  ASSERT_TRUE(text.Create(d / "SCHEDULE.TXT"));
+  ASSERT_TRUE(text.Append(std::string(1000, 'T')));
+  const auto slot = WriteFileAtomically(d / "SCHED4.DAT", Image('s', 51));
+  EXPECT_FALSE(slot) << slot->Describe("SCHED4.DAT");
+  AtomicFileWriter again;
+  EXPECT_FALSE(again.Create(d / "SCHEDULE.TXT", std::chrono::milliseconds(0)));
+  ASSERT_TRUE(again.Failure());
+  EXPECT_EQ(again.Failure()->Describe("SCHEDULE.TXT"), "SCHEDULE.TXT is being saved by another ClassPlan; try again");
+  ASSERT_TRUE(text.Append(std::string(1000, 'T')));
+  ASSERT_TRUE(text.Commit());
+  EXPECT_EQ(ReadAll(d / "SCHEDULE.TXT"), std::string(2000, 'T'));
+  EXPECT_EQ(Names(d), (std::vector<std::string>{"SCHED4.DAT", "SCHEDULE.TXT"}));
 }
 
 TEST(AtomicFile, ReplacedFileKeepsItsModeAndNewOnesGetTheUmasks) {
