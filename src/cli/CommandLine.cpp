@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "base/Version.h"
 #include "cli/Command.h"
+#include "storage/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -181,6 +182,8 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
 }  // namespace
 
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
+  // As the screens do at start-up: what a killed run left behind goes.
+  RemoveStaleTemporaryFiles(workDir);
   const int code = RunCommand(args, out, err, workDir);
   // A full disk or a closed pipe behind standard output is an error, not a
   // success with a cut output.

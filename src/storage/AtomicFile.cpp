@@ -164,6 +164,7 @@ std::string_view AtomicWriteFailure::What() const {
     case Step::Replace: return "replace";
     case Step::Busy:
     case Step::ReadOnly: return "replace";
+    case Step::ReadOnlyDirectory: return "create";
   }
   return "write";
 }
@@ -173,6 +174,7 @@ std::string AtomicWriteFailure::Describe(std::string_view name) const {
   switch (Where) {
     case Step::Busy: return n + " is being saved by another ClassPlan; try again";
     case Step::ReadOnly: return n + " is read-only and cannot be overwritten";
+    case Step::ReadOnlyDirectory: return "cannot save " + n + ": the directory " + Directory + " is read-only";
     default: return "cannot " + std::string(What()) + " " + n + " (" + std::strerror(Errno) + ")";
   }
 }
@@ -230,6 +232,15 @@ bool AtomicFileWriter::Create(const fs::path& target, std::chrono::milliseconds 
     }
     const int err = errno;
     Unregister(registered_);
+    if (err == EACCES || err == EROFS) {
+      // The target may be writable: it is the directory that takes no file.
+      Fail(AtomicWriteFailure::Step::ReadOnlyDirectory, err);
+      std::error_code ec;
+      const fs::path shown = fs::absolute(dir, ec).lexically_normal();
+      failure_->Directory = (ec ? dir : shown).string();
+      if (failure_->Directory.size() > 1 && failure_->Directory.back() == '/') failure_->Directory.pop_back();
+      return false;
+    }
     if (err != EEXIST) return Fail(AtomicWriteFailure::Step::Create, err);
   }
   return Fail(AtomicWriteFailure::Step::Create, EEXIST);
@@ -289,7 +300,7 @@ void AtomicFileWriter::Unlock() {
 // Every failure ends the save: Discard removes the temporary file and gives
 // up the directory's lock, so no failing step needs to do either itself.
 bool AtomicFileWriter::Fail(AtomicWriteFailure::Step where, int err) {
-  failure_ = AtomicWriteFailure{where, err};
+  failure_ = AtomicWriteFailure{where, err, {}};
   Discard();
   return false;
 }
@@ -306,6 +317,7 @@ bool WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> b
   switch (failure->Where) {
     case AtomicWriteFailure::Step::Busy: error = "another ClassPlan is saving in this directory; try again"; break;
     case AtomicWriteFailure::Step::ReadOnly: error = "the file is read-only"; break;
+    case AtomicWriteFailure::Step::ReadOnlyDirectory: error = "the directory " + failure->Directory + " is read-only"; break;
     default: error = std::strerror(failure->Errno);
   }
   return false;

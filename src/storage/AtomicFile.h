@@ -11,14 +11,21 @@
 
 // The step at which an atomic write failed, and the errno it gave.
 struct AtomicWriteFailure {
-  enum class Step : std::uint8_t { Create, Write, Replace, Busy, ReadOnly };
+  // ReadOnlyDirectory: the temporary file cannot be made in Directory
+  // (EACCES or EROFS), whatever the target itself allows.
+  enum class Step : std::uint8_t { Create, Write, Replace, Busy, ReadOnly, ReadOnlyDirectory };
   Step Where = Step::Create;
   int Errno = 0;
+  std::string Directory;  // with ReadOnlyDirectory: the directory, as an absolute path
+  // True when Describe has words of its own for the failure (busy, read-only),
+  // not only the system's reason.
+  bool Worded() const { return Where == Step::Busy || Where == Step::ReadOnly || Where == Step::ReadOnlyDirectory; }
   // "create", "write" or "replace", for messages.
   std::string_view What() const;
   // One line, without a final point, saying what went wrong with the file
   // called name: "SCHED0.DAT is being saved by another ClassPlan; try again",
-  // "cannot write SCHED0.DAT (No space left on device)".
+  // "cannot write SCHED0.DAT (No space left on device)", "cannot save
+  // SCHED0.DAT: the directory /home/ann/plans is read-only".
   std::string Describe(std::string_view name) const;
 };
 

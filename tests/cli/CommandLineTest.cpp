@@ -475,3 +475,17 @@ TEST(CommandLineTool, AFileThatCannotBeReadIsRefusedWithItsReason) {
   EXPECT_EQ(schedules.err,
             "classplan: schedules: slot 3 (SCHED2.DAT): cannot read SCHED2.DAT: Input/output error\n");
 }
+
+// Like the screens' start, a command removes the temporary files a killed
+// run left, of the command line's own lower-case names too.
+TEST(CommandLineTool, StaleTemporaryFilesOfAKilledRunAreRemoved) {
+  Imported t;
+  WriteFile(t.dir.Path() / ".term.ics.0badf00d.tmp", "half a calendar");
+  WriteFile(t.dir.Path() / ".SCHED1.DAT.12345678.tmp", "half a slot");
+  WriteFile(t.dir.Path() / "notes.tmp", "mine");
+  const Outcome r = Cli(t.dir.Path(), {"export", "--slot", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(t.dir.Path() / ".term.ics.0badf00d.tmp"));
+  EXPECT_FALSE(fs::exists(t.dir.Path() / ".SCHED1.DAT.12345678.tmp"));
+  EXPECT_TRUE(fs::exists(t.dir.Path() / "notes.tmp"));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -258,6 +259,47 @@ TEST(AtomicFile, EmergencyRemovalTakesTheTemporaryFile) {
   RemoveTemporaryFilesNow();
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"SCHEDULE.TXT"});
   EXPECT_EQ(ReadAll(p), "old");
+}
+
+// What an unprivileged user's save into a read-only directory says (root
+// writes into any directory, so a root test drops to nobody in a child).
+std::string SaveAsUnprivileged(const fs::path& target) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(1);
+    const auto failure = WriteFileAtomically(target, Image('x', 1));
+    const std::string said = failure ? failure->Describe(target.filename().string()) : "saved";
+    if (::write(fds[1], said.data(), said.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return said;
+}
+
+// The file may be writable: the refusal names the directory that takes no
+// new file, not the file.
+TEST(AtomicFile, ReadOnlyDirectoryIsNamed) {
+  TempDir dir;
+  const fs::path d = dir.Path() / "plans";
+  fs::create_directory(d);
+  WriteFile(d / "SCHED0.DAT", "old");
+  fs::permissions(d / "SCHED0.DAT", fs::perms::all);
+  fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec);
+  const std::string said = SaveAsUnprivileged(d / "SCHED0.DAT");
+  fs::permissions(d, fs::perms::owner_all);
+  EXPECT_EQ(said, "cannot save SCHED0.DAT: the directory " + d.string() + " is read-only");
+  EXPECT_EQ(ReadAll(d / "SCHED0.DAT"), "old");
+  EXPECT_EQ(Names(d), std::vector<std::string>{"SCHED0.DAT"});
 }
 
 TEST(AtomicFile, MissingDirectoryIsReported) {

@@ -136,7 +136,7 @@ class FileOutput : public OutputDestination {
   void Fail() {
     const AtomicWriteFailure& failure = *file_.Failure();
     if (Failed()) return;
-    if (failure.Where == AtomicWriteFailure::Step::Busy || failure.Where == AtomicWriteFailure::Step::ReadOnly)
+    if (failure.Worded())
       state_ = Failure{failure.Describe(name_) + "."};
     else
       state_ = Failure{"Cannot " + std::string(failure.What()) + " " + name_ + ": " + std::strerror(failure.Errno) + "."};
