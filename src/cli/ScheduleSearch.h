@@ -9,12 +9,16 @@
 // one search keeps; a search stopped by the memory limit says so in a note.
 ScheduleSelection FindSchedulesOf(const CommandContext& context, int n);
 
+// The memory a command's ranking may take: a quarter of the machine's
+// memory, and no more than half of what this process may have (its address
+// space limit, its data limit, its control group's limit).
+std::size_t RankingMemory();
+
 // How many entries of a ranking of the classes a command takes at once: as
-// many as fit with their text in RankingMemory (at most MaxKeptSchedules).
-// An entry costs a few hundred bytes a class, in the ranking, its list and
-// the written text.
-inline constexpr std::size_t RankingMemory = 384u * 1024 * 1024;
-std::size_t RankableEntries(const ClassTable& classes);
+// many as fit with their text in memory (at most MaxKeptSchedules). An entry
+// costs about a kilobyte and half a kilobyte a class, in the ranking, its
+// list and the written text (JSON, the largest).
+std::size_t RankableEntries(const ClassTable& classes, std::size_t memory = RankingMemory());
 
 // The first k entries of the ranking of "[2]" of slot n: distinct
 // timetables, best first, over every compatible schedule, by SCHED.PRF.

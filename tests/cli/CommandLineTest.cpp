@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/ScheduleSearch.h"
+#include "search/Enumeration.h"
 #include "formats/RankingText.h"
 
 #include <gtest/gtest.h>
@@ -409,18 +410,20 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
   Imported t;
   ClassTable three;
   three.Classes.resize(3);
-  const std::string most = GroupedCount(BigCount(RankableEntries(three)));
-  EXPECT_EQ(most, "157,286");
+  EXPECT_EQ(RankableEntries(three, 384u << 20), 157'286u);  // 2.5 KB an entry of three classes
+  EXPECT_EQ(RankableEntries(three, std::size_t{1} << 40), MaxKeptSchedules);
+  const std::size_t fit = RankableEntries(three);
+  const std::string most = GroupedCount(BigCount(fit));
   const struct {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
       {{"schedules", "--slot", "1", "--best", "--top", "1000000000"},
        "classplan: schedules: --top 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " + most +
-           " at once (the memory they need)\n"},
+           " at once (what memory holds)\n"},
       {{"calendar", "--slot", "1", "--rank", "1000000000", "--term", "2026-09-07..2026-12-18"},
        "classplan: calendar: --rank 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " + most +
-           " at once (the memory they need)\n"},
+           " at once (what memory holds)\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = Cli(t.dir.Path(), c.args);
@@ -428,7 +431,7 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
-  const Outcome within = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", "157286"});
+  const Outcome within = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", std::to_string(fit)});
   EXPECT_EQ(within.code, 0) << within.err;
 }
 
