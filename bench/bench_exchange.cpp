@@ -13,7 +13,7 @@
 #include "exchange/ClassCsv.h"
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "shell/BestSchedule.h"
 #include "cli/CommandLine.h"
 #include "storage/SlotFile.h"

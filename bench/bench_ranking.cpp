@@ -10,7 +10,7 @@
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "search/Rating.h"
 
 using namespace classsets;
@@ -108,7 +108,7 @@ struct Limited {
 Limited TopTenWithin(const ClassTable& t, const Preferences& p, std::chrono::seconds limit) {
   const auto t0 = std::chrono::steady_clock::now();
   Limited l;
-  l.ranking = RankTimetables(t, p, 10, [&] { return std::chrono::steady_clock::now() - t0 < limit; });
+  l.ranking = RankTimetables(t, p, 10, [&] { return std::chrono::steady_clock::now() - t0 >= limit; });
   l.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   return l;
 }
@@ -171,7 +171,7 @@ void FoldingCost() {
 void Term(const char* title, const ClassTable& t) {
   const Preferences p;
   BigCount count;
-  const double countMs = Ms([&] { count = CountCompatibleSchedules(t, p); }, 1);
+  const double countMs = Ms([&] { count = CountCompatibleSchedules(t, p).Schedules; }, 1);
   std::printf("%s: %s compatible schedules, counted in %.1f ms\n", title, count.ToString().c_str(), countMs);
   PrintTopTen("  ", TopTenWithin(t, p, std::chrono::seconds(10)));
   std::printf("\n");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "search/ClassSets.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "search/Rating.h"
 
 namespace {

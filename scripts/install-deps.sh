@@ -17,6 +17,7 @@ packages=(
   tmux                    # tests that drive the real binary in a terminal
   cups                    # a private print scheduler for the printing test
   clang libclang-rt-14-dev   # fuzz targets and sanitizers
+  clang-tidy clang-format    # function size and complexity checks; the code style
 )
 
 missing=()

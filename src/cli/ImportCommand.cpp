@@ -1,5 +1,6 @@
 // classplan import FILE.csv --slot N [--description TEXT] [--force]
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -27,16 +28,20 @@ int Import(const ImportOptions& o, const CommandContext& context) {
   auto table = ReadClassCsvFile(file, file);
   if (!table) throw Refusal{table.Reason()};
 
-  const std::optional<std::string> given = ValueOf(*o.Description);
-  // A description made from the file's name shows what the slot's character
-  // set lacks as "?"; one given must be what it says.
-  auto cp437 = given ? Utf8ToCp437(*given)
-                     : Result<std::string>(Utf8ToCp437Shown("Imported from " + fs::path(file).filename().string()));
-  if (!cp437) throw Refusal{"the description " + cp437.Reason()};
-  if (cp437->empty()) throw Refusal{"the description must not be empty"};
-  if (!given && cp437->size() > SlotDescriptionLength) cp437->resize(SlotDescriptionLength);
-  if (cp437->size() > SlotDescriptionLength)
-    throw Refusal{"the description is longer than " + std::to_string(SlotDescriptionLength) + " characters"};
+  std::string description;
+  if (const std::optional<std::string> given = ValueOf(*o.Description)) {
+    auto cp437 = Utf8ToCp437(*given);
+    if (!cp437) throw Refusal{"the description " + cp437.Reason()};
+    if (cp437->empty()) throw Refusal{"the description must not be empty"};
+    if (cp437->size() > SlotDescriptionLength)
+      throw Refusal{"the description is longer than " + std::to_string(SlotDescriptionLength) + " characters"};
+    description = std::move(*cp437);
+  } else {
+    // Made from the file's name, which is no fault of the user's: a
+    // character CP437 lacks becomes "?", and the text is cut to fit.
+    description = Utf8ToCp437Shown("Imported from " + fs::path(file).filename().string());
+    description.resize(std::min(description.size(), SlotDescriptionLength));
+  }
 
   const fs::path path = OutputPath(SlotPath(context.WorkDir, n), SlotFileName(n), o.Force->count() > 0);
   const SlotHeader current = ReadSlotHeader(path);
@@ -45,7 +50,7 @@ int Import(const ImportOptions& o, const CommandContext& context) {
                   (current.State == SlotState::Damaged ? "a damaged file"
                                                        : "\"" + Cp437ToUtf8(current.Description) + "\"") +
                   "; --force replaces it"};
-  if (const Result<> written = WriteSlotFile(path, *cp437, *table); !written) throw Refusal{written.Reason()};
+  if (const Result<> written = WriteSlotFile(path, description, *table); !written) throw Refusal{written.Reason()};
   std::size_t sections = 0;
   for (const ClassRecord& c : table->Classes) sections += c.Sections.size();
   context.Out << SlotFileName(n) << ": " << table->ClassCount() << " classes, " << sections << " sections\n";

@@ -12,16 +12,15 @@
 #include "storage/FileRead.h"
 
 #include "search/Enumeration.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "formats/RankingText.h"
 
 namespace {
 
-// A search that nobody watches: no dots, no stop.
+// A search that nobody watches: no dots; it is never stopped.
 class SilentProgress : public SearchProgress {
  public:
   void Tried(const BigCount&) override {}
-  bool StopRequested() override { return false; }
 };
 
 }  // namespace

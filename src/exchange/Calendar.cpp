@@ -18,7 +18,7 @@ namespace ch = std::chrono;
 
 namespace {
 
-constexpr const char* kDayCodes[7] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+constexpr const char* kDayCodes[DaysInWeek] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
 
 std::string IsoText(ch::year_month_day d) {
   char buf[16];
@@ -88,11 +88,11 @@ std::string Uid(int k, const ClassRecord& c, const SectionRecord& s, std::size_t
 
 // The first day on or after from whose weekday is in days (bit 0 Monday).
 ch::sys_days FirstMeeting(ch::sys_days from, DaySet days) {
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < DaysInWeek; ++i) {
     const ch::sys_days d = from + ch::days(i);
     if (days & (1u << (ch::weekday(d).iso_encoding() - 1))) return d;
   }
-  return from + ch::days(7);
+  return from + ch::days(DaysInWeek);
 }
 
 std::string Summary(const ClassRecord& c, const SectionRecord& s) {
@@ -115,7 +115,7 @@ icalcomponent* Event(int k, const ClassRecord& c, const SectionRecord& s, std::s
   until = icaltime_convert_to_zone(until, icaltimezone_get_utc_timezone());
   std::string rule = "FREQ=WEEKLY;UNTIL=" + std::string(icaltime_as_ical_string(until)) + ";BYDAY=";
   bool first = true;
-  for (int d = 0; d < 7; ++d)
+  for (int d = 0; d < DaysInWeek; ++d)
     if (m.Days & (1u << d)) {
       rule += first ? "" : ",";
       rule += kDayCodes[d];

@@ -5,7 +5,7 @@
 
 #include "model/ClassTable.h"
 #include "model/Schedule.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 
 // A count with its digits grouped by commas: 41070 gives "41,070".
 std::string GroupedCount(const BigCount& n);
@@ -32,8 +32,22 @@ std::string TimetableCount(const Ranking& ranking);
 std::vector<std::string> RankingHeadLines(const Ranking& ranking);
 
 // Under an entry that stands for several schedules, one line per class with
-// equal sections: "  also: CS 101 section 02 or 05".
+// equal sections: "  also: CS 101 section 02 or 05". A run of three or more
+// sections that follow each other both in the class's list and in number
+// (the same text before the last digits, those one more each time: "02",
+// "03", "04" or "L4", "L5", "L6") is one range, "02-40". A line longer than
+// a page's 80 columns breaks between two items, the next line indented to
+// the first item.
 std::vector<std::string> AlsoLines(const ClassTable& table, const RankedTimetable& entry);
+
+// The items of an "also:" line: the numbers of the given sections (indices
+// into sections, in their list order), runs as ranges.
+std::vector<std::string> AlsoItems(const SectionList& sections, const std::vector<std::uint16_t>& alternatives);
+
+// The active filters under the counts of a file and under every heading on
+// the screen: "FILTERS: F free, starts at 10:00 AM or later", broken between
+// items at a page's 80 columns; nothing when there are none.
+std::vector<std::string> FilterLines(const std::vector<std::string>& filters);
 
 // The place of entry i (0-based) of the ranking, for its heading: the entry
 // before it of the same rating, counted from 1, or 0. Logarithmic in the

@@ -56,56 +56,27 @@ std::string Percent(int part, int whole) {
 
 std::string DaysText(DaySet days) { return days == 0 ? "no days" : FormatDays(days); }
 
-// The shape of the schedule's week as the rating sees it.
+// The shape of the schedule's week as the rating sees it: its facts per day
+// and their sums.
 struct Week {
-  std::array<int, 7> first{}, last{}, busy{};
-  DaySet used = 0;
-  int credits = 0;
-  int classDays = 0;
+  ScheduleRater::DayStats days;
+  ScheduleRater::WeekTotals totals;
 };
-
-Week WeekOf(const ClassTable& table, const Preferences& prefs, ScheduleRecord schedule) {
-  Week w;
-  const int lastDay = std::min<int>(prefs.LastDay, 6);
-  for (int k = 1; k <= table.ClassCount(); ++k) {
-    const SectionRecord* s = SectionOf(table, schedule, k);
-    if (!s) continue;
-    w.credits += table.Class(k).Credits;
-    for (int d = 0; d <= lastDay; ++d) {
-      // Every meeting on the day, as the rater counts them.
-      const auto on = SectionIntervalsOnDay(*s, d);
-      if (on.empty()) continue;
-      const int start = on.front().first, end = on.back().second;
-      const auto ud = static_cast<std::size_t>(d);
-      if (!(w.used & (1u << d))) {
-        w.used = static_cast<DaySet>(w.used | (1u << d));
-        w.first[ud] = start;
-        w.last[ud] = end;
-      } else {
-        w.first[ud] = std::min(w.first[ud], start);
-        w.last[ud] = std::max(w.last[ud], end);
-      }
-      for (const auto& [a, b] : on) w.busy[ud] += b - a;
-    }
-  }
-  w.classDays = std::popcount(static_cast<unsigned>(w.used));
-  return w;
-}
 
 // "on 3 of 5 days": the class days whose first start (or last end) passes.
 template <typename Test>
 std::string OnDays(const Week& w, bool ofStart, Test test) {
   int n = 0;
-  for (std::size_t d = 0; d < 7; ++d)
-    if ((w.used & (1u << d)) && test(ofStart ? w.first[d] : w.last[d])) ++n;
-  return "on " + std::to_string(n) + " of " + std::to_string(w.classDays) + " days";
+  for (std::size_t d = 0; d < DaysInWeek; ++d)
+    if ((w.days.used & (1u << d)) && test(ofStart ? w.days.first[d] : w.days.last[d])) ++n;
+  return "on " + std::to_string(n) + " of " + std::to_string(w.totals.classDays) + " days";
 }
 
 std::string Range(const Week& w, bool ofStart) {
   int lo = 24 * 60, hi = 0;
-  for (std::size_t d = 0; d < 7; ++d) {
-    if (!(w.used & (1u << d))) continue;
-    const int t = ofStart ? w.first[d] : w.last[d];
+  for (std::size_t d = 0; d < DaysInWeek; ++d) {
+    if (!(w.days.used & (1u << d))) continue;
+    const int t = ofStart ? w.days.first[d] : w.days.last[d];
     lo = std::min(lo, t);
     hi = std::max(hi, t);
   }
@@ -124,25 +95,17 @@ std::string SignedRating(double rating) {
 std::vector<std::string> RatingReasonLines(const ClassTable& table, const Preferences& prefs, ScheduleRecord schedule) {
   const ScheduleRater rater(table, prefs);
   const RatingBreakdown why = rater.Explain(schedule);
-  const Week w = WeekOf(table, prefs, schedule);
-  const int lastDay = std::min<int>(prefs.LastDay, 6);
+  const ScheduleRater::DayStats days = rater.Gather(schedule);
+  const Week w{days, rater.Totals(days)};
+  const int lastDay = rater.LastDay();
   const DaySet considered = DaysUpTo(lastDay);
   const std::string optimum = std::to_string(prefs.OptimumCredits);
   const std::string ps = FormatTime(prefs.PreferredStart), pe = FormatTime(prefs.PreferredEnd);
   const int psMin = MinuteIndex(prefs.PreferredStart), peMin = MinuteIndex(prefs.PreferredEnd);
 
-  int span = 0, busy = 0, most = 0, least = 0, minBusy = 24 * 60, maxBusy = 0;
-  for (int d = 0; d <= lastDay; ++d) {
-    const auto ud = static_cast<std::size_t>(d);
-    if (!(w.used & (1u << d))) continue;
-    span += w.last[ud] - w.first[ud];
-    busy += w.busy[ud];
-    minBusy = std::min(minBusy, w.busy[ud]);
-    maxBusy = std::max(maxBusy, w.busy[ud]);
-    if (prefs.MostHoursDays & (1u << d)) most += w.busy[ud];
-    if (prefs.LeastHoursDays & (1u << d)) least += w.busy[ud];
-  }
-  const std::string credits = std::to_string(w.credits) + " credits";
+  const auto [classDays, span, busy, most, least, maxBusy, minBusy] = w.totals;
+  const int takenCredits = w.days.credits;
+  const std::string credits = std::to_string(takenCredits) + " credits";
   const std::string noClasses = "no classes";
 
   struct Term {
@@ -154,17 +117,17 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
   std::vector<Term> terms = {
       {RatingTerm::ExactCredits, "Exactly " + optimum + " credits", &prefs.ExactCreditsWeight, credits},
       {RatingTerm::FewerCredits, "Fewer than " + optimum + " credits", &prefs.FewerCreditsWeight,
-       w.credits < prefs.OptimumCredits ? credits + ", " + std::to_string(prefs.OptimumCredits - w.credits) + " fewer"
+       takenCredits < prefs.OptimumCredits ? credits + ", " + std::to_string(prefs.OptimumCredits - takenCredits) + " fewer"
                                         : credits + ", not fewer"},
       {RatingTerm::MoreCredits, "More than " + optimum + " credits", &prefs.MoreCreditsWeight,
-       w.credits > prefs.OptimumCredits ? credits + ", " + std::to_string(w.credits - prefs.OptimumCredits) + " more"
+       takenCredits > prefs.OptimumCredits ? credits + ", " + std::to_string(takenCredits - prefs.OptimumCredits) + " more"
                                         : credits + ", not more"},
       {RatingTerm::Compact, "Very compact schedule", &prefs.CompactWeight,
-       w.classDays == 0    ? noClasses
+       classDays == 0    ? noClasses
        : span - busy <= 0 ? "no idle time between classes"
                            : Duration(span - busy) + " idle between classes a week"},
       {RatingTerm::EvenSpread, "Same number of hours everyday", &prefs.EvenSpreadWeight,
-       w.classDays == 0 ? noClasses
+       classDays == 0 ? noClasses
        : minBusy == maxBusy
            ? Duration(maxBusy) + " of class every class day"
            : Duration(minBusy) + " to " + Duration(maxBusy) + " of class a day"},
@@ -173,22 +136,22 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
       {RatingTerm::LeastHoursDays, "Least hours on " + DaysText(prefs.LeastHoursDays & considered), nullptr,
        Percent(least, busy) + " of class time on them"},
       {RatingTerm::StartAt, "Start at " + ps, &prefs.StartAtWeight,
-       w.classDays == 0 ? noClasses : "first class at it " + OnDays(w, true, [&](int t) { return t == psMin; })},
+       classDays == 0 ? noClasses : "first class at it " + OnDays(w, true, [&](int t) { return t == psMin; })},
       {RatingTerm::StartBefore, "Start before " + ps, &prefs.StartBeforeWeight,
-       w.classDays == 0 ? noClasses : "first class before " + OnDays(w, true, [&](int t) { return t < psMin; })},
+       classDays == 0 ? noClasses : "first class before " + OnDays(w, true, [&](int t) { return t < psMin; })},
       {RatingTerm::StartAfter, "Start after " + ps, &prefs.StartAfterWeight,
-       w.classDays == 0 ? noClasses : "first class after " + OnDays(w, true, [&](int t) { return t > psMin; })},
+       classDays == 0 ? noClasses : "first class after " + OnDays(w, true, [&](int t) { return t > psMin; })},
   };
   if (prefs.EndAsSoonAsPossible) {
     terms.push_back({RatingTerm::EndAsSoonAsPossible, "End as soon as possible", nullptr,
-                     w.classDays == 0 ? noClasses : "ends " + Range(w, false)});
+                     classDays == 0 ? noClasses : "ends " + Range(w, false)});
   } else {
     terms.push_back({RatingTerm::EndAt, "End at " + pe, &prefs.EndAtWeight,
-                     w.classDays == 0 ? noClasses : "last class ends at it " + OnDays(w, false, [&](int t) { return t == peMin; })});
+                     classDays == 0 ? noClasses : "last class ends at it " + OnDays(w, false, [&](int t) { return t == peMin; })});
     terms.push_back({RatingTerm::EndBefore, "End before " + pe, &prefs.EndBeforeWeight,
-                     w.classDays == 0 ? noClasses : "last class ends before " + OnDays(w, false, [&](int t) { return t < peMin; })});
+                     classDays == 0 ? noClasses : "last class ends before " + OnDays(w, false, [&](int t) { return t < peMin; })});
     terms.push_back({RatingTerm::EndAfter, "End after " + pe, &prefs.EndAfterWeight,
-                     w.classDays == 0 ? noClasses : "last class ends after " + OnDays(w, false, [&](int t) { return t > peMin; })});
+                     classDays == 0 ? noClasses : "last class ends after " + OnDays(w, false, [&](int t) { return t > peMin; })});
   }
 
   std::vector<std::string> lines;

@@ -32,7 +32,7 @@ constexpr int MinimumStep = 6;
 // Rows a screen keeps for the headings, the bottom line and the status line.
 constexpr int ReservedRows = 7;
 
-constexpr const char* DayCaptions[7] = {"  MONDAY ", " TUESDAY ", "WEDNESDAY", " THURSDAY",
+constexpr const char* DayCaptions[DaysInWeek] = {"  MONDAY ", " TUESDAY ", "WEDNESDAY", " THURSDAY",
                                         "  FRIDAY ", " SATURDAY", " SUNDAY  "};
 
 // The time column followed by one run of nine horizontals per day, the runs
@@ -61,7 +61,9 @@ void AppendTimeLabel(std::string& row, int minute) {
 
 // The days the timetable draws: only the two forms exist, and any LastDay
 // other than 6 draws the five weekdays.
-int TimetableDayCount(const Preferences& prefs) { return prefs.LastDay == 6 ? 7 : 5; }
+// Only the two forms exist; any LastDay other than Sunday draws the five
+// days.
+int TimetableDayCount(const Preferences& prefs) { return prefs.LastDay == LastWeekDay ? DaysInWeek : 5; }
 
 // GraphStart moved on by the given whole hours, keeping its minutes.
 ClockTime HoursLater(ClockTime start, int hours) { return TimeAtMinute(MinuteIndex(start) + 60 * hours); }
@@ -111,7 +113,7 @@ const ScheduleWriter::SectionText& ScheduleWriter::Text(int k, std::size_t secti
 // Part 0: the top rule; 1: the captions; 2: the rule under them; 3: the
 // bottom rule. Each with its line end.
 const std::string& ScheduleWriter::Frame(int days, int part) {
-  std::string& f = frames_[days == 7 ? 1 : 0][part];
+  std::string& f = frames_[days == DaysInWeek ? 1 : 0][part];
   if (!f.empty()) return f;
   switch (part) {
     case 0:

@@ -5,7 +5,7 @@
 
 #include "model/ClassTable.h"
 #include "model/Schedule.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 
 // The schedules of one class table that the command line writes: those in
 // the order the search found them, or the first entries of their ranking.

@@ -9,8 +9,15 @@
 using ClockTime = double;
 // One bit per weekday, bit 0 Monday to bit 6 Sunday.
 using DaySet = std::uint8_t;
-// The days 0 to lastDay (at most 6): the days a clash or a rating considers.
+// The days of the week, Monday 0 to Sunday LastWeekDay.
+inline constexpr int DaysInWeek = 7;
+inline constexpr int LastWeekDay = DaysInWeek - 1;
+// The days 0 to lastDay (at most LastWeekDay): the days a clash or a rating
+// considers.
 inline constexpr DaySet DaysUpTo(int lastDay) { return static_cast<DaySet>((1u << (lastDay + 1)) - 1); }
+// The last day a search or a rating considers for the preferences' last day:
+// at most Sunday, whatever a file holds.
+inline constexpr int ConsideredLastDay(int lastDay) { return lastDay < LastWeekDay ? lastDay : LastWeekDay; }
 
 inline constexpr int MaxClasses = 50;
 // A schedule names a class's section by a 16-bit index, one value of which

@@ -26,7 +26,7 @@ std::size_t DigitsBeforeSuffix(std::string_view t) {
   return suffix == "AM" || suffix == "PM" ? n : 0;
 }
 
-constexpr const char* kDayTexts[7] = {"M", "TU", "W", "TH", "F", "SA", "SU"};
+constexpr const char* kDayTexts[DaysInWeek] = {"M", "TU", "W", "TH", "F", "SA", "SU"};
 
 }  // namespace
 
@@ -120,7 +120,7 @@ DaySet ParseDays(std::string_view text) {
 
 std::string FormatDays(DaySet days) {
   std::string s;
-  for (int d = 0; d < 7; ++d)
+  for (int d = 0; d < DaysInWeek; ++d)
     if (days & (1 << d)) s += kDayTexts[d];
   return s;
 }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
+#include "search/DomainStack.h"
 #include "search/OccupancyGrid.h"
 #include "search/SearchSpace.h"
+#include "search/StateMemo.h"
 
 namespace {
 
@@ -19,9 +21,9 @@ constexpr std::uint64_t EffortPerStep = 16;
 constexpr auto PollInterval = std::chrono::milliseconds(25);
 // Clash tests the existence check may spend before the walk starts anyway.
 constexpr std::uint64_t ExistenceWork = 20'000'000;
-// Dead states remembered during the walk: at most so many domain words, and
+// Dead states remembered during the walk: at most about so many bytes, and
 // only for subtrees that took at least so many steps to prove dead.
-constexpr std::size_t MemoWords = 4u << 20;
+constexpr std::size_t MemoBytes = 32u << 20;
 constexpr std::uint64_t MemoMinSteps = 256;
 // A dead subtree is blamed on one group of its later classes when an
 // existence check of that group alone says No within this much work per
@@ -31,15 +33,6 @@ constexpr std::uint64_t MaxBlameWork = 1u << 20;
 
 using Word = DomainWord;
 constexpr int WordBits = DomainWordBits;
-
-std::uint64_t HashWords(const Word* w, std::size_t n) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= w[i] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    h *= 0xFF51AFD7ED558CCDull;
-  }
-  return h;
-}
 
 // A depth-first walk of the odometer over the pruned choices (SearchSpace).
 // Each choice made narrows only the later classes it can clash with; the
@@ -55,15 +48,15 @@ std::uint64_t HashWords(const Word* w, std::size_t n) {
 class Search {
  public:
   Search(const ClassTable& table, const Preferences& prefs, ScheduleList& list, SearchProgress& progress,
-         std::size_t maxSchedules)
-      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules) {}
+         std::size_t maxSchedules, const StopCheck& stop)
+      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules), stop_(stop) {}
 
   EnumerationOutcome Run() {
     const int n = table_.ClassCount();
     list_.Reset(n);
     if (n == 0) return outcome_;
     const StopCheck stop = [this] { return !Poll(); };
-    switch (space_.Build(table_, std::min<int>(prefs_.LastDay, GridDays - 1), stop)) {
+    switch (space_.Build(table_, ConsideredLastDay(prefs_.LastDay), stop)) {
       case SearchSpace::Status::TooLarge:
         outcome_.TooLarge = true;
         outcome_.Refusal = space_.Refusal();
@@ -105,19 +98,10 @@ class Search {
     }
   }
 
-  // Level k holds, for every class, where its domain lies; the
-  // classes narrowed at level k get their words from that level's arena.
+  // The domains of every class per level (DomainStack).
   void PrepareLayers() {
-    const int n = table_.ClassCount();
-    const auto un = static_cast<std::size_t>(n);
-    domain_.assign((un + 1) * un, nullptr);
-    arena_.assign(un, {});
-    for (int k = 0; k < n; ++k) {
-      domain_[static_cast<std::size_t>(k)] = space_.Domain(k);
-      std::size_t words = 0;
-      for (int j : space_.LaterNeighbours(k)) words += space_.Words(j);
-      arena_[static_cast<std::size_t>(k)].assign(words, 0);
-    }
+    const auto un = static_cast<std::size_t>(table_.ClassCount());
+    layers_.emplace(space_);
     current_.assign(un, NoSection);
     memoAtLevel_.assign(un + 1, 0);
     groups_ = space_.Groups();
@@ -125,10 +109,7 @@ class Search {
     levelDomains_.assign(un, nullptr);
   }
 
-  const Word*& DomainAt(int level, int k) {
-    return domain_[static_cast<std::size_t>(level) * static_cast<std::size_t>(table_.ClassCount()) +
-                   static_cast<std::size_t>(k)];
-  }
+  const Word* DomainAt(int level, int k) const { return layers_->Domain(level, k); }
 
   // Returns false when the search must stop.
   bool Descend(int k) {
@@ -150,7 +131,7 @@ class Search {
         if (!Keep()) return false;
         continue;
       }
-      if (!NarrowLaterClasses(k, i) || KnownDead(k + 1)) {
+      if (!layers_->Take(k, i) || KnownDead(k + 1)) {
         Skip(k + 1);
         continue;
       }
@@ -162,41 +143,6 @@ class Search {
     return true;
   }
 
-  // Level k+1 takes level k's domains and narrows the later classes that can
-  // clash with choice i of class k; false when one of them has none left.
-  bool NarrowLaterClasses(int k, std::size_t i) {
-    const int n = table_.ClassCount();
-    for (int j = k + 1; j < n; ++j) DomainAt(k + 1, j) = DomainAt(k, j);
-    Word* out = arena_[static_cast<std::size_t>(k)].data();
-    const auto& later = space_.LaterNeighbours(k);
-    for (std::size_t m = 0; m < later.size(); ++m) {
-      const int j = later[m];
-      if (!space_.NarrowLater(k, i, m, DomainAt(k, j), out)) return false;
-      DomainAt(k + 1, j) = out;
-      out += space_.Words(j);
-    }
-    return true;
-  }
-
-  // Worked out only where dead states are held or one is remembered.
-  std::uint64_t StateHash(int level) {
-    std::uint64_t h = static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull;
-    for (int j = level; j < table_.ClassCount(); ++j)
-      h = (h ^ HashWords(DomainAt(level, j), space_.Words(j))) * 0xC2B2AE3D27D4EB4Full + 1;
-    return h;
-  }
-
-  // The later classes' domains at a level, word after word.
-  bool SameState(int level, std::size_t at) {
-    for (int j = level; j < table_.ClassCount(); ++j) {
-      const std::size_t words = space_.Words(j);
-      if (!std::equal(DomainAt(level, j), DomainAt(level, j) + words, memoWords_.begin() + static_cast<std::ptrdiff_t>(at)))
-        return false;
-      at += words;
-    }
-    return true;
-  }
-
   // The classes of group g from level on.
   std::span<const int> LaterOf(std::size_t g, int level) const {
     const auto& group = groups_[g];
@@ -204,33 +150,17 @@ class Search {
     return {from, group.end()};
   }
 
-  std::uint64_t GroupHash(int level, std::size_t g) {
-    std::uint64_t h = (static_cast<std::uint64_t>(level) * 0x9E3779B97F4A7C15ull) ^ ((g + 1) * 0xD6E8FEB86659FD93ull);
-    for (int j : LaterOf(g, level))
-      h = (h ^ HashWords(DomainAt(level, j), space_.Words(j))) * 0xC2B2AE3D27D4EB4Full + 1;
-    return h;
-  }
-
-  bool SameGroupState(int level, std::size_t g, std::size_t at) {
-    for (int j : LaterOf(g, level)) {
-      const std::size_t words = space_.Words(j);
-      if (!std::equal(DomainAt(level, j), DomainAt(level, j) + words, memoWords_.begin() + static_cast<std::ptrdiff_t>(at)))
-        return false;
-      at += words;
-    }
-    return true;
-  }
-
+  // A dead state of the later classes of one group is tagged 1 + the group,
+  // one of all the later classes 0.
   bool KnownDead(int level) {
     for (const std::size_t g : groupMemoAt_[static_cast<std::size_t>(level)]) {
-      const auto it = memo_.find(GroupHash(level, g));
-      if (it != memo_.end() && it->second.Level == level && it->second.Group == static_cast<int>(g) &&
-          SameGroupState(level, g, it->second.At))
-        return true;
+      const int tag = static_cast<int>(g) + 1;
+      layers_->Key(level, LaterOf(g, level), key_);
+      if (memo_.Find(level, key_, DeadStates::Hash(level, key_, tag), tag)) return true;
     }
     if (memoAtLevel_[static_cast<std::size_t>(level)] == 0) return false;
-    const auto it = memo_.find(StateHash(level));
-    return it != memo_.end() && it->second.Level == level && it->second.Group < 0 && SameState(level, it->second.At);
+    layers_->Key(level, key_);
+    return memo_.Find(level, key_, DeadStates::Hash(level, key_)) != nullptr;
   }
 
   // With later classes in more than one group, looks for the one group that
@@ -243,14 +173,8 @@ class Search {
     for (std::size_t g = 0; g < groups_.size(); ++g)
       if (!LaterOf(g, level).empty()) live.push_back(g);
     if (live.size() > 1 && RememberDeadGroup(level, live, steps)) return;
-    std::size_t words = 0;
-    for (int j = level; j < table_.ClassCount(); ++j) words += space_.Words(j);
-    if (memoWords_.size() + words > MemoWords) return;
-    const auto [it, inserted] = memo_.try_emplace(StateHash(level), MemoEntry{level, -1, memoWords_.size()});
-    if (!inserted) return;
-    ++memoAtLevel_[static_cast<std::size_t>(level)];
-    for (int j = level; j < table_.ClassCount(); ++j)
-      memoWords_.insert(memoWords_.end(), DomainAt(level, j), DomainAt(level, j) + space_.Words(j));
+    layers_->Key(level, key_);
+    if (memo_.Add(level, key_, DeadStates::Hash(level, key_), Dead{})) ++memoAtLevel_[static_cast<std::size_t>(level)];
   }
 
   [[gnu::noinline]] bool RememberDeadGroup(int level, const std::vector<std::size_t>& live, std::uint64_t steps) {
@@ -263,15 +187,11 @@ class Search {
         if (outcome_.Stopped) return true;
         continue;
       }
-      std::size_t words = 0;
-      for (int j : later) words += space_.Words(j);
-      if (memoWords_.size() + words > MemoWords) return true;
-      const auto [it, inserted] =
-          memo_.try_emplace(GroupHash(level, g), MemoEntry{level, static_cast<int>(g), memoWords_.size()});
-      if (!inserted) return true;
+      const int tag = static_cast<int>(g) + 1;
+      layers_->Key(level, later, key_);
+      if (!memo_.Add(level, key_, DeadStates::Hash(level, key_, tag), Dead{}, tag)) return true;
       auto& at = groupMemoAt_[static_cast<std::size_t>(level)];
       if (std::find(at.begin(), at.end(), g) == at.end()) at.push_back(g);
-      for (int j : later) memoWords_.insert(memoWords_.end(), DomainAt(level, j), DomainAt(level, j) + space_.Words(j));
       return true;
     }
     return false;
@@ -321,32 +241,29 @@ class Search {
     polled_ = true;
     lastPoll_ = now;
     ReportTried();
-    if (!progress_.StopRequested()) return true;
+    if (!StopNow(stop_)) return true;
     outcome_.Stopped = true;
     return false;
   }
 
-  struct MemoEntry {
-    int Level;
-    int Group;  // -1: every later class
-    std::size_t At;
-  };
+  struct Dead {};
+  using DeadStates = StateMemo<Dead>;
 
   const ClassTable& table_;
   const Preferences& prefs_;
   ScheduleList& list_;
   SearchProgress& progress_;
   std::size_t maxSchedules_;
+  const StopCheck& stop_;
   EnumerationOutcome outcome_;
 
   SearchSpace space_;
   std::vector<BigCount> suffix_;
   std::vector<std::uint64_t> suffix64_;  // 0 when the count does not fit
-  std::vector<const Word*> domain_;      // per level and class
-  std::vector<std::vector<Word>> arena_;  // per level: the words of the classes narrowed there
+  std::optional<DomainStack> layers_;
   std::vector<std::uint16_t> current_;
-  std::unordered_map<std::uint64_t, MemoEntry> memo_;
-  std::vector<Word> memoWords_;
+  DeadStates memo_{MemoBytes};
+  std::vector<Word> key_;
   std::vector<std::size_t> memoAtLevel_;  // dead states remembered per level
   std::vector<std::vector<int>> groups_;  // SearchSpace::Groups
   std::vector<std::vector<std::size_t>> groupMemoAt_;  // per level: the groups with dead states remembered
@@ -379,6 +296,7 @@ std::string CountLine(const EnumerationOutcome& outcome) {
 }
 
 EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
-                                           SearchProgress& progress, std::size_t maxSchedules) {
-  return Search(table, prefs, list, progress, maxSchedules).Run();
+                                           SearchProgress& progress, std::size_t maxSchedules,
+                                           const StopCheck& stop) {
+  return Search(table, prefs, list, progress, maxSchedules, stop).Run();
 }

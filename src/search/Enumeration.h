@@ -7,6 +7,7 @@
 #include "search/BigCount.h"
 #include "model/Schedule.h"
 #include "model/Preferences.h"
+#include "search/StopCheck.h"
 
 // The most schedules one search keeps (at two bytes a class, at most 100 MB
 // with 50 classes). A search that finds one more stops and keeps these.
@@ -21,25 +22,24 @@ struct EnumerationOutcome {
   BigCount Tried;             // combinations tried (one dot each)
 };
 
-// What a running search tells its caller and how it learns that it must
-// stop. The screen side implements it (dots on the console, Esc); the search
-// itself knows nothing of the console.
+// What a running search tells its caller. The screen side implements it
+// (dots on the console); the search itself knows nothing of the console.
 class SearchProgress {
  public:
   virtual ~SearchProgress() = default;
   // So many more combinations have been tried since the last call.
   virtual void Tried(const BigCount& combinations) = 0;
-  // Asked every so many steps, at most once per poll interval, after the
-  // combinations tried so far have been reported; true stops the search.
-  virtual bool StopRequested() = 0;
 };
 
 // Finds every compatible schedule of the table over the days 0..prefs.LastDay
 // and appends them to list (reset first) in odometer order, keeping at most
-// maxSchedules. Every combination is reported to progress as tried; when
-// progress asks for a stop, the schedules found are kept.
+// maxSchedules. Every combination is reported to progress as tried. stop is
+// asked every so many steps, at most once per poll interval, after the
+// combinations tried so far have been reported; when it says stop, the
+// schedules found are kept.
 EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
-                                           SearchProgress& progress, std::size_t maxSchedules = MaxKeptSchedules);
+                                           SearchProgress& progress, std::size_t maxSchedules = MaxKeptSchedules,
+                                           const StopCheck& stop = {});
 
 // The count line after the dots, without its line end (the refusal for a
 // class set too large to search).

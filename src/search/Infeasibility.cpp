@@ -105,11 +105,11 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, int lastDay, const S
       pairs += static_cast<long long>(spans[i].size()) * static_cast<long long>(spans[j].size());
   std::vector<long> clashes(compulsory.size(), 0);
   // The earliest start and the latest end of a class's sections per day.
-  std::vector<std::array<std::pair<int, int>, 7>> reaches(compulsory.size());
+  std::vector<std::array<std::pair<int, int>, DaysInWeek>> reaches(compulsory.size());
   for (std::size_t i = 0; i < compulsory.size(); ++i) {
     reaches[i].fill({1 << 20, -1});
     for (const Span& a : spans[i])
-      for (std::size_t d = 0; d < 7; ++d)
+      for (std::size_t d = 0; d < DaysInWeek; ++d)
         if ((a.Days >> d) & 1) {
           reaches[i][d].first = std::min<int>(reaches[i][d].first, a.First);
           reaches[i][d].second = std::max<int>(reaches[i][d].second, a.Last);
@@ -122,7 +122,7 @@ Infeasibility ExplainInfeasibility(const ClassTable& table, int lastDay, const S
         // Too many to count: classes whose spans of minutes meet on some
         // day count once per such pair.
         bool meet = false;
-        for (int d = 0; d < 7 && !meet; ++d) {
+        for (int d = 0; d < DaysInWeek && !meet; ++d) {
           const auto [af, al] = reach(i, d);
           const auto [bf, bl] = reach(j, d);
           meet = al >= 0 && bl >= 0 && af <= bl && bf <= al;

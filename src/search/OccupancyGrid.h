@@ -5,7 +5,7 @@
 
 #include "model/ClassTable.h"
 
-inline constexpr int GridDays = 7;
+inline constexpr int GridDays = DaysInWeek;
 inline constexpr int GridMinutes = 1441;  // minute 0 to 1439, and one spare cell 1440
 
 // The week as one byte per minute, day after day (Monday = row 0): 0 free,

@@ -10,8 +10,6 @@
 
 namespace {
 
-double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
-
 std::size_t Index(RatingTerm t) { return static_cast<std::size_t>(t); }
 
 int DayCount(unsigned days) { return std::popcount(days); }
@@ -65,11 +63,11 @@ const char* RatingTermName(RatingTerm term) {
 
 ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
     : prefs_(prefs),
-      lastDay_(std::min<int>(prefs.LastDay, 6)),
+      lastDay_(ConsideredLastDay(prefs.LastDay)),
       preferredStart_(MinuteIndex(prefs.PreferredStart)),
       preferredEnd_(MinuteIndex(prefs.PreferredEnd)),
       leastDays_(std::popcount(static_cast<unsigned>(prefs.LeastHoursDays & DaysUpTo(lastDay_)))),
-      stretch_(leastDays_ > 0 ? static_cast<double>(lastDay_ + 1) / leastDays_ : 0) {
+      stretch_(LeastDaysStretch(lastDay_, leastDays_)) {
   const DaySet considered = DaysUpTo(lastDay_);
   for (const ClassRecord& c : table.Classes) {
     credits_.push_back(c.Credits);
@@ -115,8 +113,8 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
   for (std::int16_t c : credits_) mostCredits += std::max<int>(c, 0);
   mostCredits = std::min(mostCredits, 1023);
   for (int c = 0; c <= mostCredits; ++c) {
-    fewerCredits_.push_back(Clamp01((prefs.OptimumCredits - c) / RatingCreditScale));
-    moreCredits_.push_back(Clamp01((c - prefs.OptimumCredits) / RatingCreditScale));
+    fewerCredits_.push_back(FewerCreditsMeasure(c, prefs.OptimumCredits));
+    moreCredits_.push_back(MoreCreditsMeasure(c, prefs.OptimumCredits));
   }
   // The weighted start and end terms at every minute of the grid, so that
   // rating many schedules looks them up instead of dividing.
@@ -150,6 +148,33 @@ auto ScheduleRater::DaysOf(const DayStats& st) {
   return [&st](std::size_t d) { return DayFacts{st.first[d], st.last[d], st.busy[d]}; };
 }
 
+// The week's sums over the days of used, their facts from dayAt(d), in day
+// order, each day's first start and last end also handed to eachDay (the
+// days with classes in day order, without a branch per day).
+template <typename DayAt, typename EachDay>
+[[gnu::always_inline]] inline ScheduleRater::WeekTotals ScheduleRater::SumDays(unsigned used, DayAt&& dayAt,
+                                                                             EachDay&& eachDay) const {
+  WeekTotals t;
+  const unsigned mostDays = prefs_.MostHoursDays, leastDays = prefs_.LeastHoursDays;
+  for (unsigned days = used & DaysUpTo(lastDay_); days != 0; days &= days - 1) {
+    const int d = std::countr_zero(days);
+    const auto [first, last, busy] = dayAt(static_cast<std::size_t>(d));
+    eachDay(t.classDays, first, last);
+    ++t.classDays;
+    t.span += last - first;
+    t.busy += busy;
+    t.maxBusy = std::max(t.maxBusy, busy);
+    t.minBusy = std::min(t.minBusy, busy);
+    t.most += static_cast<int>((mostDays >> d) & 1u) * busy;
+    t.least += static_cast<int>((leastDays >> d) & 1u) * busy;
+  }
+  return t;
+}
+
+ScheduleRater::WeekTotals ScheduleRater::Totals(const DayStats& st) const {
+  return SumDays(st.used, DaysOf(st), [](int, int, int) {});
+}
+
 // Every measure of a schedule from its day facts, handed to measure(term,
 // value) in the order of RatingTerm, value a function that works it out (so
 // that a term not wanted costs nothing). The days are those of used, their
@@ -160,27 +185,16 @@ template <typename DayAt, typename Measure>
                                                            DayAt&& dayAt,
                                                            const std::array<bool, RatingTermCount>& summed,
                                                            Measure&& measure) const {
-  int classDays = 0, totalSpan = 0, totalBusy = 0, most = 0, least = 0;
-  int maxBusy = 0, minBusy = 24 * 60;
   // Each day's first start and last end, for the start and end terms.
-  std::array<int, 7> firsts{}, lasts{};
-  // The days with classes in day order, without a branch per day.
-  const unsigned mostDays = prefs_.MostHoursDays, leastDays = prefs_.LeastHoursDays;
-  for (unsigned days = used & DaysUpTo(lastDay_); days != 0; days &= days - 1) {
-    const int d = std::countr_zero(days);
-    const auto [first, last, busy] = dayAt(static_cast<std::size_t>(d));
-    firsts[static_cast<std::size_t>(classDays)] = first;
-    lasts[static_cast<std::size_t>(classDays)] = last;
-    ++classDays;
-    totalSpan += last - first;
-    totalBusy += busy;
-    maxBusy = std::max(maxBusy, busy);
-    minBusy = std::min(minBusy, busy);
-    most += static_cast<int>((mostDays >> d) & 1u) * busy;
-    least += static_cast<int>((leastDays >> d) & 1u) * busy;
-  }
+  std::array<int, DaysInWeek> firsts{}, lasts{};
+  const WeekTotals week = SumDays(used, dayAt, [&](int i, int first, int last) {
+    firsts[static_cast<std::size_t>(i)] = first;
+    lasts[static_cast<std::size_t>(i)] = last;
+  });
+  const int classDays = week.classDays, totalSpan = week.span, totalBusy = week.busy, most = week.most,
+            least = week.least, maxBusy = week.maxBusy, minBusy = week.minBusy;
   // A start or end term summed over the days in day order.
-  const auto summedOver = [&](RatingTerm t, const std::array<int, 7>& at) {
+  const auto summedOver = [&](RatingTerm t, const std::array<int, DaysInWeek>& at) {
     double sum = 0;
     if (!summed[Index(t)]) return sum;
     for (std::size_t i = 0; i < static_cast<std::size_t>(classDays); ++i) sum += TimeMeasureAt(t, at[i]);
@@ -194,13 +208,13 @@ template <typename DayAt, typename Measure>
                asap = summedOver(RatingTerm::EndAsSoonAsPossible, lasts);
 
   const int optimum = prefs_.OptimumCredits;
-  measure(RatingTerm::ExactCredits, [&] { return credits == optimum ? 1.0 : 0.0; });
+  measure(RatingTerm::ExactCredits, [&] { return ExactCreditsMeasure(credits, optimum); });
   const bool creditsListed = credits >= 0 && static_cast<std::size_t>(credits) < moreCredits_.size();
   const auto uc = static_cast<std::size_t>(credits);
   measure(RatingTerm::FewerCredits,
-          [&] { return creditsListed ? fewerCredits_[uc] : Clamp01((optimum - credits) / RatingCreditScale); });
+          [&] { return creditsListed ? fewerCredits_[uc] : FewerCreditsMeasure(credits, optimum); });
   measure(RatingTerm::MoreCredits,
-          [&] { return creditsListed ? moreCredits_[uc] : Clamp01((credits - optimum) / RatingCreditScale); });
+          [&] { return creditsListed ? moreCredits_[uc] : MoreCreditsMeasure(credits, optimum); });
   // A week without classes is neither compact nor evenly spread: like the
   // start and end terms, these reward the shape of the classes taken, so
   // leaving every optional class out earns nothing from them.
@@ -212,12 +226,10 @@ template <typename DayAt, typename Measure>
   });
   measure(RatingTerm::MostHoursDays, [&] { return totalBusy > 0 ? static_cast<double>(most) / totalBusy : 0; });
   // The share of the week on the days that should carry the fewest hours,
-  // stretched so that their even share already counts half: the first class
-  // on a day the student wants free (a free Friday) costs the most.
+  // stretched (LeastDaysStretch).
   measure(RatingTerm::LeastHoursDays, [&] {
     if (totalBusy == 0 || leastDays_ == 0) return 0.0;
-    const double share = static_cast<double>(least) / totalBusy;
-    return stretch_ * share / (1 + (stretch_ - 1) * share);
+    return StretchedShare(stretch_, static_cast<double>(least) / totalBusy);
   });
   const auto averaged = [&](double sum) { return classDays > 0 ? sum / classDays : 0; };
   measure(RatingTerm::StartAt, [&] { return averaged(startAt); });

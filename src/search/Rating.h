@@ -47,6 +47,23 @@ inline constexpr double RatingCreditScale = 6.0;      // two classes' worth of c
 inline constexpr int RatingEarliestEnd = 8 * 60;      // ending as soon as possible: 08:00 AM is best,
 inline constexpr int RatingLatestEnd = 22 * 60;       // 10:00 PM is worst
 
+// A measure kept between 0 and 1.
+inline double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+
+// The credit measures of a schedule of so many credits against the optimum.
+inline double ExactCreditsMeasure(int credits, int optimum) { return credits == optimum ? 1.0 : 0.0; }
+inline double FewerCreditsMeasure(int credits, int optimum) { return Clamp01((optimum - credits) / RatingCreditScale); }
+inline double MoreCreditsMeasure(int credits, int optimum) { return Clamp01((credits - optimum) / RatingCreditScale); }
+
+// The share of the week's class minutes on the LEAST days (leastDays of the
+// days 0..lastDay) is stretched so that their even share already counts
+// half: the first class on a day the student wants free (a free Friday)
+// costs the most. The stretch is 1 (none) without LEAST days.
+inline double LeastDaysStretch(int lastDay, int leastDays) {
+  return leastDays > 0 ? static_cast<double>(lastDay + 1) / leastDays : 1;
+}
+inline double StretchedShare(double stretch, double share) { return stretch * share / (1 + (stretch - 1) * share); }
+
 struct RatingBreakdown {
   std::array<double, RatingTermCount> Measure{};
   std::array<double, RatingTermCount> Weight{};
@@ -70,16 +87,15 @@ inline constexpr auto TimeTerms = [] {
 // The measure of a start term for a day's first start at minute x, or of an
 // end term for its last end at x (0 for any other term).
 inline double TimeTermMeasure(RatingTerm t, int x, int preferredStart, int preferredEnd) {
-  const auto clamp01 = [](double v) { return std::clamp(v, 0.0, 1.0); };
   switch (t) {
-    case RatingTerm::StartAt: return clamp01(1 - std::abs(x - preferredStart) / RatingStartEndScale);
-    case RatingTerm::StartBefore: return clamp01((preferredStart - x) / RatingStartEndScale);
-    case RatingTerm::StartAfter: return clamp01((x - preferredStart) / RatingStartEndScale);
-    case RatingTerm::EndAt: return clamp01(1 - std::abs(x - preferredEnd) / RatingStartEndScale);
-    case RatingTerm::EndBefore: return clamp01((preferredEnd - x) / RatingStartEndScale);
-    case RatingTerm::EndAfter: return clamp01((x - preferredEnd) / RatingStartEndScale);
+    case RatingTerm::StartAt: return Clamp01(1 - std::abs(x - preferredStart) / RatingStartEndScale);
+    case RatingTerm::StartBefore: return Clamp01((preferredStart - x) / RatingStartEndScale);
+    case RatingTerm::StartAfter: return Clamp01((x - preferredStart) / RatingStartEndScale);
+    case RatingTerm::EndAt: return Clamp01(1 - std::abs(x - preferredEnd) / RatingStartEndScale);
+    case RatingTerm::EndBefore: return Clamp01((preferredEnd - x) / RatingStartEndScale);
+    case RatingTerm::EndAfter: return Clamp01((x - preferredEnd) / RatingStartEndScale);
     case RatingTerm::EndAsSoonAsPossible:
-      return clamp01(static_cast<double>(RatingLatestEnd - x) / (RatingLatestEnd - RatingEarliestEnd));
+      return Clamp01(static_cast<double>(RatingLatestEnd - x) / (RatingLatestEnd - RatingEarliestEnd));
     default: return 0;
   }
 }
@@ -117,7 +133,7 @@ class ScheduleRater {
   // break cost (summed in class order). A search that builds these along its
   // path rates a whole schedule from them, exactly as Rate does.
   struct DayStats {
-    std::array<int, 7> first{}, last{}, busy{};
+    std::array<int, DaysInWeek> first{}, last{}, busy{};
     DaySet used = 0;
     int credits = 0;
     double breakCost = 0;
@@ -141,6 +157,17 @@ class ScheduleRater {
       stats.busy[d] += f.meeting.end - f.meeting.start;
     }
   }
+  // The facts of a whole schedule.
+  DayStats Gather(ScheduleRecord schedule) const;
+  // The sums over the considered days of a schedule's facts that the
+  // measures take: the days with classes, the minutes from each day's first
+  // start to its last end, the class minutes (in all, on the MOST days, on
+  // the LEAST days) and the most and fewest on one day (24 hours without a
+  // day).
+  struct WeekTotals {
+    int classDays = 0, span = 0, busy = 0, most = 0, least = 0, maxBusy = 0, minBusy = 24 * 60;
+  };
+  WeekTotals Totals(const DayStats& stats) const;
   RatingBreakdown ExplainStats(const DayStats& stats) const;
   // ExplainStats(stats).Total, bit for bit, without the breakdown: only the
   // terms that weigh anything are worked out (a term of weight 0 adds
@@ -152,8 +179,6 @@ class ScheduleRater {
   double RateWith(const DayStats& stats, std::size_t k, std::uint16_t s) const;
 
  private:
-  DayStats Gather(ScheduleRecord schedule) const;
-
   const Preferences& prefs_;
   int lastDay_;
   std::vector<std::int16_t> credits_;
@@ -174,6 +199,8 @@ class ScheduleRater {
     int first, last, busy;
   };
   static auto DaysOf(const DayStats& stats);
+  template <typename DayAt, typename EachDay>
+  WeekTotals SumDays(unsigned used, DayAt&& dayAt, EachDay&& eachDay) const;
   template <typename DayAt, typename Measure>
   void Measures(unsigned used, int credits, double breakCost, DayAt&& dayAt,
                 const std::array<bool, RatingTermCount>& summed, Measure&& measure) const;

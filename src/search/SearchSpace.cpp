@@ -165,7 +165,7 @@ bool SearchSpace::NarrowLater(int k, std::size_t i, std::size_t n, const DomainW
 bool SearchSpace::Poll(const StopCheck& stop) {
   if (work_ < nextPoll_) return true;
   nextPoll_ = work_ + WorkPerPoll;
-  return !(stop && stop());
+  return !StopNow(stop);
 }
 
 // Arc consistency over the clash graph: a class whose choices changed has

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/ClassTable.h"
+#include "search/StopCheck.h"
 
 // The compulsory-and-optional choices of a class set as the search, the
 // ranking and the no-fit explanation see them, with what can clash with
@@ -34,8 +35,6 @@ bool SectionsClash(const SectionRecord& a, const SectionRecord& b, int lastDay);
 using DomainWord = std::uint64_t;
 inline constexpr int DomainWordBits = 64;
 
-// Polled now and then by long work; true means stop now.
-using StopCheck = std::function<bool()>;
 
 // The shape of a whole class set's choices, per day: for a set of choices,
 // the earliest end and the latest start among those with each day mask. A

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int Days = 7;
+constexpr int Days = DaysInWeek;
 constexpr std::size_t StepsPerPoll = 4096;
 
 // What a partial schedule leaves to the choices still to come: the classes
@@ -38,7 +38,7 @@ enum class Outcome { Done, GaveUp, Stopped };
 
 template <typename N>
 Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
-              const std::function<bool()>& keepGoing, ScheduleCounts& out) {
+              const StopCheck& stop, ScheduleCounts& out) {
   const int n = space.ClassCount();
   std::vector<Event> events;
   std::uint64_t mandatory = 0;
@@ -67,7 +67,7 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
   states.emplace(State{}, N::Of(1, 1));
   std::vector<std::pair<State, N>> taken;
   std::size_t steps = 0;
-  const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !keepGoing || keepGoing(); };
+  const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !StopNow(stop); };
 
   for (std::size_t e = 0; e < events.size();) {
     const int t = events[e].first;
@@ -123,18 +123,16 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
 }  // namespace
 
 std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
-                                      std::size_t maxStates, const std::function<bool()>& keepGoing, bool* stopped) {
-  if (stopped) *stopped = false;
+                                      std::size_t maxStates, const StopCheck& stop) {
   if (space.ClassCount() > 64) return std::nullopt;
   if (space.Empty()) return ScheduleCounts{};
   ScheduleCounts out;
   Outcome outcome = Outcome::Done;
   try {
-    outcome = Sweep<Counts64>(space, weight, maxStates, keepGoing, out);
+    outcome = Sweep<Counts64>(space, weight, maxStates, stop, out);
   } catch (const CountOverflow&) {
-    outcome = Sweep<ExactCounts>(space, weight, maxStates, keepGoing, out);
+    outcome = Sweep<ExactCounts>(space, weight, maxStates, stop, out);
   }
-  if (outcome == Outcome::Stopped && stopped) *stopped = true;
   if (outcome != Outcome::Done) return std::nullopt;
   return out;
 }

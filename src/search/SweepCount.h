@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,7 +16,6 @@
 // it is busy. Many partial schedules share that, so the count of a term of
 // 10^13 schedules takes a moment. Gives up (nothing) when more than
 // maxStates such states are alive at once, when a class set has more than
-// 64 classes, or when keepGoing says stop (then *stopped is set).
+// 64 classes, or when stop says stop.
 std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
-                                      std::size_t maxStates, const std::function<bool()>& keepGoing = {},
-                                      bool* stopped = nullptr);
+                                      std::size_t maxStates, const StopCheck& stop = {});

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <cstdio>
 #include <string>
 
@@ -14,11 +13,16 @@
 #include "screens/output/Browser.h"
 #include "screens/output/RankedBrowser.h"
 #include "shell/ConsoleSearch.h"
+#include "shell/FiltersScreen.h"
 #include "screens/output/RatingReasonsScreen.h"
+#include "formats/RankingText.h"
 
 namespace {
 
 constexpr std::size_t kMaxPairLines = 4;
+// Under the counts, the way to the filters.
+constexpr const char* kFiltersHint =
+    "[F] filters: free days, earliest start, latest end, locked or left-out sections";
 // A long ranking shows its progress after this long, and this often.
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(500);
@@ -26,6 +30,16 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(500);
 std::string ClassName(const ClassTable& table, int k) {
   const std::string& code = table.Class(k).CourseCode;
   return (code.empty() ? "class" : code) + " (#" + std::to_string(k) + ")";
+}
+
+// The pause after the counts, which also tells which key ended it.
+BiosKey WaitForAnyKey(Console& con) {
+  ShowStatusLine(con, "PRESS A KEY TO CONTINUE");
+  FlushKeyboard(con);
+  const BiosKey key = con.ReadBiosKey();
+  FlushKeyboard(con);
+  ClearStatusLine(con);
+  return key;
 }
 
 void ShowWhyBest(Console& con, const ProgramState& st, const Ranking& ranking) {
@@ -68,14 +82,14 @@ void WriteFound(Console& con, const Ranking& ranking) {
 }  // namespace
 
 bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k,
-              bool showProgress) {
+              bool showProgress, const FilteredTable* filtered) {
   RankingProgress progress;
-  const KeepGoing escape = StopOnEsc(con);
+  const StopCheck escape = StopOnEsc(con);
   const int row = con.CursorRow();
   const auto started = std::chrono::steady_clock::now();
   auto shownAt = started;
   bool shown = false;
-  const KeepGoing keepGoing = [&] {
+  const StopCheck stop = [&] {
     const auto now = std::chrono::steady_clock::now();
     if (showProgress && now - started >= kProgressAfter && now - shownAt >= kProgressEvery) {
       shownAt = now;
@@ -91,7 +105,9 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
   };
   // A ranking for more of the same takes the counts it already has.
   const Ranking* counted = ranking.Best.empty() || ranking.Stopped ? nullptr : &ranking;
-  Ranking fresh = RankTimetables(st.Classes, st.Prefs, k, keepGoing, RankingWalk::Fastest, &progress, counted);
+  constexpr RankingWalk walk = RankingWalk::Fastest;
+  Ranking fresh = filtered ? RankFiltered(*filtered, st.Prefs, k, stop, walk, &progress, counted)
+                           : RankTimetables(st.Classes, st.Prefs, k, stop, walk, &progress, counted);
   if (shown) {
     con.MoveCursor(1, row);
     con.Write(std::string(79, ' '));
@@ -105,9 +121,8 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
 
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
   // Esc stops the look for the cause, as it stops the search.
-  const KeepGoing keepGoing = StopOnEsc(con);
-  const StopCheck stop = [&] { return !keepGoing(); };
-  const Infeasibility why = ExplainInfeasibility(st.Classes, std::min<int>(st.Prefs.LastDay, 6), stop);
+  const StopCheck stop = StopOnEsc(con);
+  const Infeasibility why = ExplainInfeasibility(st.Classes, ConsideredLastDay(st.Prefs.LastDay), stop);
   if (why.Stopped) {
     con.WriteLine("(the look for the clashing classes was stopped by the user)");
     return;
@@ -149,19 +164,6 @@ void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list,
   PressAnyKey(con);
 }
 
-KeepGoing StopOnEsc(Console& con) {
-  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
-  return [&con, last] {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - *last < std::chrono::milliseconds(25)) return true;
-    *last = now;
-    con.Flush();
-    while (con.KeyAvailable())
-      if (con.ReadBiosKey() == Key::Esc) return false;
-    return true;
-  };
-}
-
 bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, Ranking& ranking, bool explain) {
   ranking = Ranking{};
   con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
@@ -181,6 +183,20 @@ bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, R
 }
 
 void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, Ranking& ranking) {
+  RankingFilterState filters;
+  // A ranking of filtered schedules lasts for this request only.
+  struct DropFiltered {
+    RankingFilterState& filters;
+    Ranking& ranking;
+    ScheduleList& best;
+    int classCount;
+    ~DropFiltered() {
+      if (!filters.Active()) return;
+      ranking = Ranking{};
+      best.Reset(classCount);
+    }
+  } drop{filters, ranking, best, st.Classes.ClassCount()};
+
   con.ClearWindow();
   if (best.empty() || ranking.Best.empty()) {
     if (!RankOrSayWhyNot(con, st, best, ranking, true)) return;
@@ -189,31 +205,37 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     } else {
       WriteFound(con, ranking);
     }
-    PressAnyKey(con);
+    con.WriteLine();
+    con.WriteLine(kFiltersHint);
+    if (UpperCaseChar(static_cast<char>(WaitForAnyKey(con).Char)) == 'F')
+      EditRankingFilters(con, st, filters, ranking, best);
   }
   ShowWhyBest(con, st, ranking);
 
   const Destination output = st.Display.Output;
   con.ClearWindow();
-  std::size_t howMany = ranking.Best.size();
   const bool onScreen = output == Destination::Screen;
+  std::size_t howMany = RankedOnScreenLimit(ranking);
   if (!onScreen) {
     howMany = ranking.Stopped ? std::min(AskHowManyToWrite(con, BigCount(ranking.Best.size()), MostRankedWritten),
                                          ranking.Best.size())
                               : AskHowManyToWrite(con, ranking.Timetables, MostRankedWritten);
-  } else if (!ranking.Stopped) {
-    howMany = ranking.Timetables.FitsIn64() ? static_cast<std::size_t>(ranking.Timetables.Low64()) : SIZE_MAX;
   }
-  const ExtendRanking extend = [&](std::size_t needed) {
+  auto filtered = [&] { return filters.Filtered ? &*filters.Filtered : nullptr; };
+  RankedBrowsingHooks hooks;
+  hooks.extend = [&](std::size_t needed) {
     if (ranking.Stopped) return false;
     ShowStatusLine(con, "Ranking more of the best ([ESC] stops)");
     con.Flush();
-    return RankInto(con, st, ranking, best, std::max(needed, 2 * ranking.Best.size()));
+    return RankInto(con, st, ranking, best, std::max(needed, 2 * ranking.Best.size()), false, filtered());
   };
+  hooks.reasons = [&](std::size_t i) { ShowWhyEntry(con, st, ranking, i); };
+  hooks.filters = [&] { return EditRankingFilters(con, st, filters, ranking, best); };
+  hooks.notes = [&] { return FilterLines(DescribeFilters(filters.Filters)); };
   if (!onScreen && howMany > ranking.Best.size()) {
     con.WriteLine("Ranking the best " + GroupedCount(BigCount(howMany)) + "...");
     con.Flush();
-    if (!RankInto(con, st, ranking, best, howMany, true)) howMany = std::min(howMany, ranking.Best.size());
+    if (!RankInto(con, st, ranking, best, howMany, true, filtered())) howMany = std::min(howMany, ranking.Best.size());
   }
   con.ClearWindow();
   const auto out = OpenOutput(con, st, output);
@@ -221,6 +243,5 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     RestoreTextMode(con);
     return;
   }
-  WriteRanking(con, st, *out, ranking, howMany, st.Display.Mode, output, extend,
-               [&](std::size_t i) { ShowWhyEntry(con, st, ranking, i); });
+  WriteRanking(con, st, *out, ranking, howMany, st.Display.Mode, output, hooks);
 }

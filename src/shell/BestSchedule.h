@@ -4,7 +4,8 @@
 #include <cstddef>
 
 #include "console/Console.h"
-#include "search/Ranking.h"
+#include "search/Filters.h"
+#include "search/ranking/Ranking.h"
 #include "model/Schedule.h"
 #include "screens/ProgramState.h"
 
@@ -20,6 +21,9 @@ inline constexpr std::size_t MostRankedWritten = 1'000'000;
 // the classes by the preferences (kept in ranking, its entries also in best,
 // while the preferences do not change: the preference menu empties best),
 // explains why the first one leads, and browses the ranking best first.
+// F on the screen after the counts, and on the ranking screen, sets hard
+// filters for this request; a ranking made under filters is dropped when
+// the request ends, so that the next one and the calendar rank all.
 void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, Ranking& ranking);
 
 // Ranks the classes anew into ranking (and its entries into best), keeping
@@ -27,17 +31,15 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
 // before anything was rated keeps an earlier ranking. With showProgress, a
 // ranking that runs for more than a second shows on the cursor's line how
 // many schedules it has rated and the best rating so far, and clears that
-// line when it ends.
+// line when it ends. With filtered, ranks the schedules that keep its
+// filters (the entries still in the sections of st.Classes).
 bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k,
-              bool showProgress = false);
+              bool showProgress = false, const FilteredTable* filtered = nullptr);
 
 // Ranks anew for the center ("Ranking every compatible schedule ..."); when
 // nothing was ranked, says why (with the no-fit explanation when explain is
 // set) and waits for a key, then gives false.
 bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, Ranking& ranking, bool explain);
-
-// Polls the keyboard at most every 25 ms and says stop at Esc.
-KeepGoing StopOnEsc(Console& con);
 
 // When list is still empty: finds the compatible schedules into it and their
 // count (with the progress dots and the count line), says why there are none

@@ -1,6 +1,6 @@
 #pragma once
 #include "console/Console.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "model/Schedule.h"
 #include "screens/ProgramState.h"
 

@@ -5,17 +5,23 @@
 #include "search/Enumeration.h"
 
 // The search's progress on the console: one dot per combination tried
-// (written as a run that leaves the window as the single dots would), and a
-// stop when Esc is among the keys typed meanwhile.
+// (written as a run that leaves the window as the single dots would).
 class ConsoleSearchProgress : public SearchProgress {
  public:
   explicit ConsoleSearchProgress(Console& con) : con_(con) {}
   void Tried(const BigCount& combinations) override;
-  bool StopRequested() override;
 
  private:
   Console& con_;
 };
+
+// Presents the console and says whether Esc is among the keys typed
+// meanwhile (the others are dropped): the stop of a long computation.
+bool EscTyped(Console& con);
+
+// The same at most every 25 ms (for work that polls more often), else no
+// stop.
+StopCheck StopOnEsc(Console& con);
 
 // The search as the screens run it: "Calculating all possible schedules",
 // the dots, then the count line on a line of its own. Esc stops the search;

@@ -69,7 +69,7 @@ Result<Preferences> DecodePreferences(std::span<const std::uint8_t> bytes) {
   p.LastDay = b[kLastDay];
   if (!IsStoredTimeValid(p.PreferredStart) || !IsStoredTimeValid(p.PreferredEnd)) return Failure{"bad time"};
   // The clash test and the grid index the weekdays 0 to LastDay.
-  if (p.LastDay > 6) return Failure{"bad last weekday"};
+  if (p.LastDay > LastWeekDay) return Failure{"bad last weekday"};
 
   bool more = LinkSet(b + kBreaksLink);
   std::size_t at = PreferencesRecordSize;

@@ -87,6 +87,17 @@ TEST(CommandLineTool, ImportWritesTheSlotAndRefusesAnExistingOneWithoutForce) {
   EXPECT_EQ(contents->Description, "Imported from term.csv");
 }
 
+// Without --description the slot is described by the file's name: a
+// character the character set lacks there is shown as "?", not refused.
+TEST(CommandLineTool, AFileNameOutsideTheCharacterSetStillDescribesTheSlot) {
+  TempDir dir;
+  const fs::path csv = dir.Path() / "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.csv";  // "été €.csv"
+  WriteFile(csv, kTerm);
+  const Outcome r = Cli(dir.Path(), {"import", csv.string(), "--slot", "1"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadSlotFile(dir.Path() / "SCHED0.DAT")->Description, "Imported from \x82t\x82 ?.csv");
+}
+
 TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) {
   Imported t;
   WriteFile(t.dir.Path() / "bad.csv", std::string(kTerm) + "PHYS,Physics,4,Y,1,9:00AM,8:00AM,F,\n");
@@ -287,8 +298,9 @@ TEST(CommandLineTool, TheRankingAsTextIsWhatBestWritesToAFile) {
   s.st.Display.Output = Destination::File;
   ScheduleList best(s.st.Classes.ClassCount());
   Ranking ranking;
-  // The count line's pause, the reasons' pause, "all", the offered name.
-  s.keys.Type("x").Type("x").Type("\b\bA\r").Type("\r");
+  // The count line's pause, the reasons' pause, "all", the offered name,
+  // the pause after what was written.
+  s.keys.Type("x").Type("x").Type("\b\bA\r").Type("\r").Type("x");
   BestScheduleOperation(s.con, s.st, best, ranking);
   const std::string file = ReadAll(t.dir.Path() / "SCHEDULE.TXT");
   ASSERT_FALSE(file.empty()) << s.Text();
@@ -358,6 +370,11 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
       refused(false, " is not an ordinary file");
       refused(true, " is not an ordinary file");
       EXPECT_TRUE(IsFifo(o.path));
+      // Nor is a slot read from one.
+      if (o.command == "import") {
+        EXPECT_EQ(Cli(t.dir.Path(), {"export", "--slot", "2"}).err,
+                  "classplan: export: SCHED1.DAT is not an ordinary file\n");
+      }
     }
     fs::remove(o.path);
     WriteFile(target, "old");

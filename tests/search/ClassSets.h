@@ -80,10 +80,9 @@ inline constexpr RandomShape SmallSetShapes[] = {
     {.MaxClasses = 8, .MaxSections = 4, .MinLength = 30, .MaxLength = 60, .MaxDays = 1, .OptionalShare = 0.2},
 };
 
-// A search progress that shows nothing and never stops.
+// A search progress that shows nothing.
 struct QuietProgress : SearchProgress {
   void Tried(const BigCount&) override {}
-  bool StopRequested() override { return false; }
 };
 
 // Every compatible schedule, found by the search of "[1]" without a bound.

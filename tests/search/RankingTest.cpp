@@ -7,7 +7,7 @@
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
-#include "search/Ranking.h"
+#include "search/ranking/Ranking.h"
 #include "search/Rating.h"
 #include "search/SearchSpace.h"
 
@@ -39,14 +39,14 @@ void ExpectTopAgrees(const ClassTable& t, const Preferences& p, std::size_t k) {
   const ScheduleRater rater(t, p);
   for (const RankingWalk walk : {RankingWalk::Fastest, RankingWalk::Bounded, RankingWalk::Reordered}) {
     SCOPED_TRACE(WalkName(walk));
-    const std::vector<RankedSchedule> top = RankTopSchedules(t, p, k, {}, nullptr, walk);
+    const std::vector<RankedSchedule> top = RankTopSchedules(t, p, k, {}, walk).Best;
     ASSERT_EQ(top.size(), std::min(k, ranked.size()));
     for (std::size_t i = 0; i < top.size(); ++i) {
       ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
       ASSERT_EQ(top[i].Rating, rater.Rate(ranked[i])) << "place " << i + 1;
     }
   }
-  ASSERT_EQ(CountCompatibleSchedules(t, p), BigCount(all.size()));
+  ASSERT_EQ(CountCompatibleSchedules(t, p).Schedules, BigCount(all.size()));
 }
 
 TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnGeneratedSets) {
@@ -143,11 +143,11 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingPastAMillion) {
     const ScheduleList ranked = RankSchedules(t, p, all);
     for (const RankingWalk walk : {RankingWalk::Fastest, RankingWalk::Reordered}) {
       SCOPED_TRACE(WalkName(walk));
-      const std::vector<RankedSchedule> top = RankTopSchedules(t, p, 1000, {}, nullptr, walk);
+      const std::vector<RankedSchedule> top = RankTopSchedules(t, p, 1000, {}, walk).Best;
       ASSERT_EQ(top.size(), 1000u);
       for (std::size_t i = 0; i < top.size(); ++i) ASSERT_EQ(top[i].Sections, Of(ranked[i])) << "place " << i + 1;
     }
-    EXPECT_EQ(CountCompatibleSchedules(t, p), BigCount(all.size()));
+    EXPECT_EQ(CountCompatibleSchedules(t, p).Schedules, BigCount(all.size()));
   }
 }
 
@@ -242,7 +242,7 @@ TEST(Ranking, CountsOfASetTooLargeForTheQuickWalk) {
   ASSERT_FALSE(r.Stopped);
   EXPECT_EQ(r.Timetables, BigCount(timetables));
   EXPECT_EQ(r.Schedules, BigCount(schedules));
-  EXPECT_EQ(CountCompatibleSchedules(doubled, Preferences{}), BigCount(schedules));
+  EXPECT_EQ(CountCompatibleSchedules(doubled, Preferences{}).Schedules, BigCount(schedules));
 
   // Ranking more of the same takes the counts of the ranking before (marked
   // here to show they are taken); a stopped one's are counted again.
@@ -269,7 +269,7 @@ TEST(Ranking, CountsPastSixtyFourBits) {
   }
   BigCount expected(1);
   for (int k = 0; k < 30; ++k) expected.MultiplyBy(5);
-  EXPECT_EQ(CountCompatibleSchedules(t, Preferences{}), expected);
+  EXPECT_EQ(CountCompatibleSchedules(t, Preferences{}).Schedules, expected);
   const Ranking r = RankTimetables(t, Preferences{}, 10);
   EXPECT_EQ(r.Schedules, expected);
   EXPECT_EQ(r.Timetables, BigCount(1));
@@ -289,9 +289,23 @@ TEST(Ranking, StopsWhenAskedAndKeepsTheBestSeen) {
     t.Classes.push_back(Class(Code(k + 1), sections));
   }
   int polls = 0;
-  const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++polls < 3; });
+  const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++polls >= 3; });
   EXPECT_TRUE(r.Stopped);
   EXPECT_FALSE(r.Best.empty());
+  polls = 0;
+  const TopSchedules top = RankTopSchedules(t, Preferences{}, 10, [&] { return ++polls >= 3; });
+  EXPECT_TRUE(top.Stopped);
+  EXPECT_FALSE(top.Best.empty());
+}
+
+// A count stopped says so and gives no number (on a large term, whose count
+// takes far longer than one poll).
+TEST(Ranking, AStoppedCountSaysSo) {
+  std::mt19937 rng(11);
+  const ClassTable t = RandomWeek(rng, 10, 30, 8, 19, 50, 3);
+  const ScheduleCount count = CountCompatibleSchedules(t, Preferences{}, [] { return true; });
+  EXPECT_TRUE(count.Stopped);
+  EXPECT_TRUE(count.Schedules.IsZero());
 }
 
 // A large term stopped once the walk in found order has begun: the walk
@@ -303,7 +317,7 @@ TEST(Ranking, AStoppedWalkKeepsWhatTheFirstLookFound) {
   int polls = 0;
   RankingProgress progress;
   const Ranking r =
-      RankTimetables(t, Preferences{}, 10, [&] { return ++polls < 8; }, RankingWalk::Fastest, &progress);
+      RankTimetables(t, Preferences{}, 10, [&] { return ++polls >= 8; }, RankingWalk::Fastest, &progress);
   ASSERT_TRUE(r.Stopped);
   ASSERT_EQ(r.Best.size(), 10u);
   // The count it gives is the one the progress showed last: every rating

@@ -7,6 +7,7 @@
 #include "search/ClassSets.h"
 #include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
+#include "search/Filters.h"
 #include "search/Rating.h"
 #include "screens/output/RankedBrowser.h"
 #include "screens/output/RatingReasonsScreen.h"
@@ -247,7 +248,7 @@ TEST(BestSchedule, RankedScreensShowPlaceRatingAndTheEqualSections) {
   RunCenter(s);
   EXPECT_EQ(s.Row(1).substr(0, 25), "BEST # 1 OF  2 : rating +");
   EXPECT_TRUE(ScreenHas(s, "  also: MATH 101 section 02")) << s.Text();
-  EXPECT_TRUE(ScreenHas(s, "Any key: next. [W] why this rating. [ESC] to end."));
+  EXPECT_TRUE(ScreenHas(s, RankedStatusLine(RankedPageEnd::LastPage)));
 
   // W shows the reasons of the entry on screen, then the entry again; the
   // next key moves on to entry 2, which stands for one schedule.
@@ -324,14 +325,17 @@ TEST(BestSchedule, TheChosenNumberOfTheBestGoesToTheFile) {
     s.st.Display.Output = Destination::File;
     s.keys.Type("2" "x" "x");  // request, count, reasons
     for (int i = 0; i < 2; ++i) s.keys.Press(Key::Backspace);
-    s.keys.Type(typed + "\r" "\r" "0");  // how many, SCHEDULE.TXT, leave
+    s.keys.Type(typed + "\r" "\r");  // how many, SCHEDULE.TXT
     try {
       ProcessingCenter(s.con, s.st);
     } catch (const ScriptExhausted&) {
-      ADD_FAILURE() << s.Text();
     }
-    const std::string text = ReadAll(s.dir.Path() / "SCHEDULE.TXT");
     SCOPED_TRACE("typed '" + typed + "'");
+    // What went where, before the key pause.
+    EXPECT_TRUE(ScreenHas(s, (entries == 1 ? "1 schedule" : "2 schedules") + std::string(" written to SCHEDULE.TXT.")))
+        << s.Text();
+    EXPECT_TRUE(ScreenHas(s, "PRESS A KEY TO CONTINUE"));
+    const std::string text = ReadAll(s.dir.Path() / "SCHEDULE.TXT");
     EXPECT_EQ(text.rfind("RANKING: 2 distinct timetables of 3 compatible schedules\n", 0), 0u) << text;
     std::size_t headings = 0;
     for (auto at = text.find("BEST # "); at != std::string::npos; at = text.find("BEST # ", at + 1)) ++headings;
@@ -339,6 +343,22 @@ TEST(BestSchedule, TheChosenNumberOfTheBestGoesToTheFile) {
     EXPECT_NE(text.find("  also: MATH 101 section 02"), std::string::npos);
     EXPECT_EQ(s.keys.KeysLeft(), 0u);
   }
+}
+
+TEST(BestSchedule, SaysHowManyWentToThePrinter) {
+  Session s;
+  FakePrinter printer;
+  s.con.SetPrinter(&printer);
+  s.st.Classes = FoldingSet();
+  s.st.Display.Output = Destination::Printer;
+  s.keys.Type("2" "x" "x");
+  for (int i = 0; i < 2; ++i) s.keys.Press(Key::Backspace);
+  s.keys.Type("1\r");
+  RunCenter(s);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_TRUE(ScreenHas(s, "1 schedule sent to the printer.")) << s.Text();
+  EXPECT_EQ(WrittenLine(10, "SCHEDULE.TXT"), "10 schedules written to SCHEDULE.TXT.");
+  EXPECT_EQ(WrittenLine(1'000'000, ""), "1,000,000 schedules sent to the printer.");
 }
 
 }  // namespace
@@ -392,6 +412,129 @@ TEST(BestSchedule, HeadingsGroupDigitsAndNameTies) {
   for (std::size_t i = 2; i < tied.Best.size(); ++i) wrong += TiedWith(tied, i) != 2;
   EXPECT_EQ(wrong, 0u);
   EXPECT_EQ(TiedWith(tied, 1), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Six schedules, each its own timetable; two keep Friday free.
+ClassTable FridaySet() {
+  ClassTable t;
+  t.Classes = {Class("A", {Section(8.0, 8.50, Mon, "1"), Section(9.0, 9.50, Fri, "2"), Section(11.0, 11.50, Wed, "3")}),
+               Class("B", {Section(13.0, 13.50, Fri, "1"), Section(13.0, 13.50, Tue, "2")})};
+  return t;
+}
+
+// Types the five fields of the filters screen, each ended with Enter.
+void TypeFilters(Session& s, const std::vector<std::string>& fields) {
+  for (const std::string& f : fields) s.keys.Type(f + "\r");
+}
+
+// F at the pause after the counts: the filters screen, then the ranking of
+// the schedules that keep them, each heading over the active filters.
+TEST(BestSchedule, FiltersFromTheCountsRankOnlyTheSchedulesThatKeepThem) {
+  Session s;
+  s.st.Classes = FridaySet();
+  ScheduleList best(2);
+  Ranking ranking;
+  s.keys.Type("f");
+  TypeFilters(s, {"F", "", "", "", ""});
+  s.keys.Type("x");  // past the reasons: entry 1
+  EXPECT_THROW(BestScheduleOperation(s.con, s.st, best, ranking), ScriptExhausted);
+  const Ranking want = RankFiltered(*ApplyFilters(s.st.Classes, {.FreeDays = Fri}), s.st.Prefs, 10);
+  ASSERT_EQ(want.Timetables, BigCount(2));
+  EXPECT_EQ(s.Row(1), RankedHeading(1, want.Timetables, want.Best[0].Rating, 0)) << s.Text();
+  EXPECT_EQ(s.Row(2), "FILTERS: F free");
+
+  // Paging on past the second and last entry ends the request, which drops
+  // the filtered ranking, so that the next one ranks every schedule.
+  Session t;
+  t.st.Classes = FridaySet();
+  t.keys.Type("f");
+  TypeFilters(t, {"F", "", "", "", ""});
+  t.keys.Type("x" "x" "x");
+  BestScheduleOperation(t.con, t.st, best, ranking);
+  EXPECT_EQ(t.keys.KeysLeft(), 0u);
+  EXPECT_TRUE(ranking.Best.empty());
+  EXPECT_TRUE(best.empty());
+}
+
+// Filters that leave nothing: the smallest set of them that does so is
+// named, and the ranking and the filters stay as they were.
+TEST(BestSchedule, FiltersThatLeaveNothingSayWhichAndChangeNothing) {
+  Session s;
+  s.st.Classes = FridaySet();
+  ScheduleList best(2);
+  Ranking ranking;
+  s.keys.Type("f");
+  TypeFilters(s, {"F", "10:00", "", "A/2", ""});
+  EXPECT_THROW(BestScheduleOperation(s.con, s.st, best, ranking), ScriptExhausted);
+  EXPECT_TRUE(ScreenHas(s, "No compatible schedule keeps F free and takes A section 2; keeping F free alone\n"
+                          "leaves 2; taking A section 2 alone leaves 2.\n"))
+      << s.Text();
+  EXPECT_TRUE(ScreenHas(s, "The filters are left as they were."));
+
+  Session t;
+  t.st.Classes = FridaySet();
+  t.keys.Type("2" "f");
+  TypeFilters(t, {"F", "10:00", "", "A/2", ""});
+  t.keys.Type("x" "x");  // the pause after the message, the reasons
+  RunCenter(t);
+  EXPECT_EQ(t.Row(1).substr(0, 16), "BEST # 1 OF  6 :") << t.Text();
+  EXPECT_NE(t.Row(2).substr(0, 8), "FILTERS:");
+}
+
+// A refused field says why and asks again with what was typed.
+TEST(BestSchedule, TheFiltersScreenRefusesWhatItCannotRead) {
+  struct Case {
+    std::vector<std::string> fields;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"XY"}, "\"XY\" is not a set of days (such as F or MWF)."},
+      {{"", "25:00"}, "\"25:00\" is not a time of the form HH:MM (10:00 or 14:30)."},
+      {{"", "", "", "C/1"}, "no class C."},
+      {{"", "", "", "", "A/9"}, "no section 9 of A."},
+      {{"", "", "", "", "A"}, "\"A\" is not of the form CODE/SECTION."},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.st.Classes = FridaySet();
+    s.keys.Type("2" "f");
+    TypeFilters(s, c.fields);
+    RunCenter(s);
+    EXPECT_TRUE(ScreenHas(s, c.message)) << s.Text();
+  }
+}
+
+// F on the ranking screen sets filters there; the browse starts again at
+// the first entry of the filtered ranking. A file gets the filters under
+// its counts.
+TEST(BestSchedule, FiltersFromTheRankingScreenAndInTheFile) {
+  Session s;
+  s.st.Classes = FridaySet();
+  s.keys.Type("2" "x" "x" "x" "f");  // request, counts, reasons, entry 1, on to entry 2, F
+  TypeFilters(s, {"", "", "", "", "B/1, A/1"});
+  RunCenter(s);
+  const Ranking want =
+      RankFiltered(*ApplyFilters(s.st.Classes, {.Excludes = {{"B", "1"}, {"A", "1"}}}), s.st.Prefs, 10);
+  ASSERT_EQ(want.Timetables, BigCount(2));
+  EXPECT_EQ(s.Row(1), RankedHeading(1, want.Timetables, want.Best[0].Rating, 0)) << s.Text();
+  EXPECT_EQ(s.Row(2), "FILTERS: B section 1 left out, A section 1 left out");
+
+  Session f;
+  f.st.Classes = FridaySet();
+  f.st.Display.Output = Destination::File;
+  f.keys.Type("2" "f");
+  TypeFilters(f, {"F", "", "", "", ""});
+  f.keys.Type("x");  // the reasons
+  f.keys.Type("\r" "\r" "x" "0");  // how many, SCHEDULE.TXT, the pause after it, leave
+  RunCenter(f);
+  const std::string text = ReadAll(f.dir.Path() / "SCHEDULE.TXT");
+  EXPECT_TRUE(text.starts_with(
+      "RANKING: 2 distinct timetables of 2 compatible schedules\nFILTERS: F free\n\nBEST # 1 OF  2 :"))
+      << text;
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ class FileOutput : public OutputDestination {
     if (buffer_.size() >= FlushSize) Drain();
   }
   Result<> State() const override { return state_; }
+  std::string FileName() const override { return name_; }
 
   Result<> Finish() override {
     if (!finished_ && !Failed()) Commit();

@@ -14,6 +14,9 @@
 class OutputDestination : public TextOutput {
  public:
   virtual bool IsScreen() const { return false; }
+  // The name of the file written, as the user typed it; empty for the
+  // screen and the printer.
+  virtual std::string FileName() const { return {}; }
   // Completes the output; a one-line reason when it failed, now or in an
   // earlier write.
   virtual Result<> Finish() = 0;

@@ -72,6 +72,6 @@ void EditPreferences(Console& con, Preferences& p) {
   con.WriteLine("Enter days and time you would like to have breaks. [RETURN] to end.");
   EditSectionList(con, p.WantedBreaks, SectionVariant::Breaks);
   con.WriteLine();
-  p.LastDay = AskYesNoField(con, "Take weekends into account (Y/N)? ", p.LastDay == 6) ? 6 : 4;
+  p.LastDay = AskYesNoField(con, "Take weekends into account (Y/N)? ", p.LastDay == LastWeekDay) ? LastWeekDay : 4;
   PressAnyKey(con);
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,9 +8,7 @@
 #include "search/BigCount.h"
 #include "model/Schedule.h"
 #include "model/Preferences.h"
-
-// Polled now and then during a long search; returning false stops it.
-using KeepGoing = std::function<bool()>;
+#include "search/StopCheck.h"
 
 // How a ranking walks the schedules. Fastest first rates every compatible
 // schedule in a plain walk when there are few enough (which also counts
@@ -34,11 +31,13 @@ struct RankedSchedule {
 // without keeping the others: a depth-first search that leaves out every
 // branch whose best possible rating cannot reach the k-th kept one. Exactly
 // the first k of RankSchedules over the whole list of compatible schedules.
-// When keepGoing says stop, *stopped is set and the schedules are the best of
-// those seen.
-std::vector<RankedSchedule> RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
-                                             const KeepGoing& keepGoing = {}, bool* stopped = nullptr,
-                                             RankingWalk walk = RankingWalk::Fastest);
+// When stop says stop, Stopped is set and Best holds the best of those seen.
+struct TopSchedules {
+  std::vector<RankedSchedule> Best;
+  bool Stopped = false;
+};
+TopSchedules RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
+                              const StopCheck& stop = {}, RankingWalk walk = RankingWalk::Fastest);
 
 // One entry of the ranking the student sees: a timetable. Schedules whose
 // chosen sections meet on exactly the same days at the same times are one
@@ -67,7 +66,7 @@ struct Ranking {
 };
 
 // What a ranking has done so far, for a screen that shows it while it runs:
-// written by the ranking, read by the keepGoing it polls.
+// written by the ranking, read by the stop check it polls.
 struct RankingProgress {
   std::uint64_t Rated = 0;  // ratings made so far
   double Best = 0;          // the best of them (when Rated > 0)
@@ -79,10 +78,13 @@ struct RankingProgress {
 // counted: an earlier ranking of the same table and preferences, done (not
 // stopped): its counts are taken instead of counted again.
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k,
-                       const KeepGoing& keepGoing = {}, RankingWalk walk = RankingWalk::Fastest,
+                       const StopCheck& stop = {}, RankingWalk walk = RankingWalk::Fastest,
                        RankingProgress* progress = nullptr, const Ranking* counted = nullptr);
 
 // The number of compatible schedules of the table (every one that the search
-// of "[1]" would find, without a bound).
-BigCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const KeepGoing& keepGoing = {},
-                                  bool* stopped = nullptr);
+// of "[1]" would find, without a bound); 0 and Stopped when stop said stop.
+struct ScheduleCount {
+  BigCount Schedules;
+  bool Stopped = false;
+};
+ScheduleCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const StopCheck& stop = {});

@@ -1,0 +1,96 @@
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <span>
+
+#include "search/ranking/BreaksBound.h"
+#include "search/ranking/CompactnessBound.h"
+#include "search/ranking/CreditsBound.h"
+#include "search/ranking/DayShareBound.h"
+#include "search/ranking/EvenSpreadBound.h"
+#include "search/ranking/TimeTermsBound.h"
+#include "search/ranking/TopSearch.h"
+
+namespace ranking {
+
+// The most the rating of any completion of p by the classes from k on can
+// reach: the sum of one bound per family of terms, each in its own file;
+// quick: from the terms bounded one by one only, none weighed together.
+double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
+  const auto& w = rater_.Weights();
+  auto W = [&](RatingTerm t) { return w[static_cast<std::size_t>(t)]; };
+  double bound = 0;
+
+  AddCreditsBound(bound, w, prefs_.OptimumCredits, p.credits + r.minCredits, p.credits + r.maxCredits);
+  bound += Best(W(RatingTerm::WantedBreaks), BreakCostRange(p, r));
+
+  const DaySet considered = DaysUpTo(rater_.LastDay());
+  const DaySet used = p.used & considered;
+  int span = 0, busy = 0, maxBusy = 0, usedDays = 0, add = 0, gapFill = 0;
+  int room = std::numeric_limits<int>::max();
+  std::array<DayWindow, Days> window;
+  for (int d = 0; d <= rater_.LastDay(); ++d) {
+    const auto ud = static_cast<std::size_t>(d);
+    add += r.addBusy[ud];
+    const bool isUsed = (used & (1u << d)) != 0, reachable = (r.reach & (1u << d)) != 0;
+    if (isUsed && reachable) {
+      window[ud] = {true, true, std::min<int>(p.first[ud], r.minStart[ud]), p.first[ud], p.last[ud],
+                    std::max<int>(p.last[ud], r.maxEnd[ud])};
+    } else if (isUsed) {
+      window[ud] = {true, true, p.first[ud], p.first[ud], p.last[ud], p.last[ud]};
+    } else if (reachable) {
+      window[ud] = {true, false, r.minStart[ud], r.maxStart[ud], r.minEnd[ud], r.maxEnd[ud]};
+    } else {
+      window[ud].open = false;
+    }
+    if (!isUsed) continue;
+    ++usedDays;
+    span += p.last[ud] - p.first[ud];
+    busy += p.busy[ud];
+    maxBusy = std::max(maxBusy, p.busy[ud]);
+    room = std::min(room, DayRoom(p, r, ud));
+    gapFill += GapFill(p, r, d);
+  }
+  // No class adds more than its largest choice, whatever the days.
+  add = std::min(add, r.addTotal);
+  const std::span<const DayWindow> windows(window.data(), static_cast<std::size_t>(rater_.LastDay()) + 1);
+
+  const Range compact =
+      CompactnessRange(W(RatingTerm::Compact), busy, span, add, gapFill, usedDays, r.minTotal, windows);
+  bound += Best(W(RatingTerm::Compact), compact);
+  const Range even =
+      EvenSpreadRange(W(RatingTerm::EvenSpread), p, r, used, usedDays, maxBusy, room, rater_.LastDay());
+  bound += Best(W(RatingTerm::EvenSpread), even);
+
+  const Range mostShare = DayShare(p.most, p.total, r.addMost, r.addTotal);
+  const double stretch = LeastDaysStretch(rater_.LastDay(), leastCount_);
+  const Range leastShare = DayShare(p.least, p.total, r.addLeast, r.addTotal);
+  AddDayShareBound(bound, w, mostShare, leastShare, leastCount_, stretch);
+
+  double times = TimeTermsBound(w, preferredStart_, preferredEnd_, windows, r.mandatoryEnd);
+  // The start and end terms weighed together: worked out only for a branch
+  // the separate bounds keep, and where it seldom cuts one only now and then.
+  const double cut = Cut();
+  BoundUse& timesUse = timesUse_[static_cast<std::size_t>(r.level)];
+  if (!quick && timeTerms_ >= 2 && bound + times + BoundSlack >= cut && timesUse.Worth()) {
+    const double avg = JointTimeTermsBound(startsAt_, endsAt_, windows, used);
+    timesUse.Count(bound + avg + BoundSlack < cut);
+    times = std::min(times, avg);
+  }
+  bound += times;
+  // The bound that weighs each class's choices together costs more: only
+  // for a branch the sum above would keep.
+  if (quick || r.options.empty() || cut == -std::numeric_limits<double>::infinity() || bound + BoundSlack < cut)
+    return bound;
+  // Where it seldom cuts a branch (shallow levels, many options), it is
+  // tried only now and then.
+  BoundUse& use = jointUse_[static_cast<std::size_t>(r.level)];
+  if (!use.Worth()) return bound;
+  const double joint = Joint(p, r, bound, cut,
+                             JointInput{used, busy, span, usedDays, maxBusy, compact.hi, compact.lo, even.hi,
+                                        mostShare, leastShare, stretch});
+  use.Count(joint + BoundSlack < cut);
+  return std::min(bound, joint);
+}
+
+}  // namespace ranking

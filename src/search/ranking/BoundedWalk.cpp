@@ -1,0 +1,83 @@
+#include <algorithm>
+
+#include "search/ranking/TopSearch.h"
+
+namespace ranking {
+
+// The bounded walk in another order of the classes: on a copy of the table
+// with the classes in that order and its own search space, the floor and
+// what the first look rated kept from here.
+std::vector<RankedSchedule> TopSearch::InOrder(const std::vector<int>& order) {
+  ClassTable reordered = table_;
+  reordered.Classes.clear();
+  for (const int c : order) reordered.Classes.push_back(table_.Classes[static_cast<std::size_t>(c)]);
+  SearchSpace space;
+  if (BuildSpace(space, reordered, prefs_, [this] { return !poll_.Now(); }) != SearchSpace::Status::Ready)
+    return BestSeen();
+  TopSearch walk(reordered, prefs_, space, k_, poll_, RankingWalk::Bounded, nullptr, progress_);
+  std::vector<RankedSchedule> best = walk.RunReordered(order, floor_, ratings_);
+  ratings_ = walk.Rated();
+  if (!poll_.Stopped()) return best;
+  return BestSeen(std::move(best));
+}
+
+// The walk in another order than the table's need not find the schedules
+// in the table's order (ties go by their sections): it takes the branches
+// of a level by their bounds, highest first, so that the bar rises early,
+// and ends the level at the first bound below it.
+bool TopSearch::DescendBest(int k) {
+  const auto mine = m_.Choices(k);
+  const Partial& here = partial_[static_cast<std::size_t>(k)];
+  Partial& there = partial_[static_cast<std::size_t>(k) + 1];
+  auto& order = order_[static_cast<std::size_t>(k)];
+  order.clear();
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    if (!poll_.Continue()) return false;
+    if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
+    Take(here, there, k, mine[i]);
+    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
+    if (bound < floor_ || bound < bar_) continue;
+    order.emplace_back(bound, i);
+  }
+  std::sort(order.begin(), order.end(), HighestBoundFirst);
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    const auto [bound, i] = order[at];
+    if (bound < floor_ || bound < bar_) break;
+    m_.Take(k, i);
+    Take(here, there, k, mine[i]);
+    current_[static_cast<std::size_t>(k)] = mine[i].Section;
+    if (!Descend(k + 1)) return false;
+  }
+  current_[static_cast<std::size_t>(k)] = NoSection;
+  return true;
+}
+
+bool TopSearch::Descend(int k) {
+  const int n = m_.n;
+  if (!perm_.empty() && k < n - 1) return DescendBest(k);
+  const auto mine = m_.Choices(k);
+  const Partial& here = partial_[static_cast<std::size_t>(k)];
+  Partial& there = partial_[static_cast<std::size_t>(k) + 1];
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    if (!poll_.Continue()) return false;
+    if (!m_.Live(k, k, i)) continue;
+    current_[static_cast<std::size_t>(k)] = mine[i].Section;
+    if (k == n - 1) {
+      // A whole schedule is rated from what the path gathered; no schedule
+      // rated below the first look's k-th can be among the first k.
+      const double rating = RateWith(here, k, mine[i]);
+      Saw(rating);
+      if (rating >= floor_) Offer(rating);
+      continue;
+    }
+    if (!m_.Take(k, i)) continue;
+    Take(here, there, k, mine[i]);
+    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
+    if (bound < floor_ || (perm_.empty() ? bound <= bar_ : bound < bar_)) continue;
+    if (!Descend(k + 1)) return false;
+  }
+  current_[static_cast<std::size_t>(k)] = NoSection;
+  return true;
+}
+
+}  // namespace ranking

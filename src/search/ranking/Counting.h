@@ -1,0 +1,25 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "search/ScheduleCounts.h"
+#include "search/SearchSpace.h"
+#include "search/ranking/Poller.h"
+
+namespace ranking {
+
+// The counting memo (and the plain walk's memo of dead states) stops
+// growing at about this many bytes; later states are counted without it.
+inline constexpr std::size_t MaxMemoBytes = 64u << 20;
+
+// Both counts, each way while it stays quick: the memoised walk (quick when
+// the schedules are few or the choices left to the later classes repeat),
+// then the sweep over the day (quick when the classes are few, however many
+// schedules: a large term of 10^13), then the walk to its end (Esc stops it).
+ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll);
+
+// Every choice weighed 1.
+std::vector<std::vector<std::uint32_t>> UnitWeights(const SearchSpace& space);
+
+}  // namespace ranking
