@@ -97,12 +97,14 @@ std::string ShownInMessage(std::string_view utf8) {
   return out;
 }
 
-std::string QuotedInMessage(std::string_view utf8) {
+std::string CutForMessage(std::string_view utf8) {
   std::string shown;
   if (AppendShown(shown, utf8, QuotedWhole) > QuotedWhole) {
     shown.clear();
     AppendShown(shown, utf8, QuotedRoom);
     shown += "...";
   }
-  return "\"" + shown + "\"";
+  return shown;
 }
+
+std::string QuotedInMessage(std::string_view utf8) { return "\"" + CutForMessage(utf8) + "\""; }

@@ -29,3 +29,5 @@ std::string ShownInMessage(std::string_view utf8);
 inline constexpr std::size_t QuotedRoom = 40;
 inline constexpr std::size_t QuotedWhole = 48;
 std::string QuotedInMessage(std::string_view utf8);
+// The same without the quotes.
+std::string CutForMessage(std::string_view utf8);

@@ -17,6 +17,7 @@ std::string UsageText() {
          "       classplan export --slot N\n"
          "       classplan schedules --slot N [--best] [--top K] [--format text|csv|json]\n"
          "       classplan calendar --slot N (--best | --rank K) --term FIRST..LAST\n"
+         "                          [--tz AREA/CITY] [--skip FIRST..LAST]...\n"
          "                          [-o FILE [--force]]\n"
          "\n"
          "ClassPlan puts together a weekly class timetable. Type in the classes you\n"
@@ -34,13 +35,16 @@ std::string UsageText() {
          "             or with --best their ranking by the saved SCHED.PRF\n"
          "  calendar   writes the best or the K-th ranked schedule of slot N as an\n"
          "             iCalendar file (standard output, or FILE with -o); the term's\n"
-         "             days are ISO dates, for example 2026-09-07..2026-12-18\n"
+         "             days are ISO dates, for example 2026-09-07..2026-12-18; --tz\n"
+         "             names the zone (America/Chicago; the machine's when it has\n"
+         "             one), each --skip a day or days without classes\n"
          "\n"
          "A file a command writes must be an ordinary file or new; a symbolic link\n"
          "is followed only with --force.\n"
          "\n"
          "CSV columns: code,name,credits,must,section,start,end,days,schedule\n"
-         "(one row per section; a class without sections is one row).\n"
+         "(one row per meeting of a section; a class without sections is one row;\n"
+         "must and schedule may be left out, other columns are ignored).\n"
          "\n"
          "Files, all in the current directory:\n"
          "  SCHED.PRF                  your saved preferences (read at start-up)\n"
@@ -58,10 +62,13 @@ std::string GivenTwice(const CLI::Option& option) {
   return option.get_name() + " given " + (n == 2 ? std::string("twice") : std::to_string(n) + " times");
 }
 
-// Every option at most once: a second value would silently replace the first.
+// Every option at most once: a second value would silently replace the
+// first. An option that takes all its values (--skip) may be repeated.
 void RefuseRepeated(const CLI::App& app) {
   for (const CLI::Option* option : app.get_options())
-    if (!option->get_positional() && option->count() > 1) throw Refusal{Prefix(app) + GivenTwice(*option)};
+    if (!option->get_positional() && option->count() > 1 &&
+        option->get_multi_option_policy() != CLI::MultiOptionPolicy::TakeAll)
+      throw Refusal{Prefix(app) + GivenTwice(*option)};
 }
 
 // What CLI11 left over after the options it knows: an unknown argument of

@@ -264,6 +264,23 @@ std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_vie
   return text;
 }
 
+std::optional<std::string> EditFieldOrEsc(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
+  bool escaped = false;
+  const RoleColors field = ColorsOf(ColorRole::Field);
+  std::string text = LineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground),
+                                ColorCode(field.Background), escaped, kind);
+  if (escaped) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> AskFieldOrEsc(Console& con, std::string_view prompt, std::string_view defaultText,
+                                         int maxLen, FieldKind kind) {
+  con.Write(prompt);
+  auto text = EditFieldOrEsc(con, defaultText, maxLen, kind);
+  con.WriteLine();
+  return text;
+}
+
 bool IsAcceptableFileName(std::string_view t) {
   auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128; };
   const std::size_t point = t.find('.');
@@ -284,6 +301,14 @@ void PromptFileName(Console& con, std::string_view prompt, std::string& fileName
       fileName = t;
       return;
     }
+    con.WriteLine(IncorrectFileName);
+  }
+}
+
+std::optional<std::string> PromptFileNameOrEsc(Console& con, std::string_view prompt, std::string_view fileName) {
+  for (;;) {
+    auto t = AskFieldOrEsc(con, prompt, fileName, 12, FieldKind::UpperText);
+    if (!t || IsAcceptableFileName(*t)) return t;
     con.WriteLine(IncorrectFileName);
   }
 }

@@ -538,3 +538,21 @@ TEST(BestSchedule, FiltersFromTheRankingScreenAndInTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BestSchedule, EscAtTheCountOfTheBestWritesNothing) {
+  Session s;
+  s.st.Classes = FoldingSet();
+  s.st.Display.Output = Destination::File;
+  s.keys.Type("2" "x" "x" "\x1b" "0");  // request, count, reasons, Esc at how many, leave
+  try {
+    ProcessingCenter(s.con, s.st);
+  } catch (const ScriptExhausted&) {
+    ADD_FAILURE() << s.Text();
+  }
+  EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "SCHEDULE.TXT"));
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
+}  // namespace
