@@ -1,5 +1,5 @@
-// Any text as the term of a calendar (the first byte picks a zone: none, one
-// west and one east of UTC, one with summer time): a refused term says why in
+// Any text as the term of a calendar (the first byte picks a zone: UTC, one
+// west and one east of it, one with summer time): a refused term says why in
 // one line; an accepted one lies within the days a calendar holds, its days
 // read back as typed, and its calendar for a few classes is either refused
 // with a reason or written with every event's first day inside the term and
@@ -57,7 +57,7 @@ std::vector<std::string> EventStarts(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || size > 64) return 0;
-  static const char* const kZones[] = {"", "America/Chicago", "Pacific/Kiritimati", "Europe/Berlin"};
+  static const char* const kZones[] = {"UTC", "America/Chicago", "Pacific/Kiritimati", "Europe/Berlin"};
   const std::string_view zone = kZones[data[0] % 4];
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
@@ -72,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static const ClassTable classes = Classes();
   static const std::uint16_t chosen[] = {0, 0};
-  const auto cal = MakeCalendar(classes, ScheduleRecord(chosen), *term, zone);
+  CalendarRequest request;
+  request.Days = *term;
+  request.Zone = std::string(zone);
+  const auto cal = MakeCalendar(classes, ScheduleRecord(chosen), request);
   if (!cal) {
     if (cal.Reason().empty()) std::abort();
     return 0;
