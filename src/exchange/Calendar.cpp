@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "model/ClockTime.h"
 #include "base/Cp437.h"
 #include "base/Text.h"
+#include "storage/FileRead.h"
 
 namespace ch = std::chrono;
 
@@ -214,7 +214,8 @@ std::string LocalZoneName() {
   if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
     name = tz[0] == ':' ? tz + 1 : tz;
     if (!name.empty() && name[0] == '/') name = AfterZoneinfo(name);
-  } else if (std::ifstream in("/etc/timezone"); in && std::getline(in, name) && !name.empty()) {
+  } else if (const FileContents file = ReadFileBounded("/etc/timezone", 256, PastLimit::Cut);
+             file && !(name = file.Bytes.substr(0, file.Bytes.find('\n'))).empty()) {
   } else {
     std::error_code ec;
     const auto link = std::filesystem::read_symlink("/etc/localtime", ec);
