@@ -50,7 +50,7 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
     throw Refusal{"--skip: " + inTerm.Reason()};
   request.Name = ReadSlotHeader(SlotPath(context.WorkDir, slot)).Description;
 
-  const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), best ? "" : "--rank");
+  const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry, best ? "" : "--rank");
   if (f.List.empty()) throw Refusal{SlotName(slot) + " has no compatible schedule"};
   if (static_cast<std::size_t>(rank) > f.List.size())
     throw Refusal{"--rank " + std::to_string(rank) + ": the ranking has only " + std::to_string(f.List.size()) +

@@ -14,14 +14,25 @@ ScheduleSelection FindSchedulesOf(const CommandContext& context, int n);
 // space limit, its data limit, its control group's limit).
 std::size_t RankingMemory();
 
+// What one entry of a ranking costs with its output, in bytes: Base and
+// PerClass for each class (the ranking, its list and the written text;
+// measured, with room to spare).
+struct EntryCost {
+  std::size_t Base = 0;
+  std::size_t PerClass = 0;
+};
+inline constexpr EntryCost TextEntry{384, 384};
+inline constexpr EntryCost CsvEntry{192, 160};
+inline constexpr EntryCost JsonEntry{1024, 512};
+inline constexpr EntryCost RankingEntry{256, 64};  // a ranking only, as the calendar's
+
 // How many entries of a ranking of the classes a command takes at once: as
-// many as fit with their text in memory (at most MaxKeptSchedules). An entry
-// costs about a kilobyte and half a kilobyte a class, in the ranking, its
-// list and the written text (JSON, the largest).
-std::size_t RankableEntries(const ClassTable& classes, std::size_t memory = RankingMemory());
+// many as fit in memory at cost each, at most MaxKeptSchedules.
+std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size_t memory = RankingMemory());
 
 // The first k entries of the ranking of "[2]" of slot n: distinct
 // timetables, best first, over every compatible schedule, by SCHED.PRF.
 // A k beyond RankableEntries is refused before the ranking starts when the
 // user gave it (option, "--top" or "--rank"); else cut to it.
-ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, std::string_view option = {});
+ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
+                                  std::string_view option = {});

@@ -17,11 +17,12 @@ namespace {
 struct Format {
   std::string_view Name;
   std::string (*Write)(const ScheduleSelection&, std::size_t shown);
+  EntryCost Cost;  // of a ranked entry written in this form
 };
 constexpr std::array<Format, 3> Formats = {{
-    {"text", SchedulesAsText},
-    {"csv", SchedulesAsCsv},
-    {"json", SchedulesAsJson},
+    {"text", SchedulesAsText, TextEntry},
+    {"csv", SchedulesAsCsv, CsvEntry},
+    {"json", SchedulesAsJson, JsonEntry},
 }};
 
 // "text, csv or json".
@@ -55,7 +56,8 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   // as one search keeps.
   const ScheduleSelection f =
       o.Best->count() > 0
-          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, top ? "--top" : "")
+          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
+                            top ? "--top" : "")
           : FindSchedulesOf(context, slot);
   if (f.Ranked && !top && f.Ranked->Timetables > BigCount(f.List.size()))
     context.Note("only the best " + std::to_string(f.List.size()) + " of " + f.Ranked->Timetables.ToString() +

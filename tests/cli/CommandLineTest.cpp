@@ -431,9 +431,11 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
   Imported t;
   ClassTable three;
   three.Classes.resize(3);
-  EXPECT_EQ(RankableEntries(three, 384u << 20), 157'286u);  // 2.5 KB an entry of three classes
-  EXPECT_EQ(RankableEntries(three, std::size_t{1} << 40), MaxKeptSchedules);
-  const std::size_t fit = RankableEntries(three);
+  EXPECT_EQ(RankableEntries(three, JsonEntry, 384u << 20), 157'286u);  // 2.5 KB an entry of three classes
+  EXPECT_EQ(RankableEntries(three, TextEntry, 512u << 20), 349'525u);
+  EXPECT_EQ(RankableEntries(three, JsonEntry, std::size_t{1} << 40), MaxKeptSchedules);
+  const std::size_t fit = RankableEntries(three, TextEntry);
+  const std::size_t fitCalendar = RankableEntries(three, RankingEntry);
   const std::string most = GroupedCount(BigCount(fit));
   const struct {
     std::vector<std::string> args;
@@ -443,7 +445,8 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
        "classplan: schedules: --top 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " + most +
            " at once (what memory holds)\n"},
       {{"calendar", "--slot", "1", "--rank", "1000000000", "--term", "2026-09-07..2026-12-18", "--tz", "UTC"},
-       "classplan: calendar: --rank 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " + most +
+       "classplan: calendar: --rank 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " +
+           GroupedCount(BigCount(fitCalendar)) +
            " at once (what memory holds)\n"},
   };
   for (const auto& c : cases) {
