@@ -83,6 +83,64 @@ ClassTable ManyWide(int classes, int sections) {
   return t;
 }
 
+// lectures classes of 10 sections over the week, each followed by its lab
+// class of 30 sections, three for each lecture section and each going only
+// with it; then, when clash is set, two compulsory classes that always clash.
+ClassTable LecturesWithLabs(int lectures, bool clash) {
+  std::mt19937 rng(23);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ClassTable t;
+  for (int k = 0; k < lectures; ++k) {
+    const std::string code = "LEC" + std::to_string(k + 1);
+    std::vector<SectionRecord> lecture, labs;
+    for (int s = 0; s < 10; ++s) {
+      const int start = 60 * pick(8, 17);
+      const DaySet days = static_cast<DaySet>((1u << pick(0, 4)) | (1u << pick(0, 4)));
+      lecture.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 50), days, std::to_string(s + 1)));
+      for (int l = 0; l < 3; ++l) {
+        const int at = 60 * pick(8, 19);
+        labs.push_back(WithLinks(Section(TimeAtMinute(at), TimeAtMinute(at + 110), static_cast<DaySet>(1u << pick(0, 4)),
+                                         std::to_string(s + 1) + static_cast<char>('A' + l)),
+                                 {{code, std::to_string(s + 1)}}));
+      }
+    }
+    t.Classes.push_back(Class(code, std::move(lecture)));
+    t.Classes.push_back(Class(code + "L", std::move(labs)));
+  }
+  if (clash)
+    for (auto& c : DeepPair(0, 1, 6).Classes) t.Classes.push_back(c);
+  return t;
+}
+
+// The table with every section meeting once more, for one minute of Sunday
+// night that no other class takes: the same schedules, every clash test on
+// the road of sections that meet more than once.
+ClassTable MeetingOnceMore(ClassTable t) {
+  for (std::size_t k = 0; k < t.Classes.size(); ++k)
+    for (SectionRecord& s : t.Classes[k].Sections)
+      s = WithMeeting(s, TimeAtMinute(22 * 60 + static_cast<int>(k)), TimeAtMinute(22 * 60 + static_cast<int>(k)), Sun);
+  return t;
+}
+
+// classes of sections meeting twice a week, a lecture on one or two weekdays
+// and a tutorial on another, spread over the day.
+ClassTable TwiceAWeek(int classes, int sections) {
+  std::mt19937 rng(29);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) {
+      const int start = 30 * pick(16, 36), tutorial = 30 * pick(16, 38);
+      const DaySet days = static_cast<DaySet>((1u << pick(0, 4)) | (1u << pick(0, 4)));
+      list.push_back(WithMeeting(Section(TimeAtMinute(start), TimeAtMinute(start + 80), days, std::to_string(s + 1)),
+                                 TimeAtMinute(tutorial), TimeAtMinute(tutorial + 50), static_cast<DaySet>(1u << pick(0, 4))));
+    }
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
+  }
+  return t;
+}
+
 BigCount Combinations(const ClassTable& t) {
   BigCount n(1);
   for (const ClassRecord& c : t.Classes)
@@ -178,6 +236,13 @@ int main() {
        DeadEndUnderDistinctStates(8, 4, 7)},
       {"20 classes of 50,000 sections (a million in all)", ManyWide(20, 50000)},
       {"50 classes of 65,535 sections", ManyWide(50, 65535)},
+      {"8 lectures of 10 sections, each with its lab class of 30 sections, 3 going with each lecture section",
+       LecturesWithLabs(8, false)},
+      {"the same, then two compulsory classes that always clash", LecturesWithLabs(8, true)},
+      {"12 classes of 20 sections meeting twice a week (a lecture and a tutorial)", TwiceAWeek(12, 20)},
+      {"hidden schedules behind 8 free classes, every section meeting once more (a minute of Sunday)",
+       MeetingOnceMore(HiddenSchedules(8, 10, 10))},
+      {"distinct states, every section meeting once more", MeetingOnceMore(DistinctStates(9, 10))},
   };
   for (const Row& row : rows) Measure(row, rate);
 }

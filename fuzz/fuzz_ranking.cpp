@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/ClassSets.h"
+#include "search/ReferenceEnumeration.h"
 #include "search/ranking/Ranking.h"
 #include "search/Rating.h"
 
@@ -74,9 +75,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.WantedBreaks.push_back(b);
   }
   const std::size_t k = 1 + static_cast<std::size_t>(in.Below(40));
+  // Then sections that meet once or twice more, and sections that go only
+  // with sections of another class (now and then one that is not there).
+  for (ClassRecord& c : t.Classes)
+    for (SectionRecord& s : c.Sections)
+      for (int m = in.Below(4) - 1; m > 0; --m) {
+        const SectionRecord more = AnySection(in, 1);
+        s.MoreMeetings.push_back({"", more.StartTime, more.EndTime, more.Days});
+      }
+  for (std::size_t c = 0; c < t.Classes.size() && classes > 1; ++c) {
+    if (in.Below(3) != 0) continue;
+    const auto other = static_cast<std::size_t>((static_cast<int>(c) + 1 + in.Below(classes - 1)) % classes);
+    for (SectionRecord& s : t.Classes[c].Sections)
+      for (int l = in.Below(3); l > 0; --l)
+        s.Links.push_back({classsets::Code(static_cast<int>(other) + 1), std::to_string(1 + in.Below(7))});
+  }
 
   // The full ranking, folded by hand: each timetable where it first appears.
   const ScheduleList ranked = RankSchedules(t, p, classsets::AllSchedules(t, p));
+  // As many as the odometer finds, every meeting pair and every link looked
+  // at on its own.
+  {
+    std::uint64_t fits = 0;
+    std::vector<std::size_t> at(t.Classes.size(), 0);
+    std::vector<const SectionRecord*> chosen(t.Classes.size());
+    for (bool more = true; more;) {
+      for (std::size_t c = 0; c < t.Classes.size(); ++c)
+        chosen[c] = at[c] < t.Classes[c].Sections.size() ? &t.Classes[c].Sections[at[c]] : nullptr;
+      bool ok = true;
+      for (std::size_t a = 0; a < chosen.size() && ok; ++a) {
+        if (!chosen[a]) continue;
+        ok = reference::LinksMet(t.Classes, a, *chosen[a], chosen);
+        for (std::size_t b = a + 1; b < chosen.size() && ok; ++b) ok = !chosen[b] || !reference::Clash(*chosen[a], *chosen[b]);
+      }
+      fits += ok ? 1 : 0;
+      more = false;
+      for (std::size_t c = t.Classes.size(); c-- > 0;) {
+        const std::size_t choices = t.Classes[c].Sections.size() + (t.Classes[c].Sections.empty() || t.Classes[c].Optional ? 1 : 0);
+        if (++at[c] < choices) {
+          more = true;
+          break;
+        }
+        at[c] = 0;
+      }
+    }
+    if (fits != ranked.size()) std::abort();
+  }
   const ScheduleRater rater(t, p);
   std::map<classsets::Timetable, std::size_t> seen;
   std::vector<std::size_t> firsts;

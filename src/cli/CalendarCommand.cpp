@@ -40,7 +40,10 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
   const std::optional<std::string> zoneText = ValueOf(*o.Zone);
   request.Zone = zoneText ? *zoneText : LocalZoneName();
   if (request.Zone.empty()) throw Refusal{"no time zone: give --tz Area/City"};
-  if (auto zone = CheckZone(request.Zone); !zone) throw Refusal{"--tz: " + zone.Reason()};
+  if (auto zone = CheckZone(request.Zone); !zone)
+    throw Refusal{zoneText ? "--tz: " + zone.Reason()
+                           : "the machine's time zone \"" + request.Zone +
+                                 "\" is not one ClassPlan knows: give --tz Area/City"};
   for (const std::string& text : o.Skip->results()) {
     auto off = ParseDaysOff(text);
     if (!off) throw Refusal{"--skip: " + off.Reason()};

@@ -256,19 +256,11 @@ std::string AskField(Console& con, std::string_view prompt, std::string_view def
   return text;
 }
 
-std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen,
-                          FieldKind kind, bool& tabbed) {
-  con.Write(prompt);
-  std::string text = RunFormField(con, defaultText, maxLen, kind, true, tabbed);
-  con.WriteLine();
-  return text;
-}
-
 std::optional<std::string> EditFieldOrEsc(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
-  bool escaped = false;
+  bool escaped = false, tabbed = false;
   const RoleColors field = ColorsOf(ColorRole::Field);
-  std::string text = LineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground),
-                                ColorCode(field.Background), escaped, kind);
+  std::string text = RunLineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground),
+                                   ColorCode(field.Background), escaped, kind, false, tabbed);
   if (escaped) return std::nullopt;
   return text;
 }
@@ -277,6 +269,14 @@ std::optional<std::string> AskFieldOrEsc(Console& con, std::string_view prompt, 
                                          int maxLen, FieldKind kind) {
   con.Write(prompt);
   auto text = EditFieldOrEsc(con, defaultText, maxLen, kind);
+  con.WriteLine();
+  return text;
+}
+
+std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen,
+                          FieldKind kind, bool& tabbed) {
+  con.Write(prompt);
+  std::string text = RunFormField(con, defaultText, maxLen, kind, true, tabbed);
   con.WriteLine();
   return text;
 }

@@ -327,9 +327,13 @@ Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedu
   }
   // An empty calendar would be written and imported without a word while the
   // student's classes are nowhere in it.
-  if (file.Events == 0)
+  if (file.Events == 0) {
+    std::string unset;
+    for (const std::string& section : file.LeftOut) unset += (unset.empty() ? "" : ", ") + section;
     return Failure{"no class of this timetable meets between " + IsoText(term.First) + " and " + IsoText(term.Last) +
-                   (request.DaysOff.empty() ? "" : " on a day that is not left out")};
+                   (request.DaysOff.empty() ? "" : " on a day that is not left out") +
+                   (unset.empty() ? "" : " (without set times: " + unset + ")")};
+  }
   char* text = icalcomponent_as_ical_string_r(cal.get());
   if (text == nullptr) return Failure{"the calendar cannot be written out"};
   file.Text = text;

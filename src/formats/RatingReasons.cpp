@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "formats/MeetingMinutes.h"
+#include "search/OccupancyGrid.h"
 #include "model/ClockTime.h"
 #include "base/Text.h"
 #include "search/OccupancyGrid.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/MeetingMinutes.h"
+#include "search/OccupancyGrid.h"
 #include "model/ClockTime.h"
 #include "model/SectionLine.h"
 #include "base/Text.h"
@@ -102,7 +102,7 @@ const ScheduleWriter::SectionText& ScheduleWriter::Text(int k, std::size_t secti
                 SectionColumns(s) + '\n';
   for (const MeetingRecord& m : s.MoreMeetings) t.ListLines += std::string(11, ' ') + MeetingColumns(m) + '\n';
   for (const MeetingRecord& m : MeetingsOf(s)) {
-    const MinuteRange r = MinutesOfMeeting(m);
+    const MinuteRange r = MeetingMinutes(m);
     t.Meetings.push_back({r.First - Tolerance, r.Last + Tolerance, m.Days});
     t.Days |= m.Days;
   }

@@ -28,6 +28,9 @@ class DomainStack {
   const int n;
 
   std::span<const Choice> Choices(int k) const { return space_.Choices(k); }
+  bool HasLinks() const { return space_.HasLinks(); }
+  // Whether two choices can be taken together (SearchSpace::Compatible).
+  bool Compatible(int k, std::size_t i, int j, std::size_t b) const { return space_.Compatible(k, i, j, b); }
   bool Live(int level, int k, std::size_t i) const {
     return ((At(level, k)[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0;
   }

@@ -47,16 +47,18 @@ constexpr int WordBits = DomainWordBits;
 // end is known again whatever the other groups' classes hold.
 class Search {
  public:
-  Search(const ClassTable& table, const Preferences& prefs, ScheduleList& list, SearchProgress& progress,
-         std::size_t maxSchedules, const StopCheck& stop)
-      : table_(table), prefs_(prefs), list_(list), progress_(progress), maxSchedules_(maxSchedules), stop_(stop) {}
+  Search(const ClassTable& table, ScheduleList& list, SearchProgress& progress, std::size_t maxSchedules,
+         const StopCheck& stop)
+      : table_(table), list_(list), progress_(progress), maxSchedules_(maxSchedules), stop_(stop) {}
 
   EnumerationOutcome Run() {
     const int n = table_.ClassCount();
     list_.Reset(n);
     if (n == 0) return outcome_;
     const StopCheck stop = [this] { return !Poll(); };
-    switch (space_.Build(table_, ConsideredLastDay(prefs_.LastDay), stop)) {
+    // A clash is a clash on any day: the days the preferences consider
+    // decide only what the rating and the timetable look at.
+    switch (space_.Build(table_, stop)) {
       case SearchSpace::Status::TooLarge:
         outcome_.TooLarge = true;
         outcome_.Refusal = space_.Refusal();
@@ -250,7 +252,6 @@ class Search {
   using DeadStates = StateMemo<Dead>;
 
   const ClassTable& table_;
-  const Preferences& prefs_;
   ScheduleList& list_;
   SearchProgress& progress_;
   std::size_t maxSchedules_;
@@ -295,8 +296,8 @@ std::string CountLine(const EnumerationOutcome& outcome) {
   return line;
 }
 
-EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
+EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& /*prefs*/, ScheduleList& list,
                                            SearchProgress& progress, std::size_t maxSchedules,
                                            const StopCheck& stop) {
-  return Search(table, prefs, list, progress, maxSchedules, stop).Run();
+  return Search(table, list, progress, maxSchedules, stop).Run();
 }

@@ -31,12 +31,14 @@ class SearchProgress {
   virtual void Tried(const BigCount& combinations) = 0;
 };
 
-// Finds every compatible schedule of the table over the days 0..prefs.LastDay
-// and appends them to list (reset first) in odometer order, keeping at most
-// maxSchedules. Every combination is reported to progress as tried. stop is
-// asked every so many steps, at most once per poll interval, after the
-// combinations tried so far have been reported; when it says stop, the
-// schedules found are kept.
+// Finds every compatible schedule of the table and appends them to list
+// (reset first) in odometer order, keeping at most maxSchedules. Every
+// meeting of every section counts, on every day of the week, whatever days
+// prefs considers for the rating and the timetable; a section with links is
+// taken only with one of the sections it names. Every combination is
+// reported to progress as tried. stop is asked every so many steps, at most
+// once per poll interval, after the combinations tried so far have been
+// reported; when it says stop, the schedules found are kept.
 EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleList& list,
                                            SearchProgress& progress, std::size_t maxSchedules = MaxKeptSchedules,
                                            const StopCheck& stop = {});

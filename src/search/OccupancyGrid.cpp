@@ -1,12 +1,19 @@
 #include "search/OccupancyGrid.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "model/ClockTime.h"
 
 MinuteRange SectionMinutes(const SectionRecord& section) {
   return {std::clamp(MinuteIndex(section.StartTime), 0, GridMinutes - 1),
           std::clamp(MinuteIndex(section.EndTime), 0, GridMinutes - 1)};
+}
+
+MinuteRange MeetingMinutes(const MeetingRecord& meeting) {
+  return {std::clamp(MinuteIndex(meeting.StartTime), 0, GridMinutes - 1),
+          std::clamp(MinuteIndex(meeting.EndTime), 0, GridMinutes - 1)};
 }
 
 void ClearGrid(OccupancyGrid& grid) { grid.Cells.fill(0); }
@@ -23,11 +30,26 @@ bool PlaceSectionOnDay(std::span<std::uint8_t, GridMinutes> row, const SectionRe
   return true;
 }
 
-bool PlaceSection(OccupancyGrid& grid, const SectionRecord* section, int lastDay) {
+bool PlaceSection(OccupancyGrid& grid, const SectionRecord* section) {
   if (section == nullptr) return true;
-  const int last = std::min(lastDay, GridDays - 1);
-  for (int d = 0; d <= last; ++d) {
-    if ((section->Days & (1u << d)) != 0 && !PlaceSectionOnDay(grid.Row(d), *section)) return false;
+  if (section->MoreMeetings.empty()) {
+    for (int d = 0; d < GridDays; ++d) {
+      if ((section->Days & (1u << d)) != 0 && !PlaceSectionOnDay(grid.Row(d), *section)) return false;
+    }
+    return true;
   }
+  std::vector<std::pair<DaySet, MinuteRange>> meetings;
+  meetings.emplace_back(section->Days, SectionMinutes(*section));
+  for (const MeetingRecord& m : section->MoreMeetings) meetings.emplace_back(m.Days, MeetingMinutes(m));
+  const auto each = [&](auto&& cell) {
+    for (const auto& [days, range] : meetings)
+      for (int d = 0; d < GridDays; ++d)
+        if ((days & (1u << d)) != 0)
+          for (int m = range.First; m == range.First || m <= range.Last; ++m)
+            if (!cell(grid.Row(d)[static_cast<std::size_t>(m)])) return false;
+    return true;
+  };
+  if (!each([](std::uint8_t c) { return c == 0; })) return false;
+  each([](std::uint8_t& c) { return (c = 1) != 0; });
   return true;
 }

@@ -27,11 +27,15 @@ struct MinuteRange {
   int Last = 0;
 };
 MinuteRange SectionMinutes(const SectionRecord& section);
+MinuteRange MeetingMinutes(const MeetingRecord& meeting);
 
 void ClearGrid(OccupancyGrid& grid);
 // Marks the section's minutes on one day row; false when an occupied minute
 // was met (the scan stops there, earlier minutes stay marked).
 bool PlaceSectionOnDay(std::span<std::uint8_t, GridMinutes> row, const SectionRecord& section);
-// Places the section on every day 0..lastDay of its days, stopping at the
-// first clash. A null section (no section taken) always fits.
-bool PlaceSection(OccupancyGrid& grid, const SectionRecord* section, int lastDay);
+// Places the section on every day of its days, Monday to Sunday, stopping
+// at the first clash; a section that meets more than once fits only when
+// none of its meetings meets an occupied minute (its own meetings do not
+// clash with each other), and is then placed whole. A null section (no
+// section taken) always fits.
+bool PlaceSection(OccupancyGrid& grid, const SectionRecord* section);

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "model/ClockTime.h"
 #include "search/OccupancyGrid.h"
@@ -25,18 +27,49 @@ int BreakImportance(const SectionRecord& wantedBreak) {
   return std::min(value, 10);
 }
 
+namespace {
+
+// A section's meetings on one day as minute intervals (end = the later of
+// its clamped start and end), merged where they overlap, in order.
+std::vector<std::pair<int, int>> MeetingsOnDay(const SectionRecord& section, int d) {
+  std::vector<std::pair<int, int>> on;
+  const auto add = [&](DaySet days, MinuteRange r) {
+    if ((days >> d) & 1u) on.emplace_back(r.First, std::max(r.First, r.Last));
+  };
+  add(section.Days, SectionMinutes(section));
+  for (const MeetingRecord& m : section.MoreMeetings) add(m.Days, MeetingMinutes(m));
+  std::sort(on.begin(), on.end());
+  std::vector<std::pair<int, int>> merged;
+  for (const auto& [a, b] : on) {
+    if (!merged.empty() && a <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, b);
+    else
+      merged.emplace_back(a, b);
+  }
+  return merged;
+}
+
+}  // namespace
+
 double BreakShareTaken(const SectionRecord& section, const SectionRecord& wantedBreak, int lastDay) {
   const DaySet considered = DaysUpTo(lastDay);
-  const DaySet days = section.Days & considered;
   const DaySet breakDays = wantedBreak.Days & considered;
   const MinuteRange breakRange = SectionMinutes(wantedBreak);
   const int bStart = breakRange.First, bEnd = breakRange.Last;
   if (breakDays == 0 || bEnd <= bStart) return 0;
-  const MinuteRange meeting = SectionMinutes(section);
-  const int start = meeting.First, end = std::max(start, meeting.Last);
-  const int overlap = std::max(0, std::min(end, bEnd) - std::max(start, bStart));
-  return static_cast<double>(overlap * DayCount(days & breakDays)) /
-         (static_cast<double>(bEnd - bStart) * DayCount(breakDays));
+  const auto overlapWith = [&](int start, int end) { return std::max(0, std::min(end, bEnd) - std::max(start, bStart)); };
+  int taken = 0;
+  if (section.MoreMeetings.empty()) {
+    const DaySet days = section.Days & considered;
+    const MinuteRange meeting = SectionMinutes(section);
+    const int start = meeting.First, end = std::max(start, meeting.Last);
+    taken = overlapWith(start, end) * DayCount(days & breakDays);
+  } else {
+    for (int d = 0; d <= lastDay; ++d)
+      if ((breakDays >> d) & 1u)
+        for (const auto& [start, end] : MeetingsOnDay(section, d)) taken += overlapWith(start, end);
+  }
+  return static_cast<double>(taken) / (static_cast<double>(bEnd - bStart) * DayCount(breakDays));
 }
 
 const char* RatingTermName(RatingTerm term) {
@@ -78,6 +111,23 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
       // The minutes the search places on its grid (clamped to the day).
       const MinuteRange minutes = SectionMinutes(s);
       f.meeting = {static_cast<std::int16_t>(minutes.First), static_cast<std::int16_t>(std::max(minutes.First, minutes.Last))};
+      if (!s.MoreMeetings.empty()) {
+        f.several = true;
+        f.days = 0;
+        for (int d = 0; d <= lastDay_; ++d) {
+          const auto on = MeetingsOnDay(s, d);
+          if (on.empty()) continue;
+          const auto ud = static_cast<std::size_t>(d);
+          if (f.days == 0) f.meeting = {static_cast<std::int16_t>(on.front().first), static_cast<std::int16_t>(on.back().second)};
+          f.days = static_cast<std::uint8_t>(f.days | (1u << d));
+          f.onDay[ud] = {static_cast<std::int16_t>(on.front().first), static_cast<std::int16_t>(on.back().second)};
+          int busy = 0;
+          for (const auto& [a, b] : on) busy += b - a;
+          f.busyOn[ud] = static_cast<std::int16_t>(busy);
+          f.meeting.start = std::min(f.meeting.start, f.onDay[ud].start);
+          f.meeting.end = std::max(f.meeting.end, f.onDay[ud].end);
+        }
+      }
       for (const SectionRecord& b : prefs.WantedBreaks)
         f.breakCost += BreakImportance(b) / 10.0 * BreakShareTaken(s, b, lastDay_);
       sections.push_back(f);
@@ -276,6 +326,11 @@ double ScheduleRater::RateStats(const DayStats& st) const {
 
 double ScheduleRater::RateWith(const DayStats& st, std::size_t k, std::uint16_t s) const {
   const SectionFacts& f = facts_[k][s];
+  if (f.several) {
+    DayStats with = st;
+    AddSection(with, k, s);
+    return RateStats(with);
+  }
   const int start = f.meeting.start, end = f.meeting.end, len = end - start;
   // A day of the schedule with the section: as AddSection would leave it.
   const auto dayAt = [&](std::size_t d) {

@@ -103,7 +103,8 @@ inline double TimeTermMeasure(RatingTerm t, int x, int preferredStart, int prefe
 // A wanted break's importance 0..10 from its typed digits.
 int BreakImportance(const SectionRecord& wantedBreak);
 // The share (0 to 1) of the wanted break, its minutes on its days up to
-// lastDay, that the section takes.
+// lastDay, that the section takes (all its meetings; a minute two of them
+// take counted once).
 double BreakShareTaken(const SectionRecord& section, const SectionRecord& wantedBreak, int lastDay);
 
 // Rates many schedules of one class table quickly: everything that depends
@@ -118,9 +119,21 @@ class ScheduleRater {
     std::int16_t start, end;  // minutes, inclusive
   };
   struct SectionFacts {
-    std::uint8_t days = 0;  // considered days only
+    std::uint8_t days = 0;  // considered days only, of any of its meetings
+    // Its one meeting, the same on each of its days. For a section that
+    // meets more than once: the earliest start and the latest end of its
+    // meetings over all its considered days.
     Meeting meeting{};
     double breakCost = 0;   // sum over wanted breaks of importance/10 x taken share
+    // A section that meets more than once has its days one by one: per
+    // considered day its first start, its last end and its class minutes
+    // (the minutes of its meetings that day, a minute taken by two of them
+    // counted once).
+    bool several = false;
+    std::array<Meeting, 7> onDay{};
+    std::array<std::int16_t, 7> busyOn{};
+    Meeting On(std::size_t d) const { return several ? onDay[d] : meeting; }
+    int BusyOn(std::size_t d) const { return several ? busyOn[d] : meeting.end - meeting.start; }
   };
   // What the rating knows of section s of class k (0-based), for the bounds
   // of the ranking search.
@@ -144,18 +157,26 @@ class ScheduleRater {
     stats.credits += credits_[k];
     const SectionFacts& f = facts_[k][s];
     stats.breakCost += f.breakCost;
-    for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
-      const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
+    const auto add = [&](std::size_t d, Meeting m, int busy) {
       if (!(stats.used & (1u << d))) {
         stats.used = static_cast<DaySet>(stats.used | (1u << d));
-        stats.first[d] = f.meeting.start;
-        stats.last[d] = f.meeting.end;
+        stats.first[d] = m.start;
+        stats.last[d] = m.end;
       } else {
-        stats.first[d] = std::min<int>(stats.first[d], f.meeting.start);
-        stats.last[d] = std::max<int>(stats.last[d], f.meeting.end);
+        stats.first[d] = std::min<int>(stats.first[d], m.start);
+        stats.last[d] = std::max<int>(stats.last[d], m.end);
       }
-      stats.busy[d] += f.meeting.end - f.meeting.start;
+      stats.busy[d] += busy;
+    };
+    if (f.several) {
+      for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1))) {
+        const auto d = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days)));
+        add(d, f.onDay[d], f.busyOn[d]);
+      }
+      return;
     }
+    for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1)))
+      add(static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days))), f.meeting, f.meeting.end - f.meeting.start);
   }
   // The facts of a whole schedule.
   DayStats Gather(ScheduleRecord schedule) const;

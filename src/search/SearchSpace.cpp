@@ -19,18 +19,44 @@ constexpr std::uint64_t MaxPruneWork = 200'000'000;
 // Clash tests the clash rows may cost to build.
 constexpr std::uint64_t MaxRowTests = 20'000'000;
 
-DaySet ConsideredDays(int lastDay) { return DaysUpTo(std::clamp(lastDay, 0, GridDays - 1)); }
+constexpr DaySet AllDays = DaysUpTo(GridDays - 1);
 
-}  // namespace
-
-Choice ChoiceOf(const SectionRecord& section, std::uint16_t index, int lastDay) {
-  const MinuteRange range = SectionMinutes(section);
-  return {index, static_cast<DaySet>(section.Days & ConsideredDays(lastDay)), static_cast<std::int16_t>(range.First),
+MeetingSpan SpanOfRange(DaySet days, MinuteRange range) {
+  return {static_cast<DaySet>(days & AllDays), static_cast<std::int16_t>(range.First),
           static_cast<std::int16_t>(std::max(range.First, range.Last))};
 }
 
-bool SectionsClash(const SectionRecord& a, const SectionRecord& b, int lastDay) {
-  return ChoicesClash(ChoiceOf(a, 0, lastDay), ChoiceOf(b, 0, lastDay));
+bool SpansClash(const MeetingSpan& a, const MeetingSpan& b) {
+  return (a.Days & b.Days) != 0 && a.First <= b.Last && b.First <= a.Last;
+}
+
+}  // namespace
+
+bool MoreMeetingsClash(const Choice& a, std::span<const MeetingSpan> aMore, const Choice& b,
+                       std::span<const MeetingSpan> bMore) {
+  bool clash = false;
+  ForEachMeeting(a, aMore, [&](const MeetingSpan& x) {
+    if (!clash) ForEachMeeting(b, bMore, [&](const MeetingSpan& y) { clash = clash || SpansClash(x, y); });
+  });
+  return clash;
+}
+
+MeetingSpan SpanOf(const MeetingRecord& meeting) { return SpanOfRange(meeting.Days, MeetingMinutes(meeting)); }
+
+void MeetingLists::AppendMore(std::vector<Choice>& choices, const SectionRecord& section) {
+  // The first choice with further meetings: every earlier one has none.
+  if (at_.empty()) at_.assign(choices.size(), 0);
+  for (const MeetingRecord& m : section.MoreMeetings) spans_.push_back(SpanOf(m));
+  at_.push_back(static_cast<std::uint32_t>(spans_.size()));
+  choices.back().More = 1;
+}
+
+bool SectionsClash(const SectionRecord& a, const SectionRecord& b) {
+  std::vector<Choice> choices;
+  MeetingLists more;
+  more.Append(choices, a, 0);
+  more.Append(choices, b, 1);
+  return ChoicesClash(choices[0], more.Of(0), choices[1], more.Of(1));
 }
 
 void ChoiceSummary::Build(std::span<const Choice> choices, const DomainWord* live) {
@@ -55,13 +81,17 @@ void ChoiceSummary::Build(std::span<const Choice> choices, const DomainWord* liv
   }
 }
 
-bool ChoiceSummary::HasPartner(const Choice& c) const {
+bool ChoiceSummary::HasPartnerOfSeveral(const Choice& c, std::span<const MeetingSpan> more) const {
   return std::any_of(masks_.begin(), masks_.end(), [&](const Mask& m) {
-    return (m.Days & c.Days) == 0 || m.MinLast < c.First || m.MaxFirst > c.Last;
+    bool fits = true;
+    ForEachMeeting(c, more, [&](const MeetingSpan& s) {
+      fits = fits && ((m.Days & s.Days) == 0 || m.MinLast < s.First || m.MaxFirst > s.Last);
+    });
+    return fits;
   });
 }
 
-SearchSpace::Status SearchSpace::Build(const ClassTable& table, int lastDay, const StopCheck& stop) {
+SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck& stop) {
   const int n = table.ClassCount();
   std::size_t sections = 0;
   for (int k = 1; k <= n; ++k) sections += table.Class(k).Sections.size();
@@ -71,7 +101,10 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, int lastDay, con
     return Status::TooLarge;
   }
 
+  hasMore_ = false;
+  bool anyLinks = false;
   choices_.assign(static_cast<std::size_t>(n), {});
+  more_.assign(static_cast<std::size_t>(n), {});
   domain_.assign(static_cast<std::size_t>(n), {});
   live_.assign(static_cast<std::size_t>(n), 0);
   // Per class and day, the span from the earliest start to the latest end:
@@ -81,8 +114,11 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, int lastDay, con
     const ClassRecord& cls = table.Class(k + 1);
     auto& list = choices_[static_cast<std::size_t>(k)];
     list.reserve(cls.Sections.size() + 1);
-    for (std::size_t s = 0; s < cls.Sections.size(); ++s)
-      list.push_back(ChoiceOf(cls.Sections[s], static_cast<std::uint16_t>(s), lastDay));
+    for (std::size_t s = 0; s < cls.Sections.size(); ++s) {
+      const SectionRecord& section = cls.Sections[s];
+      more_[static_cast<std::size_t>(k)].Append(list, section, static_cast<std::uint16_t>(s));
+      anyLinks = anyLinks || !section.Links.empty();
+    }
     // An optional class is left out after its sections; a class without
     // sections has the one choice of taking none.
     if (cls.Sections.empty() || cls.Optional == 1) list.push_back(Choice{NoChoiceSection, 0, 0, 0});
@@ -92,19 +128,27 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, int lastDay, con
     live_[static_cast<std::size_t>(k)] = list.size();
     auto& span = spans[static_cast<std::size_t>(k)];
     span.fill({GridMinutes, -1});
-    for (const Choice& c : list)
+    const auto widen = [&](const MeetingSpan& m) {
       for (int d = 0; d < GridDays; ++d)
-        if ((c.Days >> d) & 1) {
-          span[static_cast<std::size_t>(d)].first = std::min<int>(span[static_cast<std::size_t>(d)].first, c.First);
-          span[static_cast<std::size_t>(d)].second = std::max<int>(span[static_cast<std::size_t>(d)].second, c.Last);
+        if ((m.Days >> d) & 1) {
+          span[static_cast<std::size_t>(d)].first = std::min<int>(span[static_cast<std::size_t>(d)].first, m.First);
+          span[static_cast<std::size_t>(d)].second = std::max<int>(span[static_cast<std::size_t>(d)].second, m.Last);
         }
+    };
+    for (const Choice& c : list) widen({c.Days, c.First, c.Last});
+    if (!more_[static_cast<std::size_t>(k)].Empty()) {
+      hasMore_ = true;
+      for (std::size_t i = 0; i < list.size(); ++i)
+        for (const MeetingSpan& m : MoreMeetings(k, i)) widen(m);
+    }
   }
+  BuildLinks(table, anyLinks);
 
   neighbours_.assign(static_cast<std::size_t>(n), {});
   later_.assign(static_cast<std::size_t>(n), {});
   for (int j = 0; j < n; ++j)
     for (int k = j + 1; k < n; ++k) {
-      bool meet = false;
+      bool meet = Linked(j, k);
       for (std::size_t d = 0; d < GridDays && !meet; ++d) {
         const auto a = spans[static_cast<std::size_t>(j)][d];
         const auto b = spans[static_cast<std::size_t>(k)][d];
@@ -119,6 +163,67 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, int lastDay, con
 
   if (!Prune(stop) || !BuildRows(stop)) return Status::Stopped;
   return Status::Ready;
+}
+
+void SearchSpace::BuildLinks(const ClassTable& table, bool anyLinks) {
+  const int n = ClassCount();
+  hasLinks_ = false;
+  linkClass_.clear();
+  linkAt_.clear();
+  allowed_.clear();
+  linked_.clear();
+  linkTarget_.clear();
+  if (!anyLinks) return;
+  const std::vector<std::vector<LinkTarget>> resolved = ResolveLinks(table);
+  hasLinks_ = true;
+  linkClass_.assign(static_cast<std::size_t>(n), {});
+  linkAt_.assign(static_cast<std::size_t>(n), {});
+  allowed_.assign(static_cast<std::size_t>(n), {});
+  linked_.assign(static_cast<std::size_t>(n), {});
+  linkTarget_.assign(static_cast<std::size_t>(n), 0);
+  for (int k = 0; k < n; ++k) {
+    const auto uk = static_cast<std::size_t>(k);
+    linkClass_[uk].assign(Choices(k).size(), -1);
+    linkAt_[uk].assign(Choices(k).size(), 0);
+    const SectionList& sections = table.Class(k + 1).Sections;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+      if (sections[s].Links.empty()) continue;
+      const LinkTarget& target = resolved[uk][s];
+      if (target.Class < 0 || target.Class == k || target.Sections.empty()) {
+        // Its links name nothing that can be taken: never part of a schedule.
+        if (IsLive(k, s)) {
+          domain_[uk][s / DomainWordBits] &= ~(DomainWord{1} << (s % DomainWordBits));
+          --live_[uk];
+        }
+        continue;
+      }
+      const int j = target.Class;
+      linkClass_[uk][s] = j;
+      linkAt_[uk][s] = allowed_[uk].size();
+      allowed_[uk].resize(allowed_[uk].size() + Words(j), 0);
+      DomainWord* bits = &allowed_[uk][linkAt_[uk][s]];
+      for (const std::uint16_t b : target.Sections) bits[b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+      linkTarget_[static_cast<std::size_t>(j)] = 1;
+      if (!Linked(k, j)) {
+        linked_[uk].push_back(j);
+        linked_[static_cast<std::size_t>(j)].push_back(k);
+      }
+    }
+  }
+}
+
+void SearchSpace::ApplyLinks(int k, std::size_t i, int j, DomainWord* dst) const {
+  const std::size_t words = Words(j);
+  if (linkClass_[static_cast<std::size_t>(k)][i] == j) {
+    const DomainWord* allowed = &allowed_[static_cast<std::size_t>(k)][linkAt_[static_cast<std::size_t>(k)][i]];
+    for (std::size_t w = 0; w < words; ++w) dst[w] &= allowed[w];
+  }
+  if (!linkTarget_[static_cast<std::size_t>(k)]) return;
+  for (std::size_t w = 0; w < words; ++w)
+    for (DomainWord bits = dst[w]; bits != 0; bits &= bits - 1) {
+      const int b = std::countr_zero(bits);
+      if (!LinkAllows(j, w * DomainWordBits + static_cast<std::size_t>(b), k, i)) dst[w] &= ~(DomainWord{1} << b);
+    }
 }
 
 bool SearchSpace::BuildRows(const StopCheck& stop) {
@@ -140,9 +245,18 @@ bool SearchSpace::BuildRows(const StopCheck& stop) {
       rowAt_[static_cast<std::size_t>(k)].push_back(at);
       const auto mine = Choices(k);
       const auto theirs = Choices(j);
-      for (const Choice& c : mine) {
-        for (std::size_t b = 0; b < theirs.size(); ++b)
-          if (!ChoicesClash(c, theirs[b])) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+      const bool linked = Linked(k, j);
+      const bool several = !more_[static_cast<std::size_t>(k)].Empty() || !more_[static_cast<std::size_t>(j)].Empty();
+      for (std::size_t i = 0; i < mine.size(); ++i) {
+        const Choice& c = mine[i];
+        if (several) {
+          for (std::size_t b = 0; b < theirs.size(); ++b)
+            if (!Clash(k, i, j, b)) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+        } else {
+          for (std::size_t b = 0; b < theirs.size(); ++b)
+            if (!FirstMeetingsClash(c, theirs[b])) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+        }
+        if (linked) ApplyLinks(k, i, j, &rows_[at]);
         at += Words(j);
         work_ += theirs.size();
       }
@@ -153,7 +267,7 @@ bool SearchSpace::BuildRows(const StopCheck& stop) {
 
 bool SearchSpace::NarrowLater(int k, std::size_t i, std::size_t n, const DomainWord* src, DomainWord* dst) {
   const int j = LaterNeighbours(k)[n];
-  if (rows_.empty()) return Narrow(j, src, Choices(k)[i], dst) != 0;
+  if (rows_.empty()) return Narrow(k, i, j, src, dst) != 0;
   const std::size_t words = Words(j);
   const DomainWord* row = &rows_[rowAt_[static_cast<std::size_t>(k)][n] + i * words];
   DomainWord any = 0;
@@ -191,15 +305,19 @@ bool SearchSpace::Prune(const StopCheck& stop) {
       auto& dom = domain_[static_cast<std::size_t>(j)];
       const auto choices = Choices(j);
       bool changed = false;
-      for (std::size_t w = 0; w < dom.size(); ++w) {
-        for (DomainWord bits = dom[w]; bits != 0; bits &= bits - 1) {
-          const int b = std::countr_zero(bits);
-          ++work_;
-          if (summary.HasPartner(choices[w * DomainWordBits + static_cast<std::size_t>(b)])) continue;
-          dom[w] &= ~(DomainWord{1} << b);
-          --live_[static_cast<std::size_t>(j)];
-          changed = true;
+      if (!Linked(k, j) && more_[static_cast<std::size_t>(j)].Empty()) {
+        for (std::size_t w = 0; w < dom.size(); ++w) {
+          for (DomainWord bits = dom[w]; bits != 0; bits &= bits - 1) {
+            const int b = std::countr_zero(bits);
+            ++work_;
+            if (summary.HasPartnerOfOne(choices[w * DomainWordBits + static_cast<std::size_t>(b)])) continue;
+            dom[w] &= ~(DomainWord{1} << b);
+            --live_[static_cast<std::size_t>(j)];
+            changed = true;
+          }
         }
+      } else {
+        changed = PruneAgainst(j, k, summary);
       }
       if (!Poll(stop)) return false;
       if (!changed) continue;
@@ -216,7 +334,40 @@ bool SearchSpace::Prune(const StopCheck& stop) {
   return true;
 }
 
-std::size_t SearchSpace::Narrow(int j, const DomainWord* src, const Choice& c, DomainWord* dst) {
+// Removes from class j the choices without a partner in class k, where the
+// summary of k cannot say it alone: links are not in it (a linked pair is
+// tested choice by choice), and a choice of several meetings is tested
+// meeting by meeting.
+bool SearchSpace::PruneAgainst(int j, int k, const ChoiceSummary& summary) {
+  auto& dom = domain_[static_cast<std::size_t>(j)];
+  const auto choices = Choices(j);
+  const bool linked = Linked(k, j);
+  bool changed = false;
+  for (std::size_t w = 0; w < dom.size(); ++w) {
+    for (DomainWord bits = dom[w]; bits != 0; bits &= bits - 1) {
+      const int b = std::countr_zero(bits);
+      ++work_;
+      const std::size_t at = w * DomainWordBits + static_cast<std::size_t>(b);
+      if (linked ? HasPartnerIn(j, at, k) : summary.HasPartner(choices[at], MoreMeetings(j, at))) continue;
+      dom[w] &= ~(DomainWord{1} << b);
+      --live_[static_cast<std::size_t>(j)];
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool SearchSpace::HasPartnerIn(int j, std::size_t b, int k) {
+  const DomainWord* dom = Domain(k);
+  for (std::size_t w = 0; w < Words(k); ++w)
+    for (DomainWord bits = dom[w]; bits != 0; bits &= bits - 1) {
+      ++work_;
+      if (Compatible(j, b, k, w * DomainWordBits + static_cast<std::size_t>(std::countr_zero(bits)))) return true;
+    }
+  return false;
+}
+
+std::size_t SearchSpace::NarrowByFirstMeetings(const Choice& c, int j, const DomainWord* src, DomainWord* dst) {
   const auto choices = Choices(j);
   const std::size_t words = Words(j);
   std::size_t live = 0;
@@ -229,13 +380,54 @@ std::size_t SearchSpace::Narrow(int j, const DomainWord* src, const Choice& c, D
     for (DomainWord bits = src[w]; bits != 0; bits &= bits - 1) {
       const int b = std::countr_zero(bits);
       ++work_;
-      if (ChoicesClash(c, choices[w * DomainWordBits + static_cast<std::size_t>(b)]))
+      if (FirstMeetingsClash(c, choices[w * DomainWordBits + static_cast<std::size_t>(b)]))
         out &= ~(DomainWord{1} << b);
       else
         ++live;
     }
     dst[w] = out;
   }
+  return live;
+}
+
+std::size_t SearchSpace::Narrow(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst) {
+  if (!hasMore_ && !hasLinks_) return NarrowByFirstMeetings(Choices(k)[i], j, src, dst);
+  const std::size_t live = NarrowByTime(k, i, j, src, dst);
+  if (!Linked(k, j)) return live;
+  ApplyLinks(k, i, j, dst);
+  std::size_t left = 0;
+  for (std::size_t w = 0; w < Words(j); ++w) left += static_cast<std::size_t>(std::popcount(dst[w]));
+  return left;
+}
+
+std::size_t SearchSpace::NarrowByTime(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst) {
+  const Choice& c = Choices(k)[i];
+  const auto choices = Choices(j);
+  const std::size_t words = Words(j);
+  const bool several = !more_[static_cast<std::size_t>(k)].Empty() || !more_[static_cast<std::size_t>(j)].Empty();
+  std::size_t live = 0;
+  if (MeetsNever(c)) {
+    for (std::size_t w = 0; w < words; ++w) live += static_cast<std::size_t>(std::popcount(dst[w] = src[w]));
+    return live;
+  }
+  const auto narrow = [&](auto&& clash) {
+    for (std::size_t w = 0; w < words; ++w) {
+      DomainWord out = src[w];
+      for (DomainWord bits = src[w]; bits != 0; bits &= bits - 1) {
+        const int b = std::countr_zero(bits);
+        ++work_;
+        if (clash(w * DomainWordBits + static_cast<std::size_t>(b)))
+          out &= ~(DomainWord{1} << b);
+        else
+          ++live;
+      }
+      dst[w] = out;
+    }
+  };
+  if (several)
+    narrow([&](std::size_t b) { return Clash(k, i, j, b); });
+  else
+    narrow([&](std::size_t b) { return FirstMeetingsClash(c, choices[b]); });
   return live;
 }
 
@@ -255,7 +447,8 @@ class ExistenceSearch {
         stop_(stop),
         nextPoll_(space.Work() + WorkPerPoll),
         hard_(std::move(hard)),
-        domains_(domains) {}
+        domains_(domains),
+        plain_(!space.HasLinks() && !space.HasMoreMeetings()) {}
 
   SearchSpace::Existence Run() {
     const std::size_t m = hard_.size();
@@ -305,13 +498,14 @@ class ExistenceSearch {
           gaveUp_ = true;
           return false;
         }
-        const Choice& c = choices[w * DomainWordBits + static_cast<std::size_t>(std::countr_zero(bits))];
+        const std::size_t c = w * DomainWordBits + static_cast<std::size_t>(std::countr_zero(bits));
         std::copy_n(Layer(depth, 0), offset_.back(), Layer(depth + 1, 0));
         std::copy_n(&Live(depth, 0), m, &Live(depth + 1, 0));
         bool dead = false;
         for (std::size_t j : near_[pick]) {
           if (assigned_[j]) continue;
-          Live(depth + 1, j) = space_.Narrow(hard_[j], Layer(depth, j), c, Layer(depth + 1, j));
+          Live(depth + 1, j) = plain_ ? space_.NarrowByFirstMeetings(choices[c], hard_[j], Layer(depth, j), Layer(depth + 1, j))
+                                      : space_.Narrow(hard_[pick], c, hard_[j], Layer(depth, j), Layer(depth + 1, j));
           if (Live(depth + 1, j) == 0) {
             dead = true;
             break;
@@ -337,6 +531,8 @@ class ExistenceSearch {
   std::uint64_t nextPoll_;
   std::vector<int> hard_;
   std::span<const DomainWord* const> domains_;
+  // No section meets more than once or has links: the first meetings decide.
+  bool plain_;
   bool gaveUp_ = false;
   std::vector<std::size_t> offset_;
   std::vector<std::vector<std::size_t>> near_;
@@ -360,13 +556,15 @@ std::vector<std::vector<int>> SearchSpace::HardGroups() const {
 
 std::vector<char> SearchSpace::HardAmong(std::vector<char> in, std::span<const DomainWord* const> domains) const {
   // A class that can take a choice clashing with nothing (no section, or
-  // one on no considered day) never decides whether a schedule exists.
+  // one that never meets, of a class no section links to, without links of
+  // its own) never decides whether a schedule exists.
   for (int k = 0; k < ClassCount(); ++k) {
     if (!in[static_cast<std::size_t>(k)]) continue;
+    if (hasLinks_ && linkTarget_[static_cast<std::size_t>(k)]) continue;
     const auto choices = Choices(k);
     const DomainWord* live = domains[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < choices.size(); ++i)
-      if (choices[i].Days == 0 && ((live[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0) {
+      if (MeetsNever(choices[i]) && LinkClass(k, i) < 0 && ((live[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0) {
         in[static_cast<std::size_t>(k)] = 0;
         break;
       }

@@ -4,12 +4,16 @@
 #include <array>
 #include <bit>
 #include <unordered_map>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int Days = DaysInWeek;
 constexpr std::size_t StepsPerPoll = 4096;
+// The share of the states a sweep of sections of several meetings may keep.
+constexpr std::size_t MeetingStateShare = 16;
 
 // What a partial schedule leaves to the choices still to come: the classes
 // it took, and per day the last minute it is busy (-1: free from now on).
@@ -120,18 +124,148 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
   return Outcome::Done;
 }
 
+// The same sweep for a set whose sections may meet more than once. A choice
+// is taken at the first minute of its earliest meeting, so its other
+// meetings lie ahead: what a partial schedule leaves to the rest is then the
+// meetings it holds that end at or after the current minute, each as its
+// day, first and last minute (sorted), instead of one busy minute per day.
+struct MeetingState {
+  std::uint64_t used = 0;
+  std::vector<std::uint32_t> busy;  // day << 22 | first << 11 | last
+  friend bool operator==(const MeetingState&, const MeetingState&) = default;
+};
+
+struct MeetingStateHash {
+  std::size_t operator()(const MeetingState& s) const {
+    std::uint64_t h = s.used * 0x9E3779B97F4A7C15ull;
+    for (std::uint32_t b : s.busy) h = (h ^ b) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
+
+constexpr std::uint32_t Packed(int day, int first, int last) {
+  return static_cast<std::uint32_t>(day) << 22 | static_cast<std::uint32_t>(first) << 11 | static_cast<std::uint32_t>(last);
+}
+constexpr int DayOf(std::uint32_t b) { return static_cast<int>(b >> 22); }
+constexpr int FirstOf(std::uint32_t b) { return static_cast<int>((b >> 11) & 0x7FF); }
+constexpr int LastOf(std::uint32_t b) { return static_cast<int>(b & 0x7FF); }
+
+int EarliestFirst(const Choice& c, std::span<const MeetingSpan> more) {
+  int first = c.First;
+  for (const MeetingSpan& m : more) first = std::min<int>(first, m.First);
+  return first;
+}
+
+template <typename N>
+Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
+                      std::size_t maxStates, const StopCheck& stop, ScheduleCounts& out) {
+  const int n = space.ClassCount();
+  std::vector<Event> events;
+  std::uint64_t mandatory = 0;
+  std::vector<int> lastStart(static_cast<std::size_t>(n), -1);
+  for (int k = 0; k < n; ++k) {
+    bool optional = false;
+    const auto choices = space.Choices(k);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      if (!space.IsLive(k, i)) continue;
+      if (choices[i].Section == NoSection) {
+        optional = true;
+        continue;
+      }
+      const int first = EarliestFirst(choices[i], space.MoreMeetings(k, i));
+      events.push_back({static_cast<std::int16_t>(first), k, i});
+      lastStart[static_cast<std::size_t>(k)] = std::max(lastStart[static_cast<std::size_t>(k)], first);
+    }
+    if (!optional) mandatory |= std::uint64_t{1} << k;
+    if (!optional && lastStart[static_cast<std::size_t>(k)] < 0) {
+      out = {};
+      return Outcome::Done;
+    }
+  }
+  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.first < b.first; });
+
+  std::unordered_map<MeetingState, N, MeetingStateHash> states, next;
+  states.emplace(MeetingState{}, N::Of(1, 1));
+  std::vector<std::pair<MeetingState, N>> taken;
+  std::vector<std::uint32_t> mine;
+  std::size_t steps = 0;
+  const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !StopNow(stop); };
+
+  for (std::size_t e = 0; e < events.size();) {
+    const int t = events[e].first;
+    std::uint64_t due = 0;
+    for (int k = 0; k < n; ++k)
+      if (lastStart[static_cast<std::size_t>(k)] < t) due |= std::uint64_t{1} << k;
+    due &= mandatory;
+    next.clear();
+    for (auto& [s, count] : states) {
+      if (!poll()) return Outcome::Stopped;
+      if ((s.used & due) != due) continue;
+      MeetingState ahead{s.used, {}};
+      for (std::uint32_t b : s.busy)
+        if (LastOf(b) >= t) ahead.busy.push_back(b);
+      next[std::move(ahead)].AddTimes(count, 1);
+    }
+    std::swap(states, next);
+    for (; e < events.size() && events[e].first == t; ++e) {
+      const Event& ev = events[e];
+      const Choice& c = space.Choices(ev.klass)[ev.choice];
+      const std::uint64_t bit = std::uint64_t{1} << ev.klass;
+      const std::uint32_t w = weight[static_cast<std::size_t>(ev.klass)][ev.choice];
+      mine.clear();
+      ForEachMeeting(c, space.MoreMeetings(ev.klass, ev.choice), [&](const MeetingSpan& m) {
+        for (unsigned days = m.Days; days != 0; days &= days - 1) mine.push_back(Packed(std::countr_zero(days), m.First, m.Last));
+      });
+      taken.clear();
+      for (const auto& [s, count] : states) {
+        if (!poll()) return Outcome::Stopped;
+        if (s.used & bit) continue;
+        const std::vector<std::uint32_t>& busy = s.busy;
+        const bool fits = std::none_of(mine.begin(), mine.end(), [&](std::uint32_t a) {
+          return std::any_of(busy.begin(), busy.end(), [&](std::uint32_t b) {
+            return DayOf(a) == DayOf(b) && FirstOf(a) <= LastOf(b) && FirstOf(b) <= LastOf(a);
+          });
+        });
+        if (!fits) continue;
+        MeetingState with{s.used | bit, s.busy};
+        with.busy.insert(with.busy.end(), mine.begin(), mine.end());
+        std::sort(with.busy.begin(), with.busy.end());
+        N part{};
+        part.AddTimes(count, w);
+        taken.emplace_back(std::move(with), std::move(part));
+      }
+      for (auto& [s, count] : taken) states[s].AddTimes(count, 1);
+      if (states.size() > maxStates) return Outcome::GaveUp;
+    }
+  }
+  N total{};
+  for (const auto& [s, count] : states)
+    if ((s.used & mandatory) == mandatory) total.AddTimes(count, 1);
+  out = total.Exact();
+  return Outcome::Done;
+}
+
 }  // namespace
 
 std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
                                       std::size_t maxStates, const StopCheck& stop) {
-  if (space.ClassCount() > 64) return std::nullopt;
+  // A state knows nothing of links: a linked set is counted otherwise.
+  if (space.ClassCount() > 64 || space.HasLinks()) return std::nullopt;
   if (space.Empty()) return ScheduleCounts{};
   ScheduleCounts out;
   Outcome outcome = Outcome::Done;
+  const bool more = space.HasMoreMeetings();
+  // A state that keeps the meetings ahead of it is larger and seldom shared
+  // (a section's meeting on another day at another time stays in it from
+  // its first meeting on): where they multiply the count is better left
+  // early to the caller's other way.
+  const std::size_t meetingStates = std::max<std::size_t>(maxStates / MeetingStateShare, 1);
   try {
-    outcome = Sweep<Counts64>(space, weight, maxStates, stop, out);
+    outcome = more ? SweepMeetings<Counts64>(space, weight, meetingStates, stop, out)
+                   : Sweep<Counts64>(space, weight, maxStates, stop, out);
   } catch (const CountOverflow&) {
-    outcome = Sweep<ExactCounts>(space, weight, maxStates, stop, out);
+    outcome = more ? SweepMeetings<ExactCounts>(space, weight, meetingStates, stop, out)
+                   : Sweep<ExactCounts>(space, weight, maxStates, stop, out);
   }
   if (outcome != Outcome::Done) return std::nullopt;
   return out;

@@ -16,6 +16,6 @@
 // it is busy. Many partial schedules share that, so the count of a term of
 // 10^13 schedules takes a moment. Gives up (nothing) when more than
 // maxStates such states are alive at once, when a class set has more than
-// 64 classes, or when stop says stop.
+// 64 classes or has links, or when stop says stop.
 std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
                                       std::size_t maxStates, const StopCheck& stop = {});

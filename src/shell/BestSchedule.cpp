@@ -122,11 +122,13 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
 void ExplainNoSchedules(Console& con, const ProgramState& st) {
   // Esc stops the look for the cause, as it stops the search.
   const StopCheck stop = StopOnEsc(con);
-  const Infeasibility why = ExplainInfeasibility(st.Classes, ConsideredLastDay(st.Prefs.LastDay), stop);
+  const Infeasibility why = ExplainInfeasibility(st.Classes, stop);
   if (why.Stopped) {
     con.WriteLine("(the look for the clashing classes was stopped by the user)");
     return;
   }
+  // Links that leave no way out, unless a clashing set names its classes.
+  const bool links = !why.Links.empty() && why.ClashingSet.empty();
   if (!why.ClashingPairs.empty()) {
     con.WriteLine("These compulsory classes always clash with each other:");
     for (std::size_t i = 0; i < why.ClashingPairs.size() && i < kMaxPairLines; ++i) {
@@ -147,8 +149,19 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
       line += item;
     }
     con.WriteLine(line);
-  } else {
+    for (std::size_t i = 0; i < why.Links.size() && i < kMaxPairLines; ++i) con.WriteLine("  " + why.Links[i]);
+  } else if (!links) {
     return;
+  }
+  if (links) {
+    con.WriteLine("These sections go only with sections that cannot be taken with them:");
+    for (std::size_t i = 0; i < why.Links.size() && i < kMaxPairLines; ++i) con.WriteLine("  " + why.Links[i]);
+    if (why.Links.size() > kMaxPairLines)
+      con.WriteLine("  ... and " + std::to_string(why.Links.size() - kMaxPairLines) + " more sections");
+    if (why.ClashingPairs.empty()) {
+      con.WriteLine("Change their links or make one of their classes optional.");
+      return;
+    }
   }
   con.WriteLine("Make one of them optional or give it another section.");
 }

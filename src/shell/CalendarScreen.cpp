@@ -70,6 +70,7 @@ std::optional<Term> AskTerm(Console& con, CalendarAnswers& answers) {
 // filled: UTC would put the meetings at the wrong hours.
 std::optional<std::string> AskZone(Console& con, CalendarAnswers& answers) {
   std::string text = answers.Zone.empty() ? LocalZoneName() : answers.Zone;
+  if (text.empty()) con.WriteLine("This machine names no time zone: type yours, for example America/Chicago.");
   for (;;) {
     const auto typed = AskFieldOrEsc(con, "Time zone (Area/City): ", text, 32, FieldKind::AnyText);
     if (!typed) return std::nullopt;
@@ -86,7 +87,7 @@ std::optional<std::string> AskZone(Console& con, CalendarAnswers& answers) {
 }
 
 std::optional<std::vector<Term>> AskDaysOff(Console& con, CalendarAnswers& answers, const Term& term) {
-  con.WriteLine("Days without classes: a day or FIRST..LAST, several with commas; none: empty.");
+  con.WriteLine("Holidays are left out: a day (2026-11-26) or FIRST..LAST, several with commas.");
   std::string text = answers.DaysOff;
   for (;;) {
     const auto typed = AskFieldOrEsc(con, "Days without classes: ", text, 56, FieldKind::AnyText);

@@ -106,7 +106,10 @@ bool EditRankingFilters(Console& con, const ProgramState& st, RankingFilterState
   if (next == now) return false;
 
   std::optional<FilteredTable> filtered;
-  if (!next.Empty()) filtered = std::move(*ApplyFilters(st.Classes, next));
+  if (!next.Empty()) {
+    Result<FilteredTable> applied = ApplyFilters(st.Classes, next);
+    filtered = std::move(*applied);
+  }
   con.WriteLine("Ranking the schedules that keep the filters ([ESC] stops)");
   con.Flush();
   Ranking fresh;

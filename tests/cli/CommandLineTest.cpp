@@ -23,6 +23,7 @@
 #include "storage/SlotFile.h"
 #include "support/CalendarReaders.h"
 #include "support/Files.h"
+#include "support/MachineZone.h"
 #include "support/Records.h"
 #include "support/Session.h"
 
@@ -572,30 +573,6 @@ TEST(CommandLineTool, ImportTakesARegistrarsFileInEachOfItsForms) {
   EXPECT_FALSE(fs::exists(dir.Path() / "SCHED4.DAT"));
 }
 
-namespace {
-
-// TZ set for the life of the value, as a container or a server has it.
-class ZoneOfTheMachine {
- public:
-  explicit ZoneOfTheMachine(const char* tz) {
-    if (const char* old = std::getenv("TZ")) saved_ = old;
-    ::setenv("TZ", tz, 1);
-  }
-  ~ZoneOfTheMachine() {
-    if (saved_)
-      ::setenv("TZ", saved_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
-  }
-  ZoneOfTheMachine(const ZoneOfTheMachine&) = delete;
-  ZoneOfTheMachine& operator=(const ZoneOfTheMachine&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
-
-}  // namespace
-
 // On a machine whose zone is UTC the calendar needs --tz; a Chicago calendar
 // then keeps its local times across the change of clock, leaves out the
 // days skipped, shows the rooms as locations and keeps its UIDs when only
@@ -627,6 +604,14 @@ TEST(CommandLineTool, ACalendarInANamedZoneWithDaysSkipped) {
     const Outcome o = Cli(t.dir.Path(), with(r.more));
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.err, r.err);
+    EXPECT_FALSE(fs::exists(ics));
+  }
+  {
+    ZoneOfTheMachine odd("Mars/Olympus_Mons");
+    const Outcome o = Cli(t.dir.Path(), with({"-o", ics.string()}));
+    EXPECT_EQ(o.err,
+              "classplan: calendar: the machine's time zone \"Mars/Olympus_Mons\" is not one ClassPlan knows: give "
+              "--tz Area/City\n");
     EXPECT_FALSE(fs::exists(ics));
   }
 

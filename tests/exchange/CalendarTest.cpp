@@ -198,6 +198,13 @@ TEST(Calendar, ASectionWithoutSetTimesIsLeftOutAndNamed) {
   EXPECT_EQ(cal->Events, 2);
   EXPECT_EQ(cal->LeftOut, (std::vector<std::string>{"MA201 (90)"}));
   EXPECT_EQ(cal->Text.find("MA201"), std::string::npos);
+  // A timetable of such sections only has no event: the refusal names them.
+  ClassTable online;
+  online.Classes = {Class("W1", {Section(0, 0, 0, "1", "")}, {.Name = "Web"})};
+  const auto none = MakeCalendar(online, ScheduleRecord(std::vector<std::uint16_t>{0}), Request(FallTerm(), "UTC"));
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.Reason(),
+            "no class of this timetable meets between 2026-09-01 and 2026-12-18 (without set times: W1 (1))");
 }
 
 TEST(Calendar, UidsNameTheClassSectionAndMeetingOnly) {

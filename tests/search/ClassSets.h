@@ -23,6 +23,18 @@ inline std::string Code(int k) {
 }
 
 
+// The section with one more meeting.
+inline SectionRecord WithMeeting(SectionRecord s, ClockTime start, ClockTime end, DaySet days, std::string text = {}) {
+  s.MoreMeetings.push_back({std::move(text), start, end, days});
+  return s;
+}
+
+// The section with links to the sections named (course code, section).
+inline SectionRecord WithLinks(SectionRecord s, std::vector<SectionLink> links) {
+  s.Links = std::move(links);
+  return s;
+}
+
 // classes x sections, every section of class k on Monday in its own hour, so
 // every combination fits.
 inline ClassTable AllCompatible(int classes, int sections) {
@@ -45,6 +57,11 @@ struct RandomShape {
   int MaxLength = 170;
   int MaxDays = 3;
   double OptionalShare = 0.3;
+  // Sections that meet once or twice more, and classes whose sections go
+  // only with sections of another class (0: none; no random draw is spent
+  // on them, so a shape without them gives the sets it always gave).
+  double MoreMeetingsShare = 0;
+  double LinkedShare = 0;
 };
 
 // A random class set: sections on random days at random times (some
@@ -64,10 +81,30 @@ inline ClassTable RandomClassSet(std::mt19937& rng, const RandomShape& shape) {
       DaySet days = 0;
       for (int d = pick(1, shape.MaxDays); d > 0; --d) days = static_cast<DaySet>(days | (1u << pick(0, 6)));
       list.push_back(Section(TimeAtMinute(start), TimeAtMinute(end), days, std::to_string(s + 1)));
+      if (shape.MoreMeetingsShare > 0 && std::bernoulli_distribution(shape.MoreMeetingsShare)(rng))
+        for (int m = pick(1, 2); m > 0; --m) {
+          const int mStart = shape.FirstMinute + 5 * pick(0, (shape.LastMinute - shape.FirstMinute) / 5);
+          const int mEnd = std::min(mStart + 5 * pick(shape.MinLength / 5, shape.MaxLength / 5), 23 * 60 + 59);
+          list.back().MoreMeetings.push_back({"", TimeAtMinute(mStart), TimeAtMinute(mEnd), static_cast<DaySet>(1u << pick(0, 6))});
+        }
     }
     t.Classes.push_back(
         Class(Code(k + 1), std::move(list), {.Optional = std::bernoulli_distribution(shape.OptionalShare)(rng)}));
   }
+  if (shape.LinkedShare > 0 && classes > 1)
+    for (int k = 0; k < classes; ++k) {
+      if (!std::bernoulli_distribution(shape.LinkedShare)(rng)) continue;
+      int other = pick(0, classes - 2);
+      other += other >= k ? 1 : 0;
+      // Now and then a link to a class or a section that is not there.
+      const bool missingClass = pick(0, 19) == 0;
+      const int named = static_cast<int>(t.Classes[static_cast<std::size_t>(other)].Sections.size()) + (pick(0, 9) == 0 ? 1 : 0);
+      for (SectionRecord& s : t.Classes[static_cast<std::size_t>(k)].Sections) {
+        if (pick(0, 4) == 0 || named == 0) continue;
+        for (int l = pick(1, 2); l > 0; --l)
+          s.Links.push_back({missingClass ? "NONE" : Code(other + 1), std::to_string(pick(1, named))});
+      }
+    }
   return t;
 }
 
@@ -320,14 +357,33 @@ inline Preferences RandomPreferences(std::mt19937& rng) {
   return p;
 }
 
-// The timetable of a schedule: per class the days and minutes it meets
-// (-1 for none), equal for schedules that fold into one entry.
-using Timetable = std::vector<std::tuple<int, int, int>>;
+// The timetable of a schedule: per class what its section is for folding
+// ("" for none): the days and minutes of every meeting, its links, and the
+// sections of other classes whose links name it; equal for schedules that
+// fold into one entry.
+using Timetable = std::vector<std::string>;
 inline Timetable TimetableOf(const ClassTable& t, ScheduleRecord s) {
   Timetable tt;
   for (int k = 1; k <= t.ClassCount(); ++k) {
     const SectionRecord* sec = SectionOf(t, s, k);
-    tt.emplace_back(sec ? sec->Days : -1, sec ? MinuteIndex(sec->StartTime) : 0, sec ? MinuteIndex(sec->EndTime) : 0);
+    std::string key;
+    if (sec) {
+      const auto meeting = [&](DaySet days, ClockTime start, ClockTime end) {
+        key += std::to_string(days) + " " + std::to_string(MinuteIndex(start)) + "-" + std::to_string(MinuteIndex(end)) + ";";
+      };
+      meeting(sec->Days, sec->StartTime, sec->EndTime);
+      for (const MeetingRecord& m : sec->MoreMeetings) meeting(m.Days, m.StartTime, m.EndTime);
+      key += "|";
+      for (const SectionLink& l : sec->Links) key += l.CourseCode + "/" + l.SectionNumber + ";";
+      key += "|";
+      const std::string& code = t.Class(k).CourseCode;
+      for (int j = 1; j <= t.ClassCount(); ++j)
+        for (std::size_t o = 0; o < t.Class(j).Sections.size(); ++o)
+          for (const SectionLink& l : t.Class(j).Sections[o].Links)
+            if (l.CourseCode == code && l.SectionNumber == sec->SectionNumber)
+              key += std::to_string(j) + "/" + std::to_string(o) + ";";
+    }
+    tt.push_back(key);
   }
   return tt;
 }

@@ -78,6 +78,40 @@ TEST(PrunedSearch, AgreesWithTheReferenceOnGeneratedClassSets) {
   EXPECT_GT(compared, 1200);
 }
 
+// The same with sections that meet more than once and sections that go only
+// with sections of another class, weekends considered or not (a clash on
+// any day counts either way).
+TEST(PrunedSearch, AgreesWithTheReferenceOnSetsWithMeetingsAndLinks) {
+  std::mt19937 rng(20270103);
+  const RandomShape shapes[] = {
+      {.MaxClasses = 8, .MaxSections = 5, .FirstMinute = 8 * 60, .LastMinute = 13 * 60, .MaxDays = 2,
+       .MoreMeetingsShare = 0.4},
+      {.MaxClasses = 7, .MaxSections = 4, .MaxLength = 60, .MaxDays = 2, .OptionalShare = 0.5, .LinkedShare = 0.4},
+      {.MaxClasses = 7, .MaxSections = 5, .FirstMinute = 8 * 60, .LastMinute = 15 * 60, .MaxDays = 2,
+       .OptionalShare = 0.4, .MoreMeetingsShare = 0.3, .LinkedShare = 0.3},
+  };
+  int compared = 0, withLinks = 0, withMeetings = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const ClassTable table = RandomClassSet(rng, shapes[round % 3]);
+    if (BigCount(30000) < Combinations(table)) continue;
+    Preferences prefs;
+    prefs.LastDay = round % 2 == 0 ? 6 : 4;
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectSameAsReference(table, prefs);
+    if (HasMeetingsOrLinks(table)) {
+      ++compared;
+      for (const ClassRecord& c : table.Classes)
+        for (const SectionRecord& s : c.Sections) {
+          withLinks += s.Links.empty() ? 0 : 1;
+          withMeetings += s.MoreMeetings.empty() ? 0 : 1;
+        }
+    }
+  }
+  EXPECT_GT(compared, 800);
+  EXPECT_GT(withLinks, 1000);
+  EXPECT_GT(withMeetings, 1000);
+}
+
 // The families built to defeat a search that looks only at the choice just
 // made, at sizes the reference finishes in well under a second, with their
 // classes also in reverse order and with the whole week considered.

@@ -83,9 +83,14 @@ std::vector<Case> Cases() {
       {"M against TU",
        {{Class("A", {first}), Class("B", {Section(8.00, 8.50, Tue)})}},
        4, 1, {{0, 0}}},
+      // A clash on a day the rating leaves out is still a clash.
       {"Saturday, weekends ignored",
        {{Class("A", {Section(9.00, 9.50, Sat)}), Class("B", {Section(9.00, 9.50, Sat)})}},
-       4, 1, {{0, 0}}},
+       4, 1, {}},
+      {"two Saturday labs overlapping, weekends ignored",
+       {{Class("A", {Section(9.00, 11.50, Sat)}), Class("B", {Section(10.00, 12.50, Sat)}),
+         Class("C", {Section(9.00, 9.50, Mon)})}},
+       4, 1, {}},
       {"Saturday, weekends count",
        {{Class("A", {Section(9.00, 9.50, Sat)}), Class("B", {Section(9.00, 9.50, Sat)})}},
        6, 1, {}},
@@ -95,6 +100,24 @@ std::vector<Case> Cases() {
       {"optional class without sections",
        {{Class("A", {first, Section(9.00, 9.50, Mon)}), Class("B", {}, {.Optional = true})}},
        4, 2, {{0, N}, {1, N}}},
+      {"a second meeting clashes",
+       {{Class("FR", {WithMeeting(Section(11.00, 11.50, Mon | Fri, "A3"), 11.00, 12.20, Tue | Thu),
+                      Section(13.00, 13.50, Mon | Wed, "B1")}),
+         Class("MA", {Section(12.00, 12.50, Tue, "1"), Section(12.20, 13.20, Thu, "2"), Section(12.21, 13.00, Thu, "3")})}},
+       4, 6, {{0, 2}, {1, 0}, {1, 1}, {1, 2}}},
+      {"labs with their lectures",
+       {{Class("CS 101", {Section(9.00, 9.50, Mon, "01"), Section(11.00, 11.50, Mon, "02")}),
+         Class("CS 101L", {WithLinks(Section(14.00, 15.50, Tue, "1A"), {{"CS 101", "01"}}),
+                           WithLinks(Section(14.00, 15.50, Wed, "2A"), {{"CS 101", "02"}}),
+                           WithLinks(Section(14.00, 15.50, Thu, "2B"), {{"CS 101", "02"}})})}},
+       4, 6, {{0, 0}, {1, 1}, {1, 2}}},
+      {"lab linked to an optional lecture",
+       {{Class("L", {WithLinks(Section(14.00, 15.50, Tue, "1"), {{"LEC", "B"}}), Section(14.00, 15.50, Wed, "2")}),
+         Class("LEC", {Section(9.00, 9.50, Mon, "A"), Section(10.00, 10.50, Mon, "B")}, {.Optional = true})}},
+       4, 6, {{0, 1}, {1, 0}, {1, 1}, {1, N}}},
+      {"lecture linked to a missing lab",
+       {{Class("LEC", {WithLinks(Section(9.00, 9.50, Mon, "A"), {{"LAB", "1"}}), Section(10.00, 10.50, Mon, "B")})}},
+       4, 2, {{1}}},
       {"compulsory class without sections",
        {{Class("A", {}), Class("B", {first, Section(8.00, 8.50, Thu)})}},
        4, 2, {{N, 0}, {N, 1}}},
@@ -263,3 +286,20 @@ TEST(FindCompatibleSchedules, RefusesAClassSetTooLargeToSearch) {
 }
 
 }  // namespace
+
+// A section without set times (an online section: times 0, no day) clashes
+// with nothing, not even another such section, in both searches.
+TEST(FindCompatibleSchedules, ASectionWithoutSetTimesClashesWithNothing) {
+  ClassTable t;
+  t.Classes.push_back(Class("A", {Section(9.00, 10.00, Mon | Wed, "1"), Section(0, 0, 0, "90")}));
+  t.Classes.push_back(Class("B", {Section(9.30, 10.30, Mon, "1")}));
+  t.Classes.push_back(Class("C", {Section(0, 0, 0, "W")}));
+  for (const NamedMethod& method : Methods) {
+    SCOPED_TRACE(method.Name);
+    ScriptedBackend keys;
+    Console con(keys);
+    ScheduleList list;
+    method.Run(con, t, WithLastDay(6), list);
+    EXPECT_EQ(AsVectors(list), (Schedules{{1, 0, 0}}));
+  }
+}

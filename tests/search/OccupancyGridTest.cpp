@@ -19,7 +19,7 @@ struct GridTest : ::testing::Test {
     auto row = grid->Row(day);
     return std::accumulate(row.begin(), row.end(), 0);
   }
-  bool Place(const SectionRecord& s, int lastDay = 4) { return PlaceSection(*grid, &s, lastDay); }
+  bool Place(const SectionRecord& s) { return PlaceSection(*grid, &s); }
 };
 
 TEST_F(GridTest, ClearGridEmptiesEveryCellIncludingTheSpareOne) {
@@ -68,19 +68,36 @@ TEST_F(GridTest, ClashOnTuesdayLeavesThursdayUntouched) {
   EXPECT_EQ(Occupied(3), 0);
 }
 
-TEST_F(GridTest, DaysBeyondLastDayAreNeitherTestedNorMarked) {
+// A clash on a weekend is a clash whatever days the rating considers.
+TEST_F(GridTest, WeekendDaysAreTestedAndMarkedLikeTheOthers) {
   const SectionRecord saturday = Section(9.00, 9.50, Sat);
-  EXPECT_TRUE(Place(saturday, 4));
-  EXPECT_TRUE(Place(saturday, 4));
-  EXPECT_EQ(Occupied(5), 0);
-  EXPECT_TRUE(Place(saturday, 6));
-  EXPECT_FALSE(Place(saturday, 6));
-  EXPECT_TRUE(Place(Section(9.00, 9.50, Sun), 6));
+  EXPECT_TRUE(Place(saturday));
+  EXPECT_EQ(Occupied(5), 51);
+  EXPECT_FALSE(Place(saturday));
+  EXPECT_TRUE(Place(Section(9.00, 9.50, Sun)));
   EXPECT_EQ(Occupied(6), 51);
 }
 
+// Every meeting of a section is placed; one that meets an occupied minute
+// leaves the whole section out, and its own meetings never clash with each
+// other.
+TEST_F(GridTest, EveryMeetingOfASectionIsPlacedOrNone) {
+  const SectionRecord twice = WithMeeting(Section(9.00, 9.50, Mon), 14.00, 15.00, Thu);
+  EXPECT_TRUE(Place(twice));
+  EXPECT_EQ(Occupied(0), 51);
+  EXPECT_EQ(Occupied(3), 61);
+  EXPECT_FALSE(Place(Section(15.00, 15.30, Thu)));
+  ClearGrid(*grid);
+  ASSERT_TRUE(Place(Section(14.30, 14.40, Thu)));
+  EXPECT_FALSE(Place(twice));
+  EXPECT_EQ(Occupied(0), 0);
+  ClearGrid(*grid);
+  EXPECT_TRUE(Place(WithMeeting(Section(9.00, 9.50, Mon), 9.30, 10.00, Mon)));
+  EXPECT_EQ(Occupied(0), 61);
+}
+
 TEST_F(GridTest, NullSectionFitsAndMarksNothing) {
-  EXPECT_TRUE(PlaceSection(*grid, nullptr, 6));
+  EXPECT_TRUE(PlaceSection(*grid, nullptr));
   EXPECT_TRUE(std::all_of(grid->Cells.begin(), grid->Cells.end(), [](std::uint8_t c) { return c == 0; }));
 }
 

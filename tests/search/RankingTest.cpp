@@ -61,6 +61,24 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnGeneratedSets) {
   }
 }
 
+// The same with sections that meet more than once and sections that go
+// only with sections of another class: the bounds take every meeting, and a
+// linked set is counted by a walk that knows its links.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnSetsWithMeetingsAndLinks) {
+  std::mt19937 rng(2701);
+  const std::size_t ks[] = {1, 3, 10, 1000};
+  for (int round = 0; round < 300; ++round) {
+    RandomShape shape = SmallSetShapes[round % 3];
+    shape.MoreMeetingsShare = round % 2 == 0 ? 0.4 : 0.1;
+    shape.LinkedShare = round % 3 == 0 ? 0 : 0.4;
+    ClassTable t = RandomClassSet(rng, shape);
+    RandomCredits(rng, t);
+    const Preferences p = round % 5 == 0 ? Preferences{} : RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, p, ks[round % 4]);
+  }
+}
+
 // Sets where every combination fits (each class in its own slot, its
 // sections on different days) and sets of consecutive hours: the bounds
 // weigh the later classes' choices together there, and must not cut a
@@ -194,6 +212,49 @@ TEST(Ranking, EqualTimetablesAreOneEntryInTheOrderOfTheirFirstSchedule) {
   }
 }
 
+// The same where sections meet more than once and go with sections of the
+// class before them: only sections alike in every meeting, in their links
+// and in the links that name them are one entry.
+TEST(Ranking, EqualTimetablesWithMeetingsAndLinksAreOneEntry) {
+  std::mt19937 rng(4343);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 150; ++round) {
+    ClassTable t = RandomWeek(rng, 2 + round % 4, 6, 8, 10, 50, 2);
+    for (std::size_t k = 0; k < t.Classes.size(); ++k)
+      for (SectionRecord& sec : t.Classes[k].Sections) {
+        if (pick(0, 2) == 0) sec = WithMeeting(sec, TimeAtMinute(60 * pick(14, 15)), TimeAtMinute(60 * pick(14, 15) + 30), Fri);
+        if (k > 0 && round % 2 == 0 && pick(0, 1) == 0)
+          sec.Links = {{t.Classes[k - 1].CourseCode, std::to_string(pick(1, 3))}, {t.Classes[k - 1].CourseCode, "4"}};
+      }
+    RandomCredits(rng, t);
+    if (round % 3 == 0) t.Classes.front().Optional = 1;
+    const Preferences p = RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const ScheduleList ranked = RankSchedules(t, p, AllSchedules(t, p));
+    std::map<Timetable, std::size_t> seen;
+    std::vector<std::size_t> firsts;
+    std::vector<std::uint64_t> members;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+      const auto [it, fresh] = seen.emplace(TimetableOf(t, ranked[i]), firsts.size());
+      if (fresh) {
+        firsts.push_back(i);
+        members.push_back(0);
+      }
+      ++members[it->second];
+    }
+    const std::size_t k = round % 2 == 0 ? 5 : 1000;
+    const RankingWalk walks[] = {RankingWalk::Fastest, RankingWalk::Bounded, RankingWalk::Reordered};
+    const Ranking r = RankTimetables(t, p, k, {}, walks[round % 6 / 2]);
+    EXPECT_EQ(r.Schedules, BigCount(ranked.size()));
+    EXPECT_EQ(r.Timetables, BigCount(firsts.size()));
+    ASSERT_EQ(r.Best.size(), std::min(k, firsts.size()));
+    for (std::size_t i = 0; i < r.Best.size(); ++i) {
+      ASSERT_EQ(r.Best[i].Sections, Of(ranked[firsts[i]])) << "entry " << i + 1;
+      EXPECT_EQ(r.Best[i].Schedules, BigCount(members[i]));
+    }
+  }
+}
+
 // The number of compatible schedules by plain recursion over the classes,
 // each later class's choices narrowed by every choice taken.
 std::uint64_t CountByRecursion(const SearchSpace& space, int k, std::vector<std::uint64_t>& live) {
@@ -207,7 +268,7 @@ std::uint64_t CountByRecursion(const SearchSpace& space, int k, std::vector<std:
     bool open = true;
     for (int j = k + 1; j < n && open; ++j) {
       for (std::size_t b = 0; b < space.Choices(j).size(); ++b)
-        if (ChoicesClash(space.Choices(k)[i], space.Choices(j)[b])) live[static_cast<std::size_t>(j)] &= ~(std::uint64_t{1} << b);
+        if (!space.Compatible(k, i, j, b)) live[static_cast<std::size_t>(j)] &= ~(std::uint64_t{1} << b);
       open = live[static_cast<std::size_t>(j)] != 0;
     }
     if (open) total += CountByRecursion(space, k + 1, live);
@@ -218,7 +279,7 @@ std::uint64_t CountByRecursion(const SearchSpace& space, int k, std::vector<std:
 
 std::uint64_t CountByRecursion(const ClassTable& t) {
   SearchSpace space;
-  EXPECT_EQ(space.Build(t, 4, {}), SearchSpace::Status::Ready);
+  EXPECT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
   std::vector<std::uint64_t> live;
   for (int k = 0; k < space.ClassCount(); ++k) live.push_back(space.Domain(k)[0]);
   return space.Empty() ? 0 : CountByRecursion(space, 0, live);

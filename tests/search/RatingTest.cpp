@@ -279,3 +279,50 @@ TEST(Rating, TheFastRatingsAreTheExplainedTotalBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A section that meets more than once rates as its meetings would as
+// sections of classes of their own (its credits on the first): per day the
+// first start, the last end and the class minutes of all of them, the
+// wanted breaks they take; a minute two of its meetings share counts once,
+// and days the rating leaves out count for nothing.
+TEST(Rating, EveryMeetingOfASectionCountsOnItsDay) {
+  const auto withMeeting = [](SectionRecord s, ClockTime start, ClockTime end, DaySet days) {
+    s.MoreMeetings.push_back({"", start, end, days});
+    return s;
+  };
+  Preferences p;  // the defaults weigh most terms
+  p.MostHoursDays = TU;
+  p.WantedBreaks = {SectionRecord{"7", "1", 12.0, 13.0, M | TU}};
+  const SectionRecord twice = withMeeting(withMeeting(Section(9.0, 9.50, M | W), 12.30, 14.0, TU), 15.0, 16.0, M | SA);
+  ClassTable one;
+  one.Classes.push_back(Class("C", {twice}, {.Credits = 4}));
+  ClassTable split;
+  split.Classes.push_back(Class("C", {Section(9.0, 9.50, M | W)}, {.Credits = 4}));
+  split.Classes.push_back(Class("C", {Section(12.30, 14.0, TU)}));
+  split.Classes.push_back(Class("C", {Section(15.0, 16.0, M | SA)}));
+  for (const int lastDay : {4, 6}) {
+    p.LastDay = static_cast<std::uint8_t>(lastDay);
+    const RatingBreakdown a = ScheduleRater(one, p).Explain(std::vector<std::uint16_t>{0});
+    const RatingBreakdown b = ScheduleRater(split, p).Explain(std::vector<std::uint16_t>{0, 0, 0});
+    for (std::size_t i = 0; i < RatingTermCount; ++i) EXPECT_NEAR(a.Measure[i], b.Measure[i], 1e-12) << i;
+    EXPECT_NEAR(a.Total, b.Total, 1e-12);
+    ScheduleRater::DayStats st;
+    EXPECT_EQ(ScheduleRater(one, p).RateWith(st, 0, 0), ScheduleRater(one, p).Rate(std::vector<std::uint16_t>{0}));
+  }
+  // Two meetings of one section on one day overlap: their shared minutes
+  // count once, in the class minutes and in a wanted break.
+  const SectionRecord overlapping = withMeeting(Section(11.0, 12.30, M), 12.0, 13.0, M);
+  EXPECT_DOUBLE_EQ(BreakShareTaken(overlapping, SectionRecord{"7", "1", 12.0, 13.0, M}, 4), 1.0);
+  ClassTable t;
+  t.Classes.push_back(Class("C", {overlapping}));
+  ScheduleRater::DayStats st;
+  const ScheduleRater rater(t, p);
+  rater.AddSection(st, 0, 0);
+  EXPECT_EQ(st.busy[0], 120);
+  EXPECT_EQ(st.first[0], 660);
+  EXPECT_EQ(st.last[0], 780);
+}
+
+}  // namespace

@@ -52,7 +52,7 @@ TEST(SweepCount, CountsWhatTheSearchFindsOnGeneratedSets) {
     const ClassTable t = RandomClassSet(rng, SmallSetShapes[round % 3]);
     const int lastDay = round % 4 == 0 ? 6 : 4;
     SearchSpace space;
-    ASSERT_EQ(space.Build(t, lastDay, {}), SearchSpace::Status::Ready);
+    ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
     const auto w = RandomWeights(rng, space);
     const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
     ASSERT_TRUE(swept.has_value());
@@ -60,6 +60,36 @@ TEST(SweepCount, CountsWhatTheSearchFindsOnGeneratedSets) {
     EXPECT_EQ(swept->Timetables, expected.Timetables);
     EXPECT_EQ(swept->Schedules, expected.Schedules);
   }
+}
+
+// The same with sections that meet more than once (the sweep then keeps the
+// meetings ahead of it); a set with links is left to a count that knows them.
+TEST(SweepCount, CountsSectionsOfSeveralMeetingsAndLeavesLinkedSets) {
+  std::mt19937 rng(2027);
+  int several = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RandomShape shape = SmallSetShapes[round % 3];
+    shape.MoreMeetingsShare = 0.4;
+    const ClassTable t = RandomClassSet(rng, shape);
+    const int lastDay = round % 4 == 0 ? 6 : 4;
+    SearchSpace space;
+    ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
+    several += space.HasMoreMeetings() ? 1 : 0;
+    const auto w = RandomWeights(rng, space);
+    const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
+    ASSERT_TRUE(swept.has_value());
+    const ScheduleCounts expected = FromAllSchedules(t, lastDay, space, w);
+    EXPECT_EQ(swept->Timetables, expected.Timetables);
+    EXPECT_EQ(swept->Schedules, expected.Schedules);
+  }
+  EXPECT_GT(several, 200);
+  ClassTable linked;
+  linked.Classes.push_back(Class("LEC", {Section(9.00, 9.50, Mon, "A")}));
+  linked.Classes.push_back(Class("LAB", {WithLinks(Section(14.00, 15.50, Tue, "1"), {{"LEC", "A"}})}));
+  SearchSpace space;
+  ASSERT_EQ(space.Build(linked, {}), SearchSpace::Status::Ready);
+  EXPECT_FALSE(SweepCount(space, {{1}, {1}}, 1'000'000).has_value());
 }
 
 // A count past 64 bits (40 classes of 5 sections side by side: 5^40), and
@@ -72,7 +102,7 @@ TEST(SweepCount, CountsPastSixtyFourBitsAndGivesUpPastItsBound) {
     t.Classes.push_back(Class(Code(k + 1), std::move(sections)));
   }
   SearchSpace space;
-  ASSERT_EQ(space.Build(t, 4, {}), SearchSpace::Status::Ready);
+  ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
   std::vector<std::vector<std::uint32_t>> w(40, std::vector<std::uint32_t>(5, 2));
   const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
   ASSERT_TRUE(swept.has_value());

@@ -178,6 +178,22 @@ TEST(BestSchedule, NamesAClashOfThreeThatNoPairExplains) {
   EXPECT_TRUE(ScreenHas(s, "  A (#1), B (#2), C (#3)")) << s.Text();
 }
 
+// A lab that goes only with a lecture it clashes with: the link is named,
+// and no pair is said to clash.
+TEST(BestSchedule, NamesTheLinkThatLeavesNoSchedule) {
+  Session s;
+  s.st.Classes.Classes = {
+      Class("CS 101", {Section(9.0, 9.50, M, "01"), Section(11.0, 11.50, M, "02")}, {.Name = "CS 101", .Credits = 3}),
+      Class("CS 101L", {classsets::WithLinks(Section(9.30, 10.20, M, "1A"), {{"CS 101", "01"}})},
+            {.Name = "CS 101L", .Credits = 1})};
+  s.keys.Type("1");
+  RunCenter(s);
+  EXPECT_TRUE(ScreenHas(s, "No compatible schedules found! :("));
+  EXPECT_TRUE(ScreenHas(s, "These sections go only with sections that cannot be taken with them:")) << s.Text();
+  EXPECT_TRUE(ScreenHas(s, "  CS 101L section 1A goes only with CS 101 section 01")) << s.Text();
+  EXPECT_FALSE(ScreenHas(s, "always clash")) << s.Text();
+}
+
 }  // namespace
 
 namespace {
@@ -418,6 +434,20 @@ TEST(BestSchedule, HeadingsGroupDigitsAndNameTies) {
 
 namespace {
 
+TEST(BestSchedule, EscAtTheCountOfTheBestWritesNothing) {
+  Session s;
+  s.st.Classes = FoldingSet();
+  s.st.Display.Output = Destination::File;
+  s.keys.Type("2" "x" "x" "\x1b" "0");  // request, count, reasons, Esc at how many, leave
+  try {
+    ProcessingCenter(s.con, s.st);
+  } catch (const ScriptExhausted&) {
+    ADD_FAILURE() << s.Text();
+  }
+  EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "SCHEDULE.TXT"));
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
+
 // Six schedules, each its own timetable; two keep Friday free.
 ClassTable FridaySet() {
   ClassTable t;
@@ -535,24 +565,6 @@ TEST(BestSchedule, FiltersFromTheRankingScreenAndInTheFile) {
   EXPECT_TRUE(text.starts_with(
       "RANKING: 2 distinct timetables of 2 compatible schedules\nFILTERS: F free\n\nBEST # 1 OF  2 :"))
       << text;
-}
-
-}  // namespace
-
-namespace {
-
-TEST(BestSchedule, EscAtTheCountOfTheBestWritesNothing) {
-  Session s;
-  s.st.Classes = FoldingSet();
-  s.st.Display.Output = Destination::File;
-  s.keys.Type("2" "x" "x" "\x1b" "0");  // request, count, reasons, Esc at how many, leave
-  try {
-    ProcessingCenter(s.con, s.st);
-  } catch (const ScriptExhausted&) {
-    ADD_FAILURE() << s.Text();
-  }
-  EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "SCHEDULE.TXT"));
-  EXPECT_EQ(s.keys.KeysLeft(), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "model/ClockTime.h"
 #include "shell/ProcessingCenter.h"
 #include "support/Files.h"
+#include "support/MachineZone.h"
 #include "support/Records.h"
 #include "support/Session.h"
 
@@ -125,6 +126,7 @@ TEST(CalendarScreen, EscOrAnEmptyDateLeavesWithoutWriting) {
 // The zone must be one ClassPlan knows and the days off days of the term;
 // the next calendar of the run offers the answers given before.
 TEST(CalendarScreen, ZoneAndDaysOffAreCheckedAndOfferedAgainForTheNextCalendar) {
+  ZoneOfTheMachine utc("UTC");  // a machine that names no zone of its own
   Session s;
   TwoClasses(s.st);
   s.st.SetDescription = "Fall plan";
@@ -135,8 +137,11 @@ TEST(CalendarScreen, ZoneAndDaysOffAreCheckedAndOfferedAgainForTheNextCalendar) 
   s.keys.Type("\r");  // SCHEDULE.ICS
   EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);  // at the key pause
   const std::string screen = s.Text();
-  EXPECT_NE(screen.find("No time zone: name one as Area/City, for example America/Chicago."), std::string::npos)
+  EXPECT_NE(screen.find("This machine names no time zone: type yours, for example America/Chicago.\n"
+                        "Time zone (Area/City):\n"),
+            std::string::npos)
       << screen;
+  EXPECT_NE(screen.find("No time zone: name one as Area/City, for example America/Chicago."), std::string::npos);
   EXPECT_NE(screen.find("Not a time zone: \"Chicago\" is not a time zone ClassPlan knows"), std::string::npos);
   EXPECT_NE(screen.find("Not taken: 2025-11-26 is not a day of the term 2026-09-07..2026-12-18."), std::string::npos);
   const std::string ics = ReadAll(s.dir.Path() / "SCHEDULE.ICS");

@@ -16,9 +16,9 @@ using ranking::Poller;
 using ranking::TopSearch;
 using ranking::UnitWeights;
 
-SearchSpace::Status ranking::BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& prefs,
+SearchSpace::Status ranking::BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& /*prefs*/,
                                         const StopCheck& stop) {
-  return space.Build(table, ConsideredLastDay(prefs.LastDay), stop);
+  return space.Build(table, stop);
 }
 
 TopSchedules RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k, const StopCheck& stop,

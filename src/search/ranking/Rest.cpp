@@ -85,21 +85,24 @@ void TopSearch::AddToRest(Rest& r, int k) const {
     const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
     minB = std::min(minB, f.breakCost);
     maxB = std::max(maxB, f.breakCost);
-    const int len = f.meeting.end - f.meeting.start;
+    // Day by day: a section that meets more than once has its own first
+    // start, last end and class minutes on each of its days.
     int total = 0, most = 0, least = 0;
     for (int d = 0; d < Days; ++d) {
       if (!(f.days & (1u << d))) continue;
       const auto ud = static_cast<std::size_t>(d);
+      const ScheduleRater::Meeting on = f.On(ud);
+      const int len = f.BusyOn(ud);
       add[ud] = std::max(add[ud], len);
       r.shortest[ud] = std::min(r.shortest[ud], len);
       total += len;
       if (mostDays & (1u << d)) most += len;
       if (leastDays & (1u << d)) least += len;
       r.reach = static_cast<DaySet>(r.reach | (1u << d));
-      r.minStart[ud] = std::min<int>(r.minStart[ud], f.meeting.start);
-      r.maxStart[ud] = std::max<int>(r.maxStart[ud], f.meeting.start);
-      r.minEnd[ud] = std::min<int>(r.minEnd[ud], f.meeting.end);
-      r.maxEnd[ud] = std::max<int>(r.maxEnd[ud], f.meeting.end);
+      r.minStart[ud] = std::min<int>(r.minStart[ud], on.start);
+      r.maxStart[ud] = std::max<int>(r.maxStart[ud], on.start);
+      r.minEnd[ud] = std::min<int>(r.minEnd[ud], on.end);
+      r.maxEnd[ud] = std::max<int>(r.maxEnd[ud], on.end);
     }
     addTotal = std::max(addTotal, total);
     fewest = std::min(fewest, total);
@@ -140,6 +143,10 @@ void TopSearch::BuildOptions() {
       o.choice = static_cast<std::uint32_t>(i);
       if (choices[i].Section != NoSection) {
         const auto& f = rater_.Facts(static_cast<std::size_t>(k), choices[i].Section);
+        // The options give each choice one start and one end on all its
+        // days: a section that meets more than once has none, and the
+        // bounds that weigh the options together are left out.
+        if (f.several) return;
         o.days = f.days;
         o.start = f.meeting.start;
         o.end = f.meeting.end;

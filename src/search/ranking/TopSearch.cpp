@@ -62,12 +62,22 @@ std::vector<RankedSchedule> TopSearch::Run() {
   if (poll_.Stopped()) return BestSeen();
   const bool own = std::is_sorted(order.begin(), order.end());
   if (own && walk_ == RankingWalk::Reordered) std::reverse(order.begin(), order.end());
-  if (!own || walk_ == RankingWalk::Reordered) return InOrder(order);
+  // A link names the first class of its course code: with a code that two
+  // classes share, another order of the classes could name another class.
+  if ((!own || walk_ == RankingWalk::Reordered) && !SharedCodeWithLinks()) return InOrder(order);
   std::fill(current_.begin(), current_.end(), NoSection);
   Descend(0);
   if (poll_.Stopped()) return BestSeen();
   FinishKept();
   return Collect(kept_, keptPool_);
+}
+
+bool TopSearch::SharedCodeWithLinks() const {
+  if (!m_.HasLinks()) return false;
+  for (std::size_t a = 0; a < table_.Classes.size(); ++a)
+    for (std::size_t b = a + 1; b < table_.Classes.size(); ++b)
+      if (table_.Classes[a].CourseCode == table_.Classes[b].CourseCode) return true;
+  return false;
 }
 
 // The bounded walk alone, on a table whose classes are those of another

@@ -27,7 +27,8 @@ namespace ranking {
 // rounding either road can make.
 inline constexpr double BoundSlack = 1e-9;
 
-// The search space of the table, on the days the preferences consider.
+// The search space of the table (a clash counts on every day, whatever
+// days the preferences consider).
 SearchSpace::Status BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& prefs,
                                const StopCheck& stop);
 
@@ -170,6 +171,8 @@ class TopSearch {
 
   // The bounded walk (BoundedWalk.cpp).
   std::vector<RankedSchedule> InOrder(const std::vector<int>& order);
+  // Whether the set has links and two classes of one course code.
+  bool SharedCodeWithLinks() const;
   bool DescendBest(int k);
   bool Descend(int k);
 
@@ -266,6 +269,18 @@ inline void TopSearch::Take(const Partial& from, Partial& to, int k, const Choic
   rater_.AddSection(to, static_cast<std::size_t>(k), c.Section);
   // The section's days are the considered ones only.
   const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
+  if (f.several) {
+    // Day by day: its class minutes differ from day to day.
+    for (unsigned days = f.days; days != 0; days &= days - 1) {
+      const auto d = static_cast<std::size_t>(std::countr_zero(days));
+      const unsigned day = 1u << d;
+      const int len = f.BusyOn(d);
+      to.total += len;
+      if (prefs_.MostHoursDays & day) to.most += len;
+      if (prefs_.LeastHoursDays & day) to.least += len;
+    }
+    return;
+  }
   const int len = f.meeting.end - f.meeting.start;
   for (unsigned days = f.days; days != 0; days &= days - 1) {
     const unsigned day = 1u << std::countr_zero(days);
@@ -287,11 +302,10 @@ inline double TopSearch::Cut() const {
 // none yet).
 template <typename Index>
 bool TopSearch::FitsPicked(int k, std::size_t i, const std::vector<Index>& pick) const {
-  const Choice& c = m_.Choices(k)[i];
   for (int j = 0; j < m_.n; ++j) {
     const Index at = pick[static_cast<std::size_t>(j)];
     if (j == k || std::cmp_less(at, 0)) continue;
-    if (ChoicesClash(c, m_.Choices(j)[static_cast<std::size_t>(at)])) return false;
+    if (!m_.Compatible(k, i, j, static_cast<std::size_t>(at))) return false;
   }
   return true;
 }
