@@ -1,9 +1,10 @@
 // classplan calendar --slot N (--best | --rank K) --term FIRST..LAST [--tz AREA/CITY]
-//                    [--skip FIRST..LAST]... [-o FILE [--force]]
+//                    [--skip FIRST..LAST]... [-o FILE [--force]] [filters]
 #include <CLI/CLI.hpp>
 #include <memory>
 
 #include "cli/Command.h"
+#include "cli/FilterOptions.h"
 #include "cli/ScheduleSearch.h"
 #include "exchange/Calendar.h"
 #include "storage/SlotFile.h"
@@ -19,6 +20,7 @@ struct CalendarOptions {
   CLI::Option* Skip = nullptr;
   CLI::Option* Output = nullptr;
   CLI::Option* Force = nullptr;
+  FilterOptions Filters;
 };
 
 int Calendar(const CalendarOptions& o, const CommandContext& context) {
@@ -52,8 +54,11 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
   if (const Result<> inTerm = CheckDaysOff(request.DaysOff, *term); !inTerm)
     throw Refusal{"--skip: " + inTerm.Reason()};
   request.Name = ReadSlotHeader(SlotPath(context.WorkDir, slot)).Description;
+  const ScheduleFilters filters = FiltersOf(o.Filters);
 
-  const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry, best ? "" : "--rank");
+  const ScheduleSelection f =
+      RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry, best ? "" : "--rank", filters);
+  if (f.NoneKeepsFilters) return 1;
   if (f.List.empty()) throw Refusal{SlotName(slot) + " has no compatible schedule"};
   if (static_cast<std::size_t>(rank) > f.List.size())
     throw Refusal{"--rank " + std::to_string(rank) + ": the ranking has only " + std::to_string(f.List.size()) +
@@ -84,5 +89,6 @@ Command AddCalendarCommand(CLI::App& app) {
   o->Skip = sub->add_option("--skip")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   o->Output = sub->add_option("-o,--output");
   o->Force = sub->add_flag("--force");
+  o->Filters = AddFilterOptions(*sub);
   return {sub, [o](const CommandContext& context) { return Calendar(*o, context); }};
 }

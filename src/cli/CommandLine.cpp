@@ -16,9 +16,11 @@ std::string UsageText() {
          "       classplan import FILE.csv --slot N [--description TEXT] [--force]\n"
          "       classplan export --slot N\n"
          "       classplan schedules --slot N [--best] [--top K] [--format text|csv|json]\n"
+         "                           [FILTERS]\n"
          "       classplan calendar --slot N (--best | --rank K) --term FIRST..LAST\n"
          "                          [--tz AREA/CITY] [--skip FIRST..LAST]...\n"
          "                          [-o FILE [--force]]\n"
+         "                          [FILTERS]\n"
          "\n"
          "ClassPlan puts together a weekly class timetable. Type in the classes you\n"
          "are considering and their sections; ClassPlan finds every combination\n"
@@ -38,6 +40,16 @@ std::string UsageText() {
          "             days are ISO dates, for example 2026-09-07..2026-12-18; --tz\n"
          "             names the zone (America/Chicago; the machine's when it has\n"
          "             one), each --skip a day or days without classes\n"
+         "\n"
+         "FILTERS of schedules and calendar: only the schedules that keep all of them\n"
+         "are found, counted and ranked; when none does, standard error names the\n"
+         "filters that leave none and the exit code is 1.\n"
+         "  --free DAYS             no class on those days, for example F or MWF\n"
+         "  --not-before HH:MM      no class starts earlier (10:00, 14:30 or 10:00AM)\n"
+         "  --not-after HH:MM       no class ends later\n"
+         "  --lock CODE/SECTION     the class takes this section, for example CS101/02\n"
+         "  --exclude CODE/SECTION  the class never takes this section\n"
+         "  (--lock and --exclude may be given more than once)\n"
          "\n"
          "A file a command writes must be an ordinary file or new; a symbolic link\n"
          "is followed only with --force.\n"
@@ -63,7 +75,7 @@ std::string GivenTwice(const CLI::Option& option) {
 }
 
 // Every option at most once: a second value would silently replace the
-// first. An option that takes all its values (--skip) may be repeated.
+// first. An option that takes all its values (--skip, --lock, --exclude) may be repeated.
 void RefuseRepeated(const CLI::App& app) {
   for (const CLI::Option* option : app.get_options())
     if (!option->get_positional() && option->count() > 1 &&

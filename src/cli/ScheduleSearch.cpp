@@ -10,7 +10,7 @@
 #include <string>
 
 #include "storage/FileRead.h"
-
+#include "cli/FilterOptions.h"
 #include "search/Enumeration.h"
 #include "search/ranking/Ranking.h"
 #include "formats/RankingText.h"
@@ -23,15 +23,34 @@ class SilentProgress : public SearchProgress {
   void Tried(const BigCount&) override {}
 };
 
+// The filters leave no schedule: a note says which of them empty the set,
+// and nothing is to be written.
+void NoneKeeps(const CommandContext& context, ScheduleSelection& f, const Preferences& prefs,
+               const ScheduleFilters& filters) {
+  const FilterExplanation why = ExplainFilters(f.Classes, prefs, filters);
+  context.Note(why.Message.empty() ? "no compatible schedule keeps the filters" : why.Message);
+  f.NoneKeepsFilters = true;
+}
+
 }  // namespace
 
-ScheduleSelection FindSchedulesOf(const CommandContext& context, int n) {
+ScheduleSelection FindSchedulesOf(const CommandContext& context, int n, const ScheduleFilters& filters) {
   ScheduleSelection f;
   f.Classes = ReadSlot(context.WorkDir, n);
   const Preferences prefs = ReadPreferences(context.WorkDir);
+  const std::optional<FilteredTable> filtered = FilteredClasses(f.Classes, filters);
   f.List = ScheduleList(f.Classes.ClassCount());
-  SilentProgress progress;
-  const EnumerationOutcome outcome = FindCompatibleSchedules(f.Classes, prefs, f.List, progress);
+  EnumerationOutcome outcome;
+  if (!filtered || !filtered->NoneLeft) {
+    SilentProgress progress;
+    outcome = FindCompatibleSchedules(filtered ? filtered->Table : f.Classes, prefs, f.List, progress);
+    if (filtered) ToOriginal(*filtered, f.List);
+  }
+  if (filtered && outcome.Found == 0 && !outcome.TooLarge) {
+    NoneKeeps(context, f, prefs, filters);
+    return f;
+  }
+  f.Filters = DescribeFilters(filters);
   f.Count = outcome.Found;
   f.Incomplete = outcome.LimitReached;
   if (f.Incomplete)
@@ -66,7 +85,7 @@ std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size
 }
 
 ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option) {
+                                  std::string_view option, const ScheduleFilters& filters) {
   ScheduleSelection f;
   f.Classes = ReadSlot(context.WorkDir, n);
   if (const std::size_t most = RankableEntries(f.Classes, cost); k > most) {
@@ -76,10 +95,16 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
     k = most;
   }
   const Preferences prefs = ReadPreferences(context.WorkDir);
-  f.Ranked = RankTimetables(f.Classes, prefs, k);
+  const std::optional<FilteredTable> filtered = FilteredClasses(f.Classes, filters);
+  f.Ranked = filtered ? RankFiltered(*filtered, prefs, k) : RankTimetables(f.Classes, prefs, k);
   if (f.Ranked->TooLarge)
     throw Refusal{SlotName(n) + " has too many sections to rank: at most " + std::to_string(MaxRankedSections) +
                   " different ones"};
+  if (filtered && f.Ranked->Best.empty()) {
+    NoneKeeps(context, f, prefs, filters);
+    return f;
+  }
+  f.Filters = DescribeFilters(filters);
   ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
   return f;
 }

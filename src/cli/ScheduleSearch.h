@@ -4,10 +4,12 @@
 
 #include "cli/Command.h"
 #include "formats/ScheduleSelection.h"
+#include "search/Filters.h"
 
 // The compatible schedules of slot n in the order found, keeping as many as
 // one search keeps; a search stopped by the memory limit says so in a note.
-ScheduleSelection FindSchedulesOf(const CommandContext& context, int n);
+// With filters, only the schedules that keep them are searched for.
+ScheduleSelection FindSchedulesOf(const CommandContext& context, int n, const ScheduleFilters& filters = {});
 
 // The memory a command's ranking may take: a quarter of the machine's
 // memory, and no more than half of what this process may have (its address
@@ -31,8 +33,9 @@ inline constexpr EntryCost RankingEntry{256, 64};  // a ranking only, as the cal
 std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size_t memory = RankingMemory());
 
 // The first k entries of the ranking of "[2]" of slot n: distinct
-// timetables, best first, over every compatible schedule, by SCHED.PRF.
-// A k beyond RankableEntries is refused before the ranking starts when the
-// user gave it (option, "--top" or "--rank"); else cut to it.
+// timetables, best first, over every compatible schedule (that keeps the
+// filters), by SCHED.PRF. A k beyond RankableEntries is refused before the
+// ranking starts when the user gave it (option, "--top" or "--rank"); else
+// cut to it.
 ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option = {});
+                                  std::string_view option = {}, const ScheduleFilters& filters = {});

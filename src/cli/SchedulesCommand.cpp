@@ -1,9 +1,10 @@
-// classplan schedules --slot N [--best] [--top K] [--format text|csv|json]
+// classplan schedules --slot N [--best] [--top K] [--format text|csv|json] [filters]
 #include <CLI/CLI.hpp>
 #include <array>
 #include <memory>
 
 #include "cli/Command.h"
+#include "cli/FilterOptions.h"
 #include "cli/ScheduleSearch.h"
 #include "formats/ScheduleCsv.h"
 #include "formats/ScheduleJson.h"
@@ -45,6 +46,7 @@ struct SchedulesOptions {
   CLI::Option* Best = nullptr;
   CLI::Option* Top = nullptr;
   CLI::Option* Format = nullptr;
+  FilterOptions Filters;
 };
 
 int Schedules(const SchedulesOptions& o, const CommandContext& context) {
@@ -52,13 +54,15 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   const Format& format = FormatOption(*o.Format);
   std::optional<int> top;
   if (const std::optional<std::string> k = ValueOf(*o.Top)) top = NumberOption("top", *k, 1, 1'000'000'000);
+  const ScheduleFilters filters = FiltersOf(o.Filters);
   // The ranking keeps only the entries it is asked for: the top, or as many
   // as one search keeps.
   const ScheduleSelection f =
       o.Best->count() > 0
           ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
-                            top ? "--top" : "")
-          : FindSchedulesOf(context, slot);
+                            top ? "--top" : "", filters)
+          : FindSchedulesOf(context, slot, filters);
+  if (f.NoneKeepsFilters) return 1;
   if (f.Ranked && !top && f.Ranked->Timetables > BigCount(f.List.size()))
     context.Note("only the best " + std::to_string(f.List.size()) + " of " + f.Ranked->Timetables.ToString() +
                  " timetables are listed");
@@ -77,5 +81,6 @@ Command AddSchedulesCommand(CLI::App& app) {
   o->Best = sub->add_flag("--best");
   o->Top = sub->add_option("--top");
   o->Format = sub->add_option("--format");
+  o->Filters = AddFilterOptions(*sub);
   return {sub, [o](const CommandContext& context) { return Schedules(*o, context); }};
 }

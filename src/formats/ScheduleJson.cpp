@@ -40,10 +40,22 @@ Json SectionJson(int k, const ClassRecord& c, const SectionRecord& s) {
   return section;
 }
 
-Json SectionsJson(const ClassTable& t, ScheduleRecord schedule) {
+// A ranked entry's section that stands for others of its class, equal to
+// it, names them in "also" (their section numbers, in the class's order).
+Json SectionsJson(const ClassTable& t, ScheduleRecord schedule, const RankedTimetable* entry) {
   Json sections = Json::array();
-  for (int k = 1; k <= t.ClassCount(); ++k)
-    if (const SectionRecord* s = SectionOf(t, schedule, k)) sections.push_back(SectionJson(k, t.Class(k), *s));
+  for (int k = 1; k <= t.ClassCount(); ++k) {
+    const SectionRecord* s = SectionOf(t, schedule, k);
+    if (s == nullptr) continue;
+    Json section = SectionJson(k, t.Class(k), *s);
+    const auto c = static_cast<std::size_t>(k - 1);
+    if (entry != nullptr && c < entry->Alternatives.size() && !entry->Alternatives[c].empty()) {
+      Json& also = section["also"] = Json::array();
+      for (const std::uint16_t a : entry->Alternatives[c])
+        also.push_back(Cp437ToUtf8(t.Classes[c].Sections[a].SectionNumber));
+    }
+    sections.push_back(std::move(section));
+  }
   return sections;
 }
 
@@ -72,7 +84,7 @@ std::string SchedulesAsJson(const ScheduleSelection& f, std::size_t shown) {
     s += "{\"number\":" + std::to_string(i + 1);
     if (f.Ranked) s += ",\"rating\":" + Rating(f.Ranked->Best[i].Rating);
     s += ",\"credits\":" + std::to_string(ScheduleCredits(f.Classes, f.List[i]));
-    s += ",\"sections\":" + SectionsJson(f.Classes, f.List[i]).dump() + "}";
+    s += ",\"sections\":" + SectionsJson(f.Classes, f.List[i], f.Ranked ? &f.Ranked->Best[i] : nullptr).dump() + "}";
   }
   return s + "]}\n";
 }

@@ -8,6 +8,7 @@ std::string SchedulesAsText(const ScheduleSelection& f, std::size_t shown) {
   StringOutput text;
   if (f.Ranked) {
     for (const std::string& line : RankingHeadLines(*f.Ranked)) text.WriteLine(line);
+    for (const std::string& line : FilterLines(f.Filters)) text.WriteLine(line);
     text.WriteLine();
   }
   for (std::size_t i = 0; i < shown; ++i) {

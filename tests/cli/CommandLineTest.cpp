@@ -238,7 +238,7 @@ TEST(CommandLineTool, TheRankingInCsvAndJsonIsBestFirstWithRatings) {
   std::istringstream lines(csv.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "number,rating,total_credits,code,name,credits,must,section,start,end,days,schedule");
+  EXPECT_EQ(line, "number,rating,total_credits,code,name,credits,must,section,start,end,days,schedule,also");
   double previous = 1e9;
   int rows = 0, lastNumber = 0;
   while (std::getline(lines, line)) {
