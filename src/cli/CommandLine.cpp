@@ -4,8 +4,10 @@
 #include <map>
 #include <vector>
 
+#include "base/Text.h"
 #include "base/Version.h"
 #include "cli/Command.h"
+#include "storage/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -190,7 +192,8 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
     throw Refusal{"unknown argument '" + args.front() + "' (try --help)"};
   } catch (const Refusal& r) {
-    err << "classplan: " << r.Why << "\n";
+    // Texts of files and arguments are in it: never a control character.
+    err << "classplan: " << ShownInMessage(r.Why) << "\n";
     return 2;
   }
 }
@@ -198,6 +201,8 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
 }  // namespace
 
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
+  // As the screens do at start-up: what a killed run left behind goes.
+  RemoveStaleTemporaryFiles(workDir);
   const int code = RunCommand(args, out, err, workDir);
   // A full disk or a closed pipe behind standard output is an error, not a
   // success with a cut output.

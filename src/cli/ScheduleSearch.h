@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 #include "cli/Command.h"
 #include "formats/ScheduleSelection.h"
@@ -10,8 +11,31 @@
 // With filters, only the schedules that keep them are searched for.
 ScheduleSelection FindSchedulesOf(const CommandContext& context, int n, const ScheduleFilters& filters = {});
 
+// The memory a command's ranking may take: a quarter of the machine's
+// memory, and no more than half of what this process may have (its address
+// space limit, its data limit, its control group's limit).
+std::size_t RankingMemory();
+
+// What one entry of a ranking costs with its output, in bytes: Base and
+// PerClass for each class (the ranking, its list and the written text;
+// measured, with room to spare).
+struct EntryCost {
+  std::size_t Base = 0;
+  std::size_t PerClass = 0;
+};
+inline constexpr EntryCost TextEntry{384, 384};
+inline constexpr EntryCost CsvEntry{192, 160};
+inline constexpr EntryCost JsonEntry{1024, 512};
+inline constexpr EntryCost RankingEntry{256, 64};  // a ranking only, as the calendar's
+
+// How many entries of a ranking of the classes a command takes at once: as
+// many as fit in memory at cost each, at most MaxKeptSchedules.
+std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size_t memory = RankingMemory());
+
 // The first k entries of the ranking of "[2]" of slot n: distinct
 // timetables, best first, over every compatible schedule (that keeps the
-// filters), by SCHED.PRF.
-ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k,
-                                  const ScheduleFilters& filters = {});
+// filters), by SCHED.PRF. A k beyond RankableEntries is refused before the
+// ranking starts when the user gave it (option, "--top" or "--rank"); else
+// cut to it.
+ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
+                                  std::string_view option = {}, const ScheduleFilters& filters = {});

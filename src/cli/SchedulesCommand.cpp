@@ -18,11 +18,12 @@ namespace {
 struct Format {
   std::string_view Name;
   std::string (*Write)(const ScheduleSelection&, std::size_t shown);
+  EntryCost Cost;  // of a ranked entry written in this form
 };
 constexpr std::array<Format, 3> Formats = {{
-    {"text", SchedulesAsText},
-    {"csv", SchedulesAsCsv},
-    {"json", SchedulesAsJson},
+    {"text", SchedulesAsText, TextEntry},
+    {"csv", SchedulesAsCsv, CsvEntry},
+    {"json", SchedulesAsJson, JsonEntry},
 }};
 
 // "text, csv or json".
@@ -58,7 +59,8 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   // as one search keeps.
   const ScheduleSelection f =
       o.Best->count() > 0
-          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, filters)
+          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
+                            top ? "--top" : "", filters)
           : FindSchedulesOf(context, slot, filters);
   if (f.NoneKeepsFilters) return 1;
   if (f.Ranked && !top && f.Ranked->Timetables > BigCount(f.List.size()))

@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "model/ClockTime.h"
 #include "base/Cp437.h"
+#include "base/Text.h"
+#include "storage/FileRead.h"
 
 namespace ch = std::chrono;
 
@@ -165,7 +166,7 @@ std::string AfterZoneinfo(std::string_view path) {
 }  // namespace
 
 Result<ch::year_month_day> ParseIsoDate(std::string_view text) {
-  const Failure refused{"\"" + std::string(text) + "\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"};
+  const Failure refused{QuotedInMessage(text) + " is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"};
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return refused;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) return refused;
@@ -173,11 +174,24 @@ Result<ch::year_month_day> ParseIsoDate(std::string_view text) {
   const unsigned m = static_cast<unsigned>(std::atoi(std::string(text.substr(5, 2)).c_str()));
   const unsigned d = static_cast<unsigned>(std::atoi(std::string(text.substr(8, 2)).c_str()));
   const ch::year_month_day date{ch::year(y), ch::month(m), ch::day(d)};
-  if (!date.ok() || y < 1970) return refused;
+  if (!date.ok()) return refused;
+  if (Result<> held = CalendarHolds(date); !held) return Failure{held.Reason()};
   return date;
 }
 
+Result<> CalendarHolds(ch::year_month_day date) {
+  const std::string range = "a calendar holds the days from " + IsoText(FirstCalendarDay) + " to " +
+                            IsoText(LastCalendarDay);
+  if (ch::sys_days{date} < ch::sys_days{FirstCalendarDay})
+    return Failure{IsoText(date) + " is before " + IsoText(FirstCalendarDay) + " (" + range + ")"};
+  if (ch::sys_days{date} > ch::sys_days{LastCalendarDay})
+    return Failure{IsoText(date) + " is after " + IsoText(LastCalendarDay) + " (" + range + ")"};
+  return {};
+}
+
 Result<Term> MakeTerm(ch::year_month_day first, ch::year_month_day last) {
+  for (const ch::year_month_day day : {first, last})
+    if (Result<> held = CalendarHolds(day); !held) return Failure{held.Reason()};
   if (ch::sys_days{last} < ch::sys_days{first})
     return Failure{"the last day, " + IsoText(last) + ", is before the first, " + IsoText(first)};
   return Term{first, last};
@@ -186,7 +200,7 @@ Result<Term> MakeTerm(ch::year_month_day first, ch::year_month_day last) {
 Result<Term> ParseTerm(std::string_view text) {
   const std::size_t dots = text.find("..");
   if (dots == std::string_view::npos)
-    return Failure{"\"" + std::string(text) + "\" is not a term (write it as FIRST..LAST, for example "
+    return Failure{QuotedInMessage(text) + " is not a term (write it as FIRST..LAST, for example "
                    "2026-09-07..2026-12-18)"};
   auto first = ParseIsoDate(text.substr(0, dots));
   if (!first) return Failure{first.Reason()};
@@ -200,7 +214,8 @@ std::string LocalZoneName() {
   if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
     name = tz[0] == ':' ? tz + 1 : tz;
     if (!name.empty() && name[0] == '/') name = AfterZoneinfo(name);
-  } else if (std::ifstream in("/etc/timezone"); in && std::getline(in, name) && !name.empty()) {
+  } else if (const FileContents file = ReadFileBounded("/etc/timezone", 256, PastLimit::Cut);
+             file && !(name = file.Bytes.substr(0, file.Bytes.find('\n'))).empty()) {
   } else {
     std::error_code ec;
     const auto link = std::filesystem::read_symlink("/etc/localtime", ec);
@@ -256,8 +271,8 @@ Result<std::string> CheckZone(std::string_view name) {
   if (n.find('/') != std::string::npos && n.find(' ') == std::string::npos &&
       icaltimezone_get_builtin_timezone(n.c_str()) != nullptr)
     return n;
-  return Failure{"\"" + n +
-                 "\" is not a time zone ClassPlan knows (name it as Area/City, for example America/Chicago)"};
+  return Failure{QuotedInMessage(n) +
+                 " is not a time zone ClassPlan knows (name it as Area/City, for example America/Chicago)"};
 }
 
 Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedule, const CalendarRequest& request) {
@@ -268,6 +283,7 @@ Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedu
   zone.Utc = IsUtcName(zone.Name);
   zone.Tz = zone.Utc ? icaltimezone_get_utc_timezone() : icaltimezone_get_builtin_timezone(zone.Name.c_str());
   const Term& term = request.Days;
+  if (Result<Term> held = MakeTerm(term.First, term.Last); !held) return Failure{held.Reason()};
   Component cal(icalcomponent_new_vcalendar());
   icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
   icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//ClassPlan//ClassPlan//EN"));
@@ -322,5 +338,8 @@ Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedu
   if (text == nullptr) return Failure{"the calendar cannot be written out"};
   file.Text = text;
   std::free(text);
+  // A time the library could not give comes out as zeros: such a file is
+  // never handed on as written.
+  if (file.Text.find("00000000T") != std::string::npos) return Failure{"the calendar cannot be written for these days"};
   return file;
 }

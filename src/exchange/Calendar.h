@@ -15,11 +15,22 @@ struct Term {
   std::chrono::year_month_day Last;
 };
 
-// "2026-09-07": an ISO date that exists.
+// The days a calendar file can hold: the times of its events are counted
+// from 1970 on, and the time library gives nothing past the year 2999 (a
+// later day came out as 00000000T000000).
+inline constexpr std::chrono::year_month_day FirstCalendarDay{std::chrono::year(1970), std::chrono::January,
+                                                              std::chrono::day(1)};
+inline constexpr std::chrono::year_month_day LastCalendarDay{std::chrono::year(2999), std::chrono::December,
+                                                             std::chrono::day(31)};
+// Refuses a day outside them, naming the range: "1969-12-31 is before
+// 1970-01-01 (a calendar holds the days from 1970-01-01 to 2999-12-31)".
+Result<> CalendarHolds(std::chrono::year_month_day date);
+
+// "2026-09-07": an ISO date that exists, within the days a calendar holds.
 Result<std::chrono::year_month_day> ParseIsoDate(std::string_view text);
 // "FIRST..LAST", two ISO dates, the last not before the first.
 Result<Term> ParseTerm(std::string_view text);
-// The last day checked against the first: not before it.
+// Both days within the calendar's, the last not before the first.
 Result<Term> MakeTerm(std::chrono::year_month_day first, std::chrono::year_month_day last);
 // Days to leave out: "FIRST..LAST" or one day, "2026-11-26".
 Result<Term> ParseDaysOff(std::string_view text);

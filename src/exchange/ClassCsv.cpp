@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -51,30 +52,62 @@ void AppendRow(std::string& out, std::span<const std::string> fields) {
 struct Field {
   std::string Text;
   int Line = 0;
+  std::size_t Index = 0;  // its place in the row, from 0
 };
-using Row = std::vector<Field>;
+
+// One row as read: the fields a reader keeps of it (see Collector::Keep),
+// how many it has, and the line it starts on.
+struct Row {
+  std::vector<Field> Fields;
+  std::size_t Count = 0;
+  bool Blank = true;  // every field empty
+  int Line = 0;
+};
+
+// The line ends in a text: "\n", "\r\n" and a "\r" alone each end one line.
+int LineEnds(const char* s, std::size_t len) {
+  int n = 0;
+  for (std::size_t i = 0; i < len; ++i)
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == len || s[i + 1] != '\n'))) ++n;
+  return n;
+}
+
+// Where a row that ends goes, and which of its fields (by place and text)
+// are kept for it: a reader keeps only the fields it looks at, so a row of a
+// million commas costs what its kept fields cost, not a million fields.
+struct RowSink {
+  std::function<bool(std::size_t index, std::string_view text)> Keep;
+  std::function<void(const Row&)> Take;
+};
 
 // What libcsv hands back, with the line each field starts on. The text is
 // fed one physical line at a time, so a field that ends while line L is fed
-// began L minus its own line ends earlier.
+// began L minus its own line ends earlier. Each row is handed on as it ends
+// and then dropped, so reading keeps one row at a time; without a sink only
+// the quoting is checked.
 struct Collector {
-  std::vector<Row> Rows;
   Row Current;
   int FeedingLine = 1;
+  const RowSink* Sink = nullptr;
 };
 
 void OnField(void* s, std::size_t len, void* data) {
   auto& c = *static_cast<Collector*>(data);
-  Field f;
-  if (s != nullptr) f.Text.assign(static_cast<const char*>(s), len);
-  f.Line = c.FeedingLine - static_cast<int>(std::count(f.Text.begin(), f.Text.end(), '\n'));
-  c.Current.push_back(std::move(f));
+  const char* text = s != nullptr ? static_cast<const char*>(s) : "";
+  if (s == nullptr) len = 0;
+  Row& row = c.Current;
+  const int line = c.FeedingLine - LineEnds(text, len);
+  const std::size_t index = row.Count++;
+  if (index == 0) row.Line = line;
+  row.Blank = row.Blank && len == 0;
+  if (c.Sink != nullptr && c.Sink->Keep(index, std::string_view(text, len)))
+    row.Fields.push_back({std::string(text, len), line, index});
 }
 
 void OnRowEnd(int, void* data) {
   auto& c = *static_cast<Collector*>(data);
-  c.Rows.push_back(std::move(c.Current));
-  c.Current.clear();
+  if (c.Sink != nullptr && !c.Current.Blank) c.Sink->Take(c.Current);
+  c.Current = Row{};
 }
 
 struct Parser {
@@ -89,15 +122,18 @@ constexpr const char* kQuoteHelp =
     "a quote out of place (a field holding a comma, a quote or a line end is enclosed in double quotes, and a "
     "quote inside it is written twice)";
 
-// Splits the text into rows of fields; false and the fault when the quoting
+// Splits the text into rows of fields and hands each row that is not blank
+// to the sink (when given) as it ends; false and the fault when the quoting
 // is broken.
-bool SplitRows(std::string_view text, char separator, std::vector<Row>& rows, ClassCsvError& error) {
+bool SplitRows(std::string_view text, char separator, const RowSink* sink, ClassCsvError& error) {
   Parser parser;
   csv_set_delim(&parser.p, static_cast<unsigned char>(separator));
   Collector c;
+  c.Sink = sink;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t nl = text.find('\n', pos);
+    std::size_t nl = text.find_first_of("\r\n", pos);
+    if (nl != std::string_view::npos && text[nl] == '\r' && nl + 1 < text.size() && text[nl + 1] == '\n') ++nl;
     const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
     const std::size_t len = end - pos;
     if (csv_parse(&parser.p, text.data() + pos, len, OnField, OnRowEnd, &c) != len) {
@@ -108,11 +144,10 @@ bool SplitRows(std::string_view text, char separator, std::vector<Row>& rows, Cl
     if (nl != std::string_view::npos) ++c.FeedingLine;
   }
   if (csv_fini(&parser.p, OnField, OnRowEnd, &c) != 0) {
-    const int line = c.Current.empty() ? c.FeedingLine : c.Current.front().Line;
+    const int line = c.Current.Count == 0 ? c.FeedingLine : c.Current.Line;
     error = {line, "", "a quoted field is never closed (its closing double quote is missing)"};
     return false;
   }
-  rows = std::move(c.Rows);
   return true;
 }
 
@@ -153,23 +188,6 @@ std::string CodePointName(char32_t u) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u));
   return buf;
-}
-
-// UTF-8 text to show in a message: each control character and each byte
-// that is not UTF-8 becomes "?", the rest stays as it is.
-std::string Utf8Shown(std::string_view utf8) {
-  std::string out;
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::size_t at = pos;
-    const auto u = NextCodePoint(utf8, pos);
-    if (!u) pos = at + 1;
-    if (!u || IsControlCharacter(*u))
-      out += '?';
-    else
-      out += utf8.substr(at, pos - at);
-  }
-  return out;
 }
 
 // The file's bytes as UTF-8 text: a UTF-8 byte-order mark is dropped, UTF-16
@@ -308,40 +326,60 @@ class TableReader {
 
   // Finds the columns by name. Names ClassPlan does not know are noted and
   // their columns ignored; a column of no name is ignored silently.
-  bool ReadHeader(const Row& row) {
+  bool ReadHeader(const Row& header) {
     order_.fill(NotNamed);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const std::string name = LowerTrimmed(row[i].Text);
+    for (const Field& field : header.Fields) {
+      const std::string name = LowerTrimmed(field.Text);
       const auto known = std::find(kAllColumns.begin(), kAllColumns.end(), name);
       if (known == kAllColumns.end()) {
-        if (!name.empty()) report_.IgnoredColumns.push_back(Utf8Shown(Trimmed(row[i].Text)));
+        if (!name.empty()) NoteIgnored(field.Text);
         continue;
       }
       const auto column = static_cast<std::size_t>(known - kAllColumns.begin());
       if (order_[column] != NotNamed)
-        return Fail(row[i].Line, "", "the header names the column \"" + name + "\" twice");
-      order_[column] = i;
+        return Fail(field.Line, "", "the header names the column \"" + name + "\" twice");
+      order_[column] = field.Index;
     }
+    if (ignoredNotKept_ > 0) report_.IgnoredColumns.push_back("and " + std::to_string(ignoredNotKept_) + " more");
     for (std::size_t column = 0; column < ClassCsvColumns.size(); ++column)
       if (order_[column] == NotNamed && column != Must && column != Schedule)
-        return Fail(row.empty() ? 1 : row.front().Line, "",
+        return Fail(header.Line, "",
                     "the header has no column \"" + std::string(ClassCsvColumns[column]) + "\" (the columns are " +
                         ColumnList() + ")");
-    width_ = row.size();
+    width_ = header.Count;
     return true;
   }
 
+  // Which fields of the header to keep: every name of a column, and the
+  // first MostIgnoredNamed other names, for the note; the rest are counted.
+  bool KeepInHeader(std::string_view text) {
+    const std::string name = LowerTrimmed(text);
+    if (name.empty()) return false;  // a column of no name is ignored silently
+    if (std::find(kAllColumns.begin(), kAllColumns.end(), name) != kAllColumns.end()) return true;
+    if (ignoredKept_ < MostIgnoredNamed) {
+      ++ignoredKept_;
+      return true;
+    }
+    ++ignoredNotKept_;
+    return false;
+  }
+  // Which fields of a row to keep: those of the columns the header named.
+  bool KeepInRow(std::size_t index) const { return std::find(order_.begin(), order_.end(), index) != order_.end(); }
+
   // False when the row is bad (its fault is noted).
-  bool ReadRow(const Row& row) {
-    line_ = row.front().Line;
-    if (row.size() != width_)
-      return Fail(line_, "", std::to_string(row.size()) + (row.size() == 1 ? " field" : " fields") +
+  bool ReadRow(const Row& read) {
+    line_ = read.Line;
+    if (read.Count != width_)
+      return Fail(line_, "", std::to_string(read.Count) + (read.Count == 1 ? " field" : " fields") +
                                  ", but the header has " + std::to_string(width_));
     RowText text;
     for (std::size_t column = 0; column < ColumnCount; ++column) {
       fieldLine_[column] = line_;
       if (order_[column] == NotNamed) continue;  // an optional column the file does not have
-      const Field& f = row[order_[column]];
+      const auto at = std::find_if(read.Fields.begin(), read.Fields.end(),
+                                   [&](const Field& f) { return f.Index == order_[column]; });
+      if (at == read.Fields.end()) continue;
+      const Field& f = *at;
       auto cp437 = Utf8ToCp437(f.Text);
       if (!cp437) return Fail(f.Line, kAllColumns[column], cp437.Reason());
       text[column] = std::move(*cp437);
@@ -398,10 +436,26 @@ class TableReader {
     return list;
   }
 
+  // Every fault counts; the first MostFaultsKept by line are kept, so a file
+  // of a million bad rows costs no more than a few.
   bool Fail(int line, std::string_view column, std::string why) {
-    report_.Faults.push_back({line, std::string(column), std::move(why)});
+    return Note({line, std::string(column), std::move(why)});
+  }
+  bool Note(ClassCsvError fault) {
+    ++report_.FaultCount;
+    std::vector<ClassCsvError>& kept = report_.Faults;
+    const auto byLine = [](const ClassCsvError& a, const ClassCsvError& b) { return a.Line < b.Line; };
+    if (kept.size() == MostFaultsKept) {
+      // Rows come in the order of their lines: most faults go past the last kept.
+      if (fault.Line >= lastKeptLine_) return false;
+      kept.erase(std::max_element(kept.begin(), kept.end(), byLine));
+    }
+    kept.push_back(std::move(fault));
+    lastKeptLine_ = std::max_element(kept.begin(), kept.end(), byLine)->Line;
     return false;
   }
+
+  void NoteIgnored(std::string_view name) { report_.IgnoredColumns.push_back(CutForMessage(Trimmed(name))); }
   bool Fail(Column column, std::string why) { return Fail(fieldLine_[column], kAllColumns[column], std::move(why)); }
 
   // The text cut to the field's room, the cut noted once per column and text.
@@ -421,7 +475,7 @@ class TableReader {
     if (SaysNoTime(text[column]))
       return Fail(column, "a section needs its " + std::string(kAllColumns[column]) + " time");
     return Fail(column,
-                "\"" + Cp437ToUtf8(text[column]) + "\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)");
+                QuotedInMessage(Cp437ToUtf8(text[column])) + " is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)");
   }
 
   bool AddRow(const RowText& text) {
@@ -430,11 +484,11 @@ class TableReader {
     c.ClassName = Cut(text, Name, ClassNameLength);
     const auto credits = ReadWholeInteger(text[Credits]);
     if (!credits || *credits < 0 || *credits > 99 || text[Credits].size() > 2)
-      return Fail(Credits, "\"" + Cp437ToUtf8(text[Credits]) + "\" is not a number of credits from 0 to 99");
+      return Fail(Credits, QuotedInMessage(Cp437ToUtf8(text[Credits])) + " is not a number of credits from 0 to 99");
     c.Credits = static_cast<std::int16_t>(*credits);
     const std::string must = UpperCase(text[Must]);
     if (must != "Y" && must != "N")
-      return Fail(Must, "\"" + Cp437ToUtf8(text[Must]) + "\" is neither Y (the class must be in every schedule) nor N");
+      return Fail(Must, QuotedInMessage(Cp437ToUtf8(text[Must])) + " is neither Y (the class must be in every schedule) nor N");
     c.Optional = must == "N" ? 1 : 0;
 
     const bool sectionless = text[Section].empty() && text[Start].empty() && text[End].empty() &&
@@ -454,8 +508,8 @@ class TableReader {
       if (s.Days == 0)
         return Fail(Days, SaysNoTime(text[Days])
                               ? "a section needs its days (for example MWF or TUTH)"
-                              : "\"" + Cp437ToUtf8(text[Days]) +
-                                    "\" is not a set of days (write them as M TU W TH F SA SU, M T W R F S U or Mo "
+                              : QuotedInMessage(Cp437ToUtf8(text[Days])) +
+                                    " is not a set of days (write them as M TU W TH F SA SU, M T W R F S U or Mo "
                                     "Tu We Th Fr Sa Su, for example MWF, TR or TuTh)");
     }
     return PlaceClass(text, std::move(c), &s, WithItems(text[With]));
@@ -473,7 +527,7 @@ class TableReader {
     if (seen == classOf_.end()) {
       for (std::size_t k = 0; k < table_.Classes.size(); ++k)
         if (table_.Classes[k].CourseCode == c.CourseCode)
-          return Fail(Code, "\"" + Cp437ToUtf8(text[Code]) + "\" cut to " + std::to_string(CourseCodeLength) +
+          return Fail(Code, QuotedInMessage(Cp437ToUtf8(text[Code])) + " cut to " + std::to_string(CourseCodeLength) +
                                 " characters is the code" + OfClass(k) + "; shorten the codes so that they differ");
       if (table_.Full()) return Fail(Code, "a 51st class; ClassPlan holds at most 50");
       classOf_.emplace(text[Code], table_.Classes.size());
@@ -505,7 +559,7 @@ class TableReader {
     const std::string key = MeetingKey(k, text, s);
     if (seen == rows.SectionOf.end()) {
       if (const auto same = rows.CutNumberOf.find(s.SectionNumber); same != rows.CutNumberOf.end())
-        return Fail(Section, "\"" + Cp437ToUtf8(text[Section]) + "\" cut to " + std::to_string(SectionNumberLength) +
+        return Fail(Section, QuotedInMessage(Cp437ToUtf8(text[Section])) + " cut to " + std::to_string(SectionNumberLength) +
                                  " characters is the number of section \"" +
                                  Cp437ToUtf8(rows.Sections[same->second].FullNumber) + "\" on line " +
                                  std::to_string(rows.Sections[same->second].Line) +
@@ -548,7 +602,7 @@ class TableReader {
   }
 
   bool Repeats(int earlier) {
-    report_.Faults.push_back({line_, "", "repeats line " + std::to_string(earlier), true});
+    Note({line_, "", "repeats line " + std::to_string(earlier), true});
     return false;
   }
 
@@ -587,7 +641,7 @@ class TableReader {
     SectionRecord& section = table_.Classes[k].Sections[s];
     std::optional<std::size_t> other;
     for (const std::string& item : rows.With) {
-      const std::string shown = "\"" + Cp437ToUtf8(std::string(Trimmed(item))) + "\"";
+      const std::string shown = QuotedInMessage(Cp437ToUtf8(std::string(Trimmed(item))));
       // The code may hold a "/" itself: the last split that names a class wins.
       std::size_t slash = item.rfind('/');
       if (slash == std::string::npos)
@@ -629,6 +683,8 @@ class TableReader {
   // Each meeting read, and the line that gave it.
   std::unordered_map<std::string, int> meetingLines_;
   std::set<std::string> cutsNoted_;
+  std::size_t ignoredKept_ = 0, ignoredNotKept_ = 0;
+  int lastKeptLine_ = 0;
 };
 
 // The separator of the file, recognised from its header line (the first
@@ -638,12 +694,14 @@ class TableReader {
 char HeaderSeparator(std::string_view text) {
   std::string_view line;
   for (std::size_t from = 0; from < text.size();) {
-    const std::size_t nl = text.find('\n', from);
+    const std::size_t nl = text.find_first_of("\r\n", from);
     line = text.substr(from, nl == std::string_view::npos ? nl : nl - from);
-    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.find_first_not_of(" \t") != std::string_view::npos) break;
     from = nl == std::string_view::npos ? text.size() : nl + 1;
   }
+  // The columns' names stand at the start: a line of a million fields is
+  // judged by its first 64 KiB, in no more time than a short one.
+  line = line.substr(0, 64 * 1024);
   char best = ',';
   std::pair<int, int> bestScore{-1, -1};
   for (char separator : {',', ';', '\t'}) {
@@ -675,10 +733,6 @@ char HeaderSeparator(std::string_view text) {
   return bestScore.second > 1 ? best : ',';
 }
 
-bool IsBlankRow(const Row& row) {
-  return std::all_of(row.begin(), row.end(), [](const Field& f) { return f.Text.empty(); });
-}
-
 }  // namespace
 
 std::string ClassCsvError::Message() const {
@@ -690,11 +744,11 @@ std::string ClassCsvError::Message() const {
 
 ClockTime ParseCsvTime(std::string_view text) { return ParseTimeLoosely(text); }
 
-std::vector<std::string> ListedFaults(const std::vector<ClassCsvError>& faults) {
+std::vector<std::string> ListedFaults(const std::vector<ClassCsvError>& faults, std::size_t count) {
+  count = std::max(count, faults.size());
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < faults.size() && i < MostFaultsListed; ++i) lines.push_back(faults[i].Message());
-  if (faults.size() > MostFaultsListed)
-    lines.push_back("and " + std::to_string(faults.size() - MostFaultsListed) + " more");
+  if (count > MostFaultsListed) lines.push_back("and " + std::to_string(count - MostFaultsListed) + " more");
   return lines;
 }
 
@@ -743,21 +797,36 @@ std::optional<ClassTable> DecodeClassCsv(std::string_view bytes, ClassCsvReport&
   report = {};
   auto refuse = [&](ClassCsvError fault) {
     report.Faults.push_back(std::move(fault));
+    report.FaultCount = 1;
     return std::nullopt;
   };
   std::string text;
   ClassCsvError fault;
   if (!FileTextAsUtf8(bytes, text, fault)) return refuse(std::move(fault));
-  std::vector<Row> rows;
-  if (!SplitRows(text, HeaderSeparator(text), rows, fault)) return refuse(std::move(fault));
-  std::erase_if(rows, IsBlankRow);
-  if (rows.empty())
-    return refuse({1, "", "the header row is missing (code,name,credits,must,section,start,end,days,schedule)"});
+  const char separator = HeaderSeparator(text);
+  // The quoting of the whole file first, so that a broken quote is the one
+  // fault named wherever it stands; then the rows, one at a time.
+  if (!SplitRows(text, separator, nullptr, fault)) return refuse(std::move(fault));
   TableReader reader(report);
-  if (!reader.ReadHeader(rows.front())) return std::nullopt;
-  for (std::size_t i = 1; i < rows.size(); ++i) reader.ReadRow(rows[i]);
+  bool header = false, headerRead = false;
+  const RowSink sink{
+      [&](std::size_t index, std::string_view field) {
+        return header ? reader.KeepInRow(index) : reader.KeepInHeader(field);
+      },
+      [&](const Row& row) {
+        if (header) {
+          if (headerRead) reader.ReadRow(row);
+          return;
+        }
+        header = true;
+        headerRead = reader.ReadHeader(row);
+      }};
+  if (!SplitRows(text, separator, &sink, fault)) return refuse(std::move(fault));
+  if (!header)
+    return refuse({1, "", "the header row is missing (code,name,credits,must,section,start,end,days,schedule)"});
+  if (!headerRead) return std::nullopt;
   reader.CheckLinks();
-  if (!report.Faults.empty()) {
+  if (report.FaultCount > 0) {
     std::stable_sort(report.Faults.begin(), report.Faults.end(),
                      [](const ClassCsvError& a, const ClassCsvError& b) { return a.Line < b.Line; });
     return std::nullopt;

@@ -40,6 +40,9 @@ struct ClassCsvReport {
   // A refused file: every fault, in the order of their lines: the one of the
   // file (its encoding, its quoting, its header) or one per bad row.
   std::vector<ClassCsvError> Faults;
+  // How many faults there are: only the first MostFaultsKept (by line) are
+  // in Faults, so a file of a million bad rows costs no more than a few.
+  std::size_t FaultCount = 0;
   // The header's names that are no column of ClassPlan's, as the file
   // writes them (control characters shown as "?"): their columns are ignored.
   std::vector<std::string> IgnoredColumns;
@@ -59,7 +62,11 @@ struct ClassCsvReport {
 std::optional<ClassTable> DecodeClassCsv(std::string_view bytes, ClassCsvReport& report);
 // The messages of the faults: the first MostFaultsListed, then "and N more".
 inline constexpr std::size_t MostFaultsListed = 20;
-std::vector<std::string> ListedFaults(const std::vector<ClassCsvError>& faults);
+inline constexpr std::size_t MostFaultsKept = 100;
+// The header's ignored names kept for the note, then "and N more".
+inline constexpr std::size_t MostIgnoredNamed = 20;
+// count: how many faults there are in all (more than those in faults).
+std::vector<std::string> ListedFaults(const std::vector<ClassCsvError>& faults, std::size_t count = 0);
 
 // The same with only the first fault.
 std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& error);

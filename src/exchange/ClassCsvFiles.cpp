@@ -1,10 +1,7 @@
 #include "exchange/ClassCsvFiles.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "exchange/ClassCsv.h"
+#include "storage/FileRead.h"
 #include "storage/TextFile.h"
 
 namespace fs = std::filesystem;
@@ -13,7 +10,7 @@ namespace {
 
 // Far more than 50 classes of 65,535 sections of the longest texts need;
 // a larger file is refused before it is read.
-constexpr std::uintmax_t kLargestCsv = 512u * 1024 * 1024;
+constexpr std::size_t kLargestCsv = 512u * 1024 * 1024;
 
 }  // namespace
 
@@ -31,23 +28,20 @@ ClassCsvRead ReadClassCsv(const fs::path& path, std::string_view shown) {
     read.Refusal = std::move(why);
     return read;
   };
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) return refuse(name + " does not exist");
-  if (!fs::is_regular_file(status)) return refuse(name + " is not an ordinary file");
-  if (fs::file_size(path, ec) > kLargestCsv && !ec) return refuse(name + " is too large for a class file");
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) return refuse(name + " cannot be read");
+  const FileContents file = ReadFileBounded(path, kLargestCsv);
+  if (!file) {
+    if (file.Failure->What == FileReadFailure::Kind::TooLarge) return refuse(name + " is too large for a class file");
+    return refuse(file.Failure->Describe(name));
+  }
+  const std::string& bytes = file.Bytes;
   ClassCsvReport report;
   read.Table = DecodeClassCsv(bytes, report);
   read.IgnoredColumns = std::move(report.IgnoredColumns);
   for (const ClassCsvError& cut : report.Cuts) read.Cuts.push_back(cut.Message());
   if (read.Table) return read;
-  if (report.Faults.size() == 1) return refuse(name + ", " + report.Faults.front().Message());
-  read.BadRows = ListedFaults(report.Faults);
-  return refuse(name + " has " + std::to_string(report.Faults.size()) + " bad rows");
+  if (report.FaultCount == 1) return refuse(name + ", " + report.Faults.front().Message());
+  read.BadRows = ListedFaults(report.Faults, report.FaultCount);
+  return refuse(name + " has " + std::to_string(report.FaultCount) + " bad rows");
 }
 
 Result<ClassTable> ReadClassCsvFile(const fs::path& path, std::string_view shown) {

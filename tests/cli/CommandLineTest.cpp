@@ -1,4 +1,7 @@
 #include "cli/CommandLine.h"
+#include "cli/ScheduleSearch.h"
+#include "search/Enumeration.h"
+#include "formats/RankingText.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,12 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
        "classplan: calendar: --term: \"2026-02-30\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)\n"},
       {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"},
        "classplan: calendar: --rank 99: the ranking has only 8 timetables\n"},
+      {{"calendar", "--slot", "1", "--best", "--term", "3001-01-05..3001-03-01"},
+       "classplan: calendar: --term: 3001-01-05 is after 2999-12-31 (a calendar holds the days from 1970-01-01 to "
+       "2999-12-31)\n"},
+      {{"calendar", "--slot", "1", "--best", "--term", "1969-09-01..1969-12-19"},
+       "classplan: calendar: --term: 1969-09-01 is before 1970-01-01 (a calendar holds the days from 1970-01-01 to "
+       "2999-12-31)\n"},
       {{"frobnicate"}, "classplan: unknown argument 'frobnicate' (try --help)\n"},
       // An option given twice would silently take one of its values.
       {{"schedules", "--slot", "2", "--slot", "1"}, "classplan: schedules: --slot given twice\n"},
@@ -414,6 +423,104 @@ TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(r.err, "classplan: calendar: cannot write " + longName +
                        ": the name is too long for the temporary file written beside it first; a shorter name works\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.Path()), fs::directory_iterator()), 2);  // the CSV and the slot
+}
+
+// A K that no memory holds is refused before the ranking starts, naming how
+// many may be asked for; without --top the ranking is cut there and a note
+// says so.
+TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
+  Imported t;
+  ClassTable three;
+  three.Classes.resize(3);
+  EXPECT_EQ(RankableEntries(three, JsonEntry, 384u << 20), 157'286u);  // 2.5 KB an entry of three classes
+  EXPECT_EQ(RankableEntries(three, TextEntry, 512u << 20), 349'525u);
+  EXPECT_EQ(RankableEntries(three, JsonEntry, std::size_t{1} << 40), MaxKeptSchedules);
+  const std::size_t fit = RankableEntries(three, TextEntry);
+  const std::size_t fitCalendar = RankableEntries(three, RankingEntry);
+  const std::string most = GroupedCount(BigCount(fit));
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"schedules", "--slot", "1", "--best", "--top", "1000000000"},
+       "classplan: schedules: --top 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " + most +
+           " at once (what memory holds)\n"},
+      {{"calendar", "--slot", "1", "--rank", "1000000000", "--term", "2026-09-07..2026-12-18", "--tz", "UTC"},
+       "classplan: calendar: --rank 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " +
+           GroupedCount(BigCount(fitCalendar)) +
+           " at once (what memory holds)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Cli(t.dir.Path(), c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  const Outcome within = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", std::to_string(fit)});
+  EXPECT_EQ(within.code, 0) << within.err;
+}
+
+// What a file or an argument holds reaches standard error with its control
+// characters as "?", so a CSV file cannot drive the user's terminal.
+TEST(CommandLineTool, MessagesNeverCarryControlCharacters) {
+  Imported t;
+  const fs::path evil = t.dir.Path() / "evil\x1b[2J.csv";
+  const std::string header = "code,name,credits,must,section,start,end,days,schedule,\x1b]0;owned\a\n";
+  WriteFile(evil, header);
+  const Outcome noted = Cli(t.dir.Path(), {"import", evil.string(), "--slot", "2"});
+  EXPECT_EQ(noted.code, 0) << noted.err;
+  EXPECT_EQ(noted.err, "classplan: import: " + (t.dir.Path() / "evil?[2J.csv").string() +
+                           ": ignored columns: ?]0;owned?\n");
+  WriteFile(evil, header + "B1,Beta,3,Y,1,\x1b[2J" + std::string(100, '9') + ",9:50AM,MWF,,\n");
+  const Outcome refused = Cli(t.dir.Path(), {"import", evil.string(), "--slot", "3"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.err.find('\x1b'), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("evil?[2J.csv"), std::string::npos) << refused.err;
+}
+
+// The description made from a file's name takes what the slot's character
+// set lacks as "?"; only a description given says what is wrong with it.
+TEST(CommandLineTool, AFileNameTheSlotCannotHoldStillImports) {
+  Imported t;
+  const fs::path euro = t.dir.Path() / "fall \u20AC.csv";
+  WriteFile(euro, kTerm);
+  const Outcome r = Cli(t.dir.Path(), {"import", euro.string(), "--slot", "2"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  auto contents = ReadSlotFile(t.dir.Path() / "SCHED1.DAT");
+  ASSERT_TRUE(contents) << contents.Reason();
+  EXPECT_EQ(contents->Description, "Imported from fall ?.csv");
+  const Outcome given = Cli(t.dir.Path(), {"import", euro.string(), "--slot", "3", "--description", "\u20AC"});
+  EXPECT_EQ(given.code, 2);
+  EXPECT_EQ(given.err.rfind("classplan: import: the description holds the character \"\u20AC\"", 0), 0u) << given.err;
+}
+
+// A read that fails is a refusal with its reason, never an abort.
+TEST(CommandLineTool, AFileThatCannotBeReadIsRefusedWithItsReason) {
+  Imported t;
+  const fs::path csv = t.dir.Path() / "failing.csv";
+  fs::create_symlink("/proc/self/mem", csv);
+  fs::create_symlink("/proc/self/mem", t.dir.Path() / "SCHED2.DAT");
+  const Outcome import = Cli(t.dir.Path(), {"import", csv.string(), "--slot", "2"});
+  EXPECT_EQ(import.code, 2);
+  EXPECT_EQ(import.err, "classplan: import: cannot read " + csv.string() + ": Input/output error\n");
+  const Outcome schedules = Cli(t.dir.Path(), {"schedules", "--slot", "3"});
+  EXPECT_EQ(schedules.code, 2);
+  EXPECT_EQ(schedules.err,
+            "classplan: schedules: slot 3 (SCHED2.DAT): cannot read SCHED2.DAT: Input/output error\n");
+}
+
+// Like the screens' start, a command removes the temporary files a killed
+// run left, of the command line's own lower-case names too.
+TEST(CommandLineTool, StaleTemporaryFilesOfAKilledRunAreRemoved) {
+  Imported t;
+  WriteFile(t.dir.Path() / ".term.ics.0badf00d.tmp", "half a calendar");
+  WriteFile(t.dir.Path() / ".SCHED1.DAT.12345678.tmp", "half a slot");
+  WriteFile(t.dir.Path() / "notes.tmp", "mine");
+  const Outcome r = Cli(t.dir.Path(), {"export", "--slot", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(t.dir.Path() / ".term.ics.0badf00d.tmp"));
+  EXPECT_FALSE(fs::exists(t.dir.Path() / ".SCHED1.DAT.12345678.tmp"));
+  EXPECT_TRUE(fs::exists(t.dir.Path() / "notes.tmp"));
 }
 
 // A registrar's export, as a spreadsheet saves it in three forms, gives the

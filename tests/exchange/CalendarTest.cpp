@@ -68,6 +68,14 @@ TEST(Calendar, TermsAreTwoIsoDatesInOrder) {
       {"2026-9-07..2026-12-18", "\"2026-9-07\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"},
       {"2026-09-07..2026-13-01", "\"2026-13-01\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"},
       {"2026-12-18..2026-09-07", "the last day, 2026-09-07, is before the first, 2026-12-18"},
+      // The days a calendar file can hold; a later day was written as zeros.
+      {"1970-01-01..2999-12-31", ""},
+      {"1969-12-31..1970-02-01",
+       "1969-12-31 is before 1970-01-01 (a calendar holds the days from 1970-01-01 to 2999-12-31)"},
+      {"3001-01-05..3001-03-01",
+       "3001-01-05 is after 2999-12-31 (a calendar holds the days from 1970-01-01 to 2999-12-31)"},
+      {"2999-12-01..3000-01-01",
+       "3000-01-01 is after 2999-12-31 (a calendar holds the days from 1970-01-01 to 2999-12-31)"},
       {"2026-09-07", "\"2026-09-07\" is not a term (write it as FIRST..LAST, for example 2026-09-07..2026-12-18)"},
   };
   for (const auto& c : cases) {
@@ -161,6 +169,25 @@ TEST(Calendar, ADayOffIsAnExdateAndAFirstDayOffMovesTheStart) {
   ASSERT_FALSE(none);
   EXPECT_EQ(none.Reason(),
             "no class of this timetable meets between 2026-09-07 and 2026-09-12 on a day that is not left out");
+}
+
+// The first and the last weeks a calendar holds are written with their real
+// times, in UTC and in zones either side of it; a term past them, built
+// without ParseTerm, is refused rather than written as zeros.
+TEST(Calendar, TheEdgesOfTheCalendarsDaysAreWrittenAndBeyondThemRefused) {
+  for (const char* zone : {"UTC", "America/Chicago", "Pacific/Kiritimati"}) {
+    for (const char* term : {"1970-01-01..1970-01-14", "2999-12-18..2999-12-31"}) {
+      SCOPED_TRACE(std::string(zone) + " " + term);
+      const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), Request(*ParseTerm(term), zone));
+      ASSERT_TRUE(cal) << cal.Reason();
+      EXPECT_EQ(cal->Text.find("00000000"), std::string::npos) << cal->Text;
+      EXPECT_NE(cal->Text.find(std::string(term).substr(0, 4)), std::string::npos);
+    }
+  }
+  const Term beyond{std::chrono::year(3001) / 1 / 5, std::chrono::year(3001) / 3 / 1};
+  const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), Request(beyond, "UTC"));
+  ASSERT_FALSE(cal);
+  EXPECT_EQ(cal.Reason(), "3001-01-05 is after 2999-12-31 (a calendar holds the days from 1970-01-01 to 2999-12-31)");
 }
 
 TEST(Calendar, ASectionWithoutSetTimesIsLeftOutAndNamed) {

@@ -1,6 +1,11 @@
 #include "exchange/ClassCsv.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <new>
 
 #include <fstream>
 #include <iterator>
@@ -10,6 +15,15 @@
 #include "model/ClockTime.h"
 #include "storage/SlotFile.h"
 #include "support/Records.h"
+
+// Sanitizers reserve far more address space than any limit a test can set.
+#if defined(__SANITIZE_ADDRESS__)
+#define CLASSPLAN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define CLASSPLAN_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -142,6 +156,9 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
        "and a quote inside it is written twice)"},
       {kHeader + ok + "B1,\"Beta,3,Y,,,,,\n",
        "line 3: a quoted field is never closed (its closing double quote is missing)"},
+      // What a file says is never written raw to the terminal, nor at length.
+      {kHeader + std::string("B1,Beta,3,Y,1,") + std::string(10'000'000, '9') + ",9:50AM,MWF,\n",
+       "line 2, column start: \"" + std::string(40, '9') + "...\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)"},
       // The fault lies in a later line of a row whose name spans two lines.
       {kHeader + std::string("B1,\"x\",3,Y,1,9:00AM,9:50AM,M,\"one\ntwo\"\nB2,y,1,Y,1,9:00,8:00,M,\n"),
        "line 2, column schedule: holds a control character (U+000A)"},
@@ -153,11 +170,84 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
   }
 }
 
-TEST(ClassCsv, LineNumbersCountBlankLines) {
+TEST(ClassCsv, LineNumbersCountBlankLinesInEveryFormOfLineEnd) {
+  // A file saved with "\r" alone (old Mac) ends its lines as well as "\n" and "\r\n".
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+    const struct {
+      std::string file;
+      std::string message;
+    } cases[] = {
+        {"code,name,credits,must,section,start,end,days,schedule" + end + end + end + "B2,Beta,3,Y,1,9:00,8:00,M," + end,
+         "line 4, column end: 08:00 AM is not after the start, 09:00 AM"},
+        {"code,name,credits,must,section,start,end,days,schedule" + end + "B1,\"a" + end + "b\",3,Y,,,,," + end +
+             "B2,Beta,3,Y,1,9:00,8:00,M," + end,
+         std::string("line 2, column name: holds a control character (U+000") + (end == "\n" ? "A" : "D") + ")"},
+        {"code,name,credits,must,section,start,end,days,schedule" + end + "B1,Beta,3,Y,,,,," + end + "B1,\"Beta" + end,
+         "line 3: a quoted field is never closed (its closing double quote is missing)"},
+    };
+    for (const auto& c : cases) {
+      ClassCsvError error;
+      EXPECT_FALSE(DecodeClassCsv(c.file, error));
+      EXPECT_EQ(error.Message(), c.message);
+    }
+  }
+}
+
+// A row is kept no wider than a reader looks, so a file of nothing but
+// commas costs about its own size: once, 50 MB of them needed 2.7 GB.
+TEST(ClassCsv, ARowOfAMillionFieldsIsRefusedByItsCount) {
   ClassCsvError error;
-  const std::string file = std::string(kHeader) + "\n\nB2,Beta,3,Y,1,9:00,8:00,M,\n";
-  EXPECT_FALSE(DecodeClassCsv(file, error));
-  EXPECT_EQ(error.Message(), "line 4, column end: 08:00 AM is not after the start, 09:00 AM");
+  EXPECT_FALSE(DecodeClassCsv(kHeader + std::string(1'000'000, ',') + "x\n", error));
+  EXPECT_EQ(error.Message(), "line 2: 1000001 fields, but the header has 9");
+  EXPECT_FALSE(DecodeClassCsv("code,name,credits,must,section,start,end,days,schedule,code" + std::string(1'000'000, ','), error));
+  EXPECT_EQ(error.Message(), "line 1: the header names the column \"code\" twice");
+
+  // Ignored names: the first twenty kept for the note (a control character
+  // shown as "?"), the rest counted; bad rows: the first hundred kept in
+  // order, all counted.
+  std::string header = "code,name,credits,must,section,start,end,days,schedule,\x1b]0;owned\a";
+  for (int i = 0; i < 1'000'000; ++i) header += ",x" + std::to_string(i);
+  ClassCsvReport report;
+  EXPECT_TRUE(DecodeClassCsv(header + "\n", report));
+  ASSERT_EQ(report.IgnoredColumns.size(), MostIgnoredNamed + 1);
+  EXPECT_EQ(report.IgnoredColumns.front(), "?]0;owned?");
+  EXPECT_EQ(report.IgnoredColumns.back(), "and 999981 more");
+  std::string bad = kHeader;
+  for (int i = 0; i < 1000; ++i) bad += "x\n";
+  EXPECT_FALSE(DecodeClassCsv(bad, report));
+  EXPECT_EQ(report.FaultCount, 1000u);
+  ASSERT_EQ(report.Faults.size(), MostFaultsKept);
+  EXPECT_EQ(report.Faults.front().Message(), "line 2: 1 field, but the header has 9");
+  EXPECT_EQ(report.Faults.back().Line, 101);
+  EXPECT_EQ(ListedFaults(report.Faults, report.FaultCount).back(), "and 980 more");
+#ifndef CLASSPLAN_SANITIZED
+  // In a child under a 1 GB address-space limit: 50 MB of commas are read
+  // and refused.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{1u << 30, 1u << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+      ClassCsvError fault;
+      if (DecodeClassCsv(std::string(50'000'000, ','), fault) || fault.Line != 1) _exit(1);
+      // Ten million bad rows (once 1.3 GB of faults): counted, the first
+      // hundred kept.
+      std::string rows = kHeader;
+      for (int i = 0; i < 10'000'000; ++i) rows += "x\n";
+      ClassCsvReport counted;
+      if (DecodeClassCsv(rows, counted) || counted.FaultCount != 10'000'000 || counted.Faults.size() != MostFaultsKept)
+        _exit(2);
+      _exit(0);
+    } catch (const std::bad_alloc&) {
+      _exit(3);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+#endif
 }
 
 TEST(ClassCsv, ExportThenImportGivesTheSameSlotBytes) {

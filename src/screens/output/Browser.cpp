@@ -55,25 +55,26 @@ struct Browsing {
   }
 };
 
-// Looks for Esc among the keys typed, at most once per interval.
-class EscWatch {
- public:
-  explicit EscWatch(Console& con) : con_(con) {}
-  bool Pressed() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < std::chrono::milliseconds(25)) return false;
-    last_ = now;
-    while (con_.KeyAvailable())
-      if (con_.ReadBiosKey().Char == Key::Esc.Char) return true;
-    return false;
-  }
-
- private:
-  Console& con_;
-  std::chrono::steady_clock::time_point last_{};
-};
-
 }  // namespace
+
+bool EscWatch::Pressed() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_ < std::chrono::milliseconds(25)) return false;
+  last_ = now;
+  while (con_.KeyAvailable())
+    if (con_.ReadBiosKey().Char == Key::Esc.Char) return true;
+  return false;
+}
+
+bool StopOutputOnEsc(Console& con, OutputDestination& out, Destination output, EscWatch& esc) {
+  if (out.IsScreen() || !esc.Pressed()) return false;
+  out.Abandon();
+  RestoreTextMode(con);
+  con.WriteLine(output == Destination::Printer ? "Printing stopped: nothing was sent to the printer."
+                                               : "Writing stopped: the file was not written; an earlier one is as it was.");
+  PressAnyKey(con);
+  return true;
+}
 
 void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode) {
   if (out.IsScreen()) {
@@ -117,14 +118,7 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
     // between schedules; a break or a termination request is seen there too
     // and ends the run, the unwinding removing the unfinished file.
     con.CheckInterrupt();
-    if (!out.IsScreen() && esc.Pressed()) {
-      out.Abandon();
-      RestoreTextMode(con);
-      con.WriteLine(output == Destination::Printer ? "Printing stopped: nothing was sent to the printer."
-                                            : "Writing stopped: the file was not written; an earlier one is as it was.");
-      PressAnyKey(con);
-      return;
-    }
+    if (StopOutputOnEsc(con, out, output, esc)) return;
     b.One(i + 1, list[i]);
   }
 

@@ -268,10 +268,13 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
       for (const std::string& line : hooks.notes()) out.WriteLine(line);
     out.WriteLine();
     std::size_t written = 0;
+    EscWatch esc(con);
     for (; written < howMany && written < ranking.Best.size() && !out.Failed(); ++written) {
       // A break or a termination request ends the run here, between schedules;
-      // the unwinding removes the unfinished file.
+      // the unwinding removes the unfinished file. Esc drops a file or print
+      // output as it does the schedules of "[1]".
       con.CheckInterrupt();
+      if (StopOutputOnEsc(con, out, output, esc)) return;
       b.WriteEntry(written);
     }
     FinishOutput(con, out);

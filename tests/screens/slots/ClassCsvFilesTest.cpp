@@ -111,6 +111,20 @@ TEST(ClassCsvFiles, ABadFileIsNamedAndChangesNothing) {
   }
 }
 
+// A read that fails (here the first one, as on a failing disk) is a reason
+// like any other: the unsaved classes stay.
+TEST(ClassCsvFiles, AFileThatCannotBeReadIsNamedAndTheUnsavedClassesStay) {
+  Session s;
+  std::filesystem::create_symlink("/proc/self/mem", s.dir.Path() / DefaultClassCsvName);
+  s.st.Classes = OldClasses();
+  s.st.DataModified = true;
+  s.keys.Type("\rx");
+  ImportClassesScreen(s.con, s.st);
+  EXPECT_EQ(s.Row(2), "Nothing changed: cannot read CLASSES.CSV: Input/output error.");
+  EXPECT_EQ(s.st.Classes.Classes, OldClasses().Classes);
+  EXPECT_TRUE(s.st.DataModified);
+}
+
 // The reasons quote the file's characters in UTF-8; the screen shows them in
 // its own character set, and one it does not have as "?", never as the
 // glyphs of its UTF-8 bytes.
