@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <unordered_map>
 #include <span>
 #include <utility>
@@ -40,13 +41,22 @@ struct Event {
 
 enum class Outcome { Done, GaveUp, Stopped };
 
-template <typename N>
-Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
-              const StopCheck& stop, ScheduleCounts& out) {
-  const int n = space.ClassCount();
+// The choices that take a section in the order of their first minutes, per
+// class the last first minute among them (-1: none), and the classes that
+// must be taken.
+struct Timeline {
   std::vector<Event> events;
+  std::vector<int> lastStart;
   std::uint64_t mandatory = 0;
-  std::vector<int> lastStart(static_cast<std::size_t>(n), -1);
+};
+
+// The timeline of a search space, its choices taken at firstOf(class,
+// choice); none when a class that must be taken has no section left.
+template <typename FirstMinute>
+std::optional<Timeline> TimelineOf(const SearchSpace& space, FirstMinute firstOf) {
+  const int n = space.ClassCount();
+  Timeline line;
+  line.lastStart.assign(static_cast<std::size_t>(n), -1);
   for (int k = 0; k < n; ++k) {
     bool optional = false;
     const auto choices = space.Choices(k);
@@ -56,16 +66,49 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
         optional = true;
         continue;
       }
-      events.push_back({choices[i].First, k, i});
-      lastStart[static_cast<std::size_t>(k)] = std::max<int>(lastStart[static_cast<std::size_t>(k)], choices[i].First);
+      const int first = firstOf(k, i);
+      line.events.push_back({static_cast<std::int16_t>(first), k, i});
+      line.lastStart[static_cast<std::size_t>(k)] = std::max(line.lastStart[static_cast<std::size_t>(k)], first);
     }
-    if (!optional) mandatory |= std::uint64_t{1} << k;
-    if (!optional && lastStart[static_cast<std::size_t>(k)] < 0) {
-      out = {};
-      return Outcome::Done;
-    }
+    if (!optional) line.mandatory |= std::uint64_t{1} << k;
+    if (!optional && line.lastStart[static_cast<std::size_t>(k)] < 0) return std::nullopt;
   }
-  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.first < b.first; });
+  std::stable_sort(line.events.begin(), line.events.end(),
+                   [](const Event& a, const Event& b) { return a.first < b.first; });
+  return line;
+}
+
+// The classes that must be taken and have no choice left from minute t on.
+std::uint64_t DueBy(const Timeline& line, int t) {
+  std::uint64_t due = 0;
+  for (std::size_t k = 0; k < line.lastStart.size(); ++k)
+    if (line.lastStart[k] < t) due |= std::uint64_t{1} << k;
+  return due & line.mandatory;
+}
+
+// Whether a state is free on every day of a section's days.
+bool FreeOn(const State& s, unsigned days) {
+  for (; days != 0; days &= days - 1)
+    if (s.busy[static_cast<std::size_t>(std::countr_zero(days))] >= 0) return false;
+  return true;
+}
+
+// The state with a section's days busy until its last minute.
+void TakeDays(State& s, unsigned days, std::int16_t last) {
+  for (; days != 0; days &= days - 1) s.busy[static_cast<std::size_t>(std::countr_zero(days))] = last;
+}
+
+template <typename N>
+Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
+              const StopCheck& stop, ScheduleCounts& out) {
+  const std::optional<Timeline> line =
+      TimelineOf(space, [&](int k, std::size_t i) { return static_cast<int>(space.Choices(k)[i].First); });
+  if (!line) {
+    out = {};
+    return Outcome::Done;
+  }
+  const std::vector<Event>& events = line->events;
+  const std::uint64_t mandatory = line->mandatory;
 
   std::unordered_map<State, N, StateHash> states, next;
   states.emplace(State{}, N::Of(1, 1));
@@ -78,10 +121,7 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
     // From minute t on: a day busy until before t is free, and a state that
     // has not taken a class that must be taken and has no choice left from
     // t on has no schedule.
-    std::uint64_t due = 0;
-    for (int k = 0; k < n; ++k)
-      if (lastStart[static_cast<std::size_t>(k)] < t) due |= std::uint64_t{1} << k;
-    due &= mandatory;
+    const std::uint64_t due = DueBy(*line, t);
     next.clear();
     for (auto& [s, count] : states) {
       if (!poll()) return Outcome::Stopped;
@@ -101,14 +141,10 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
       for (const auto& [s, count] : states) {
         if (!poll()) return Outcome::Stopped;
         if (s.used & bit) continue;
-        bool fits = true;
-        for (unsigned days = c.Days; days != 0 && fits; days &= days - 1)
-          fits = s.busy[static_cast<std::size_t>(std::countr_zero(days))] < 0;
-        if (!fits) continue;
+        if (!FreeOn(s, c.Days)) continue;
         State with = s;
         with.used |= bit;
-        for (unsigned days = c.Days; days != 0; days &= days - 1)
-          with.busy[static_cast<std::size_t>(std::countr_zero(days))] = c.Last;
+        TakeDays(with, c.Days, c.Last);
         N part{};
         part.AddTimes(count, w);
         taken.emplace_back(with, std::move(part));
@@ -159,30 +195,14 @@ int EarliestFirst(const Choice& c, std::span<const MeetingSpan> more) {
 template <typename N>
 Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
                       std::size_t maxStates, const StopCheck& stop, ScheduleCounts& out) {
-  const int n = space.ClassCount();
-  std::vector<Event> events;
-  std::uint64_t mandatory = 0;
-  std::vector<int> lastStart(static_cast<std::size_t>(n), -1);
-  for (int k = 0; k < n; ++k) {
-    bool optional = false;
-    const auto choices = space.Choices(k);
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-      if (!space.IsLive(k, i)) continue;
-      if (choices[i].Section == NoSection) {
-        optional = true;
-        continue;
-      }
-      const int first = EarliestFirst(choices[i], space.MoreMeetings(k, i));
-      events.push_back({static_cast<std::int16_t>(first), k, i});
-      lastStart[static_cast<std::size_t>(k)] = std::max(lastStart[static_cast<std::size_t>(k)], first);
-    }
-    if (!optional) mandatory |= std::uint64_t{1} << k;
-    if (!optional && lastStart[static_cast<std::size_t>(k)] < 0) {
-      out = {};
-      return Outcome::Done;
-    }
+  const std::optional<Timeline> line = TimelineOf(
+      space, [&](int k, std::size_t i) { return EarliestFirst(space.Choices(k)[i], space.MoreMeetings(k, i)); });
+  if (!line) {
+    out = {};
+    return Outcome::Done;
   }
-  std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.first < b.first; });
+  const std::vector<Event>& events = line->events;
+  const std::uint64_t mandatory = line->mandatory;
 
   std::unordered_map<MeetingState, N, MeetingStateHash> states, next;
   states.emplace(MeetingState{}, N::Of(1, 1));
@@ -193,10 +213,7 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
 
   for (std::size_t e = 0; e < events.size();) {
     const int t = events[e].first;
-    std::uint64_t due = 0;
-    for (int k = 0; k < n; ++k)
-      if (lastStart[static_cast<std::size_t>(k)] < t) due |= std::uint64_t{1} << k;
-    due &= mandatory;
+    const std::uint64_t due = DueBy(*line, t);
     next.clear();
     for (auto& [s, count] : states) {
       if (!poll()) return Outcome::Stopped;

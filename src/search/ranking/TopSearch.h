@@ -165,7 +165,10 @@ class TopSearch {
   bool Below(int k, std::size_t i, std::uint64_t weight);
 
   // The order of the classes (WalkOrder.cpp).
+  struct OrderBranch;
   std::vector<int> GreedyOrder(double cut, std::size_t sample) const;
+  std::optional<double> BranchesAbove(int k, const Rest& rest, double cut, const std::vector<OrderBranch>& branches,
+                                      std::vector<OrderBranch>& next, std::int64_t& budget) const;
   std::vector<int> WalkOrder() const;
   double WalkCost(const std::vector<int>& order, double cut, int paths) const;
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <random>
 
 #include "search/ranking/TopSearch.h"
@@ -21,6 +22,37 @@ constexpr int EstimatePaths = 512;
 
 }  // namespace
 
+// A branch the choice of the order keeps: the classes' choices so far and
+// what they add up to.
+struct TopSearch::OrderBranch {
+  std::vector<std::int32_t> pick;  // per class its choice, -1: not chosen yet
+  Partial p;
+};
+
+// The children of the branches that take a choice of class k and stay above
+// the cut against the rest, into next, and how far above it they lie in
+// all; none when stopped. Each bound spends one of the budget.
+std::optional<double> TopSearch::BranchesAbove(int k, const Rest& rest, double cut,
+                                               const std::vector<OrderBranch>& branches,
+                                               std::vector<OrderBranch>& next, std::int64_t& budget) const {
+  next.clear();
+  double excess = 0;
+  for (const OrderBranch& b : branches)
+    for (std::size_t i = 0; i < m_.Choices(k).size(); ++i) {
+      if (!m_.Live(0, k, i) || !FitsPicked(k, i, b.pick)) continue;
+      if (!poll_.Continue()) return std::nullopt;
+      --budget;
+      OrderBranch child = b;
+      Take(b.p, child.p, k, m_.Choices(k)[i]);
+      const double bound = Bound(child.p, rest);
+      if (bound + BoundSlack < cut) continue;
+      excess += bound - cut;
+      child.pick[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(i);
+      next.push_back(std::move(child));
+    }
+  return excess;
+}
+
 // The bounds cut a branch only once the classes that decide its rating
 // are chosen, so the bounded walk branches on the classes in an order
 // that cuts early. Class by class, this picks the one whose choices leave
@@ -37,12 +69,8 @@ std::vector<int> TopSearch::GreedyOrder(double cut, std::size_t sample) const {
     // What each class alone can add, merged for the classes still to come.
     std::vector<Rest> alone(static_cast<std::size_t>(n), NoRest());
     for (int k = 0; k < n; ++k) AddToRest(alone[static_cast<std::size_t>(k)], k);
-    struct Branch {
-      std::vector<std::int32_t> pick;  // per class its choice, -1: not chosen yet
-      Partial p;
-    };
-    std::vector<Branch> branches{{std::vector<std::int32_t>(static_cast<std::size_t>(n), -1), Partial{}}};
-    std::vector<Branch> next, bestNext;
+    std::vector<OrderBranch> branches{{std::vector<std::int32_t>(static_cast<std::size_t>(n), -1), Partial{}}};
+    std::vector<OrderBranch> next, bestNext;
     std::int64_t budget = OrderBudget;
 
     while (!branches.empty() && budget > 0) {
@@ -54,25 +82,12 @@ std::vector<int> TopSearch::GreedyOrder(double cut, std::size_t sample) const {
         Rest r = NoRest();
         for (int j = n - 1; j >= 0; --j)
           if (j != k && !placed[static_cast<std::size_t>(j)]) Merge(r, alone[static_cast<std::size_t>(j)]);
-        next.clear();
-        double excess = 0;
-        for (const Branch& b : branches)
-          for (std::size_t i = 0; i < m_.Choices(k).size(); ++i) {
-            if (!m_.Live(0, k, i) || !FitsPicked(k, i, b.pick)) continue;
-            if (!poll_.Continue()) return {};
-            --budget;
-            Branch child = b;
-            Take(b.p, child.p, k, m_.Choices(k)[i]);
-            const double bound = Bound(child.p, r);
-            if (bound + BoundSlack < cut) continue;
-            excess += bound - cut;
-            child.pick[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(i);
-            next.push_back(std::move(child));
-          }
-        if (best < 0 || next.size() < bestCount || (next.size() == bestCount && excess < bestExcess)) {
+        const std::optional<double> excess = BranchesAbove(k, r, cut, branches, next, budget);
+        if (!excess) return {};
+        if (best < 0 || next.size() < bestCount || (next.size() == bestCount && *excess < bestExcess)) {
           best = k;
           bestCount = next.size();
-          bestExcess = excess;
+          bestExcess = *excess;
           std::swap(bestNext, next);
         }
       }
