@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -179,14 +180,23 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
 }  // namespace
 
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
-  const int code = RunCommand(args, out, err, workDir);
-  // A full disk or a closed pipe behind standard output is an error, not a
-  // success with a cut output.
-  if (!out.flush()) {
+  const auto cannotWrite = [&] {
     const std::string& first = args.front();
     err << "classplan: " << (first.starts_with("-") ? std::string() : first + ": ")
         << "cannot write to standard output\n";
     return 2;
+  };
+  int code = 0;
+  try {
+    code = RunCommand(args, out, err, workDir);
+  } catch (const OutputClosed& closed) {
+    // The reader of a pipe that stops reading (`| head`) has what it asked
+    // for: not an error.
+    return closed.ReaderGone ? 0 : cannotWrite();
   }
+  // A full disk behind standard output is an error, not a success with a
+  // cut output; a pipe whose reader has gone is not.
+  errno = 0;
+  if (!out.flush()) return errno == EPIPE ? code : cannotWrite();
   return code;
 }

@@ -12,24 +12,42 @@ class SilentProgress : public SearchProgress {
   void Tried(const BigCount&) override {}
 };
 
+// Hands each schedule on to the stream, up to a number.
+class StreamSink : public ScheduleSink {
+ public:
+  StreamSink(ScheduleStream& stream, std::uint64_t most) : stream_(stream), left_(most) {}
+  bool Take(ScheduleRecord schedule) override {
+    if (left_ == 0) return false;
+    --left_;
+    stream_.Next(schedule);
+    return true;
+  }
+
+ private:
+  ScheduleStream& stream_;
+  std::uint64_t left_;
+};
+
 }  // namespace
 
-ScheduleSelection FindSchedulesOf(const CommandContext& context, int n) {
+ScheduleSelection CountSchedulesOf(const CommandContext& context, int n) {
   ScheduleSelection f;
   f.Classes = ReadSlot(context.WorkDir, n);
   const Preferences prefs = ReadPreferences(context.WorkDir);
-  f.List = ScheduleList(f.Classes.ClassCount());
-  SilentProgress progress;
-  const EnumerationOutcome outcome = FindCompatibleSchedules(f.Classes, prefs, f.List, progress);
-  f.Count = outcome.Found;
-  f.Incomplete = outcome.LimitReached;
-  if (f.Incomplete)
-    context.Note("the search stopped at " + std::to_string(f.List.size()) +
-                 " schedules (the memory limit); only those are listed");
+  // The count comes before the first schedule (in every heading and at the
+  // head of the JSON), so it is counted first: the counter is exact at any
+  // size and far faster than the walk that lists them.
+  f.Count = CountCompatibleSchedules(f.Classes, prefs).Schedules;
   return f;
 }
 
-ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k) {
+void StreamSchedules(const ScheduleSelection& f, ScheduleStream& stream, std::uint64_t most) {
+  SilentProgress progress;
+  StreamSink sink(stream, most);
+  FindCompatibleSchedules(f.Classes, Preferences{}, sink, progress);
+}
+
+ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, bool listed) {
   ScheduleSelection f;
   f.Classes = ReadSlot(context.WorkDir, n);
   const Preferences prefs = ReadPreferences(context.WorkDir);
@@ -37,6 +55,6 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
   if (f.Ranked->TooLarge)
     throw Refusal{SlotName(n) + " has too many sections to rank: at most " + std::to_string(MaxRankedSections) +
                   " different ones"};
-  ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
+  if (listed) ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
   return f;
 }

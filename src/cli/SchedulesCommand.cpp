@@ -1,6 +1,7 @@
 // classplan schedules --slot N [--best] [--top K] [--format text|csv|json]
 #include <CLI/CLI.hpp>
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "cli/Command.h"
@@ -16,12 +17,12 @@ namespace {
 // src/formats/ and a line here.
 struct Format {
   std::string_view Name;
-  std::string (*Write)(const ScheduleSelection&, std::size_t shown);
+  std::unique_ptr<ScheduleStream> (*Stream)(const ScheduleSelection&, ScheduleStream::Sink);
 };
 constexpr std::array<Format, 3> Formats = {{
-    {"text", SchedulesAsText},
-    {"csv", SchedulesAsCsv},
-    {"json", SchedulesAsJson},
+    {"text", ScheduleTextStream},
+    {"csv", ScheduleCsvStream},
+    {"json", ScheduleJsonStream},
 }};
 
 // "text, csv or json".
@@ -51,18 +52,31 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   const Format& format = FormatOption(*o.Format);
   std::optional<int> top;
   if (const std::optional<std::string> k = ValueOf(*o.Top)) top = NumberOption("top", *k, 1, 1'000'000'000);
-  // The ranking keeps only the entries it is asked for: the top, or as many
-  // as one search keeps.
-  const ScheduleSelection f =
-      o.Best->count() > 0
-          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules)
-          : FindSchedulesOf(context, slot);
-  if (f.Ranked && !top && f.Ranked->Timetables > BigCount(f.List.size()))
-    context.Note("only the best " + std::to_string(f.List.size()) + " of " + f.Ranked->Timetables.ToString() +
-                 " timetables are listed");
-  const std::size_t shown =
-      top ? std::min<std::size_t>(static_cast<std::size_t>(*top), f.List.size()) : f.List.size();
-  WriteOut(context.Out, format.Write(f, shown));
+  // Each schedule goes out as it is written, in pieces: none of the text is
+  // held whole, and the schedules in the order found are not kept either.
+  OutputPieces out(context.Out);
+  const ScheduleStream::Sink sink = [&out](std::string_view utf8) { out.Write(utf8); };
+  if (o.Best->count() > 0) {
+    // The ranking keeps only the entries it is asked for: the top, or as
+    // many as one search keeps.
+    const ScheduleSelection f =
+        RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, false);
+    const std::size_t shown = f.Ranked->Best.size();
+    if (!top && f.Ranked->Timetables > BigCount(shown))
+      context.Note("only the best " + std::to_string(shown) + " of " + f.Ranked->Timetables.ToString() +
+                   " timetables are listed");
+    const auto stream = format.Stream(f, sink);
+    stream->Begin();
+    for (std::size_t i = 0; i < shown; ++i) stream->Next(SelectedSchedule(f, i));
+    stream->End();
+  } else {
+    const ScheduleSelection f = CountSchedulesOf(context, slot);
+    const auto stream = format.Stream(f, sink);
+    stream->Begin();
+    StreamSchedules(f, *stream, top ? static_cast<std::uint64_t>(*top) : UINT64_MAX);
+    stream->End();
+  }
+  out.Flush();
   return 0;
 }
 

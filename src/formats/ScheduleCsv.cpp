@@ -3,16 +3,28 @@
 #include "exchange/ClassCsv.h"
 #include "formats/RatingReasons.h"
 
-std::string SchedulesAsCsv(const ScheduleSelection& f, std::size_t shown) {
-  std::string text = "number,rating,total_credits," + std::string(ClassCsvColumns[0]);
-  for (std::size_t c = 1; c < ClassCsvColumns.size(); ++c) text += "," + std::string(ClassCsvColumns[c]);
-  text += "\n";
-  for (std::size_t i = 0; i < shown; ++i) {
-    const std::string lead = std::to_string(i + 1) + "," + (f.Ranked ? SignedRating(f.Ranked->Best[i].Rating) : "") + "," +
-                             std::to_string(ScheduleCredits(f.Classes, f.List[i])) + ",";
+namespace {
+
+class CsvStream : public ScheduleStream {
+ public:
+  using ScheduleStream::ScheduleStream;
+
+  void Begin() override {
+    std::string text = "number,rating,total_credits," + std::string(ClassCsvColumns[0]);
+    for (std::size_t c = 1; c < ClassCsvColumns.size(); ++c) text += "," + std::string(ClassCsvColumns[c]);
+    Put(text + "\n");
+  }
+
+ protected:
+  void Write(std::uint64_t number, ScheduleRecord schedule) override {
+    const ScheduleSelection& f = Selection();
+    const std::string lead = std::to_string(number) + "," +
+                             (f.Ranked ? SignedRating(f.Ranked->Best[static_cast<std::size_t>(number - 1)].Rating) : "") +
+                             "," + std::to_string(ScheduleCredits(f.Classes, schedule)) + ",";
+    std::string text;
     bool any = false;
     for (int k = 1; k <= f.Classes.ClassCount(); ++k) {
-      const SectionRecord* s = SectionOf(f.Classes, f.List[i], k);
+      const SectionRecord* s = SectionOf(f.Classes, schedule, k);
       if (s == nullptr) continue;
       // One row per meeting: the section as if it met only then, in the
       // class CSV's columns.
@@ -26,6 +38,16 @@ std::string SchedulesAsCsv(const ScheduleSelection& f, std::size_t shown) {
       any = true;
     }
     if (!any) text += lead + std::string(ClassCsvColumns.size() - 1, ',') + "\n";  // a schedule that takes no section
+    Put(text);
   }
-  return text;
+};
+
+}  // namespace
+
+std::unique_ptr<ScheduleStream> ScheduleCsvStream(const ScheduleSelection& f, ScheduleStream::Sink sink) {
+  return std::make_unique<CsvStream>(f, std::move(sink));
+}
+
+std::string SchedulesAsCsv(const ScheduleSelection& f, std::size_t shown) {
+  return StreamedText(ScheduleCsvStream, f, shown);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "formats/ScheduleSelection.h"
@@ -9,3 +10,6 @@
 // number, rating (empty when not ranked) and total credits, then the class
 // and section columns of that meeting as the class CSV writes them.
 std::string SchedulesAsCsv(const ScheduleSelection& schedules, std::size_t shown);
+
+// The same rows written schedule by schedule.
+std::unique_ptr<ScheduleStream> ScheduleCsvStream(const ScheduleSelection& schedules, ScheduleStream::Sink sink);

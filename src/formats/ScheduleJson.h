@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "formats/ScheduleSelection.h"
@@ -10,3 +11,7 @@
 // first meeting's in the section's own keys, and in "meetings" every meeting
 // of the section (days, start, end and text), the first one included.
 std::string SchedulesAsJson(const ScheduleSelection& schedules, std::size_t shown);
+
+// The same JSON written schedule by schedule: the frame and the counts
+// first, each schedule as it comes, and the closing of the list at the end.
+std::unique_ptr<ScheduleStream> ScheduleJsonStream(const ScheduleSelection& schedules, ScheduleStream::Sink sink);
