@@ -67,6 +67,7 @@ class Search {
         break;
     }
     BuildSuffixCounts();
+    outcome_.Combinations = suffix_[0];
     const SearchSpace::Existence exists = space_.AnySchedule(ExistenceWork, stop);
     if (outcome_.Stopped) return outcome_;
     if (exists == SearchSpace::Existence::No) {
@@ -303,6 +304,7 @@ std::uint64_t EquivalentRunLength(const BigCount& n, int windowWidth, int window
 
 std::string CountLine(const EnumerationOutcome& outcome) {
   if (outcome.TooLarge) return outcome.Refusal;
+  if (outcome.AllFound) return "Compatible schedules found: " + outcome.AllFound->ToString();
   std::string line = outcome.Found == 0 ? "No compatible schedules found! :("
                                         : "Compatible schedules found: " + std::to_string(outcome.Found);
   if (outcome.LimitReached) line += " (search stopped at the memory limit)";

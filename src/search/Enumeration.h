@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/ClassTable.h"
@@ -20,6 +21,10 @@ struct EnumerationOutcome {
   bool TooLarge = false;      // refused before the search: Refusal says why
   std::string Refusal;
   BigCount Tried;             // combinations tried (one dot each)
+  BigCount Combinations;      // every combination of the set (the dots of a whole search)
+  // Every compatible schedule, counted apart when the list stopped at its
+  // bound: the count line then gives it.
+  std::optional<BigCount> AllFound;
 };
 
 // What a running search tells its caller. The screen side implements it
@@ -62,7 +67,8 @@ EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Prefer
                                            SearchProgress& progress, const StopCheck& stop = {});
 
 // The count line after the dots, without its line end (the refusal for a
-// class set too large to search).
+// class set too large to search). Past the bound of the list, the count of
+// AllFound when there is one.
 std::string CountLine(const EnumerationOutcome& outcome);
 
 // A number of characters that leaves a window of the given size exactly as

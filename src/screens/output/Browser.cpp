@@ -1,11 +1,13 @@
 #include "screens/output/Browser.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "console/Helpers.h"
 #include "screens/output/OpenOutput.h"
 #include "formats/ScheduleFormats.h"
+#include "search/Enumeration.h"
 
 namespace {
 
@@ -104,26 +106,71 @@ void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, s
   WriteSchedules(con, st, *out, list, count, mode, output);
 }
 
+namespace {
+
+// Hands on the schedules after the first `skip` that the search finds, in
+// the order found, to show, until show says stop.
+class AfterTheList : public ScheduleSink {
+ public:
+  AfterTheList(std::uint64_t skip, const std::function<bool(ScheduleRecord)>& show) : skip_(skip), show_(show) {}
+  bool Take(ScheduleRecord schedule) override {
+    if (skip_ > 0) {
+      --skip_;
+      return true;
+    }
+    return show_(schedule);
+  }
+
+ private:
+  std::uint64_t skip_;
+  const std::function<bool(ScheduleRecord)>& show_;
+};
+
+class NoDots : public SearchProgress {
+ public:
+  void Tried(const BigCount&) override {}
+};
+
+}  // namespace
+
 void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
                     std::uint64_t count, OutputMode mode, Destination output) {
   AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
   EscWatch esc(con);
-  for (std::size_t i = 0; i < list.size() && b.key != Key::Esc.Char && !out.Failed(); ++i) {
+  bool abandoned = false;
+  std::uint64_t n = 0;
+  // Shows the next schedule; false when the browsing ends there.
+  const std::function<bool(ScheduleRecord)> show = [&](ScheduleRecord schedule) {
+    if (b.key == Key::Esc.Char || out.Failed()) return false;
     // A file or a print job takes no keys but Esc, looked for now and then
     // between schedules; a break or a termination request is seen there too
     // and ends the run, the unwinding removing the unfinished file.
     con.CheckInterrupt();
     if (!out.IsScreen() && esc.Pressed()) {
-      out.Abandon();
-      RestoreTextMode(con);
-      con.WriteLine(output == Destination::Printer ? "Printing stopped: nothing was sent to the printer."
-                                            : "Writing stopped: the file was not written; an earlier one is as it was.");
-      PressAnyKey(con);
-      return;
+      abandoned = true;
+      return false;
     }
-    b.One(i + 1, list[i]);
+    b.One(++n, schedule);
+    return true;
+  };
+  for (std::size_t i = 0; i < list.size() && show(list[i]); ++i) {
+  }
+  // A list that stopped at its bound while the count went on: the search
+  // walks again past the schedules of the list to the ones after them.
+  if (!abandoned && n == list.size() && n < count && b.key != Key::Esc.Char && !out.Failed()) {
+    AfterTheList after(list.size(), show);
+    NoDots progress;
+    FindCompatibleSchedules(st.Classes, st.Prefs, after, progress);
+  }
+  if (abandoned) {
+    out.Abandon();
+    RestoreTextMode(con);
+    con.WriteLine(output == Destination::Printer ? "Printing stopped: nothing was sent to the printer."
+                                                 : "Writing stopped: the file was not written; an earlier one is as it was.");
+    PressAnyKey(con);
+    return;
   }
 
   FinishOutput(con, out);
