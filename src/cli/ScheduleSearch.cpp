@@ -37,7 +37,9 @@ ScheduleSelection CountSchedulesOf(const CommandContext& context, int n) {
   // The count comes before the first schedule (in every heading and at the
   // head of the JSON), so it is counted first: the counter is exact at any
   // size and far faster than the walk that lists them.
-  f.Count = CountCompatibleSchedules(f.Classes, prefs).Schedules;
+  const ScheduleCount count = CountCompatibleSchedules(f.Classes, prefs);
+  if (count.TooLarge) throw Refusal{count.Refusal};
+  f.Count = count.Schedules;
   return f;
 }
 
@@ -52,9 +54,7 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
   f.Classes = ReadSlot(context.WorkDir, n);
   const Preferences prefs = ReadPreferences(context.WorkDir);
   f.Ranked = RankTimetables(f.Classes, prefs, k);
-  if (f.Ranked->TooLarge)
-    throw Refusal{SlotName(n) + " has too many sections to rank: at most " + std::to_string(MaxRankedSections) +
-                  " different ones"};
+  if (f.Ranked->TooLarge) throw Refusal{f.Ranked->Refusal};
   if (listed) ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
   return f;
 }
