@@ -7,7 +7,16 @@ namespace {
 
 class CsvStream : public ScheduleStream {
  public:
-  using ScheduleStream::ScheduleStream;
+  // Per class a table of that class alone without its sections, which each
+  // row fills with one meeting (copying the class with every section for
+  // each row cost a whole class list per row).
+  CsvStream(const ScheduleSelection& f, Sink sink) : ScheduleStream(f, std::move(sink)) {
+    for (const ClassRecord& c : f.Classes.Classes) {
+      ClassTable& one = alone_.emplace_back();
+      one.Classes.push_back(c);
+      one.Classes.front().Sections.clear();
+    }
+  }
 
   void Begin() override {
     std::string text = "number,rating,total_credits," + std::string(ClassCsvColumns[0]);
@@ -28,9 +37,8 @@ class CsvStream : public ScheduleStream {
       if (s == nullptr) continue;
       // One row per meeting: the section as if it met only then, in the
       // class CSV's columns.
+      ClassTable& one = alone_[static_cast<std::size_t>(k - 1)];
       for (const MeetingRecord& m : MeetingsOf(*s)) {
-        ClassTable one;
-        one.Classes = {f.Classes.Class(k)};
         one.Classes.front().Sections = {{m.ScheduleText, s->SectionNumber, m.StartTime, m.EndTime, m.Days}};
         const std::string csv = EncodeClassCsv(one);
         text += lead + csv.substr(csv.find('\n') + 1);  // the row after the header
@@ -40,6 +48,9 @@ class CsvStream : public ScheduleStream {
     if (!any) text += lead + std::string(ClassCsvColumns.size() - 1, ',') + "\n";  // a schedule that takes no section
     Put(text);
   }
+
+ private:
+  std::vector<ClassTable> alone_;
 };
 
 }  // namespace
