@@ -71,7 +71,7 @@ void OutputPieces::Write(std::string_view bytes) {
 void OutputPieces::Flush() {
   WritePiece();
   errno = 0;
-  if (!out_.flush()) throw OutputClosed{errno == EPIPE};
+  if (!out_.flush()) throw OutputClosed{errno};
 }
 
 void OutputPieces::WritePiece() {
@@ -79,7 +79,7 @@ void OutputPieces::WritePiece() {
   // A stream that fails leaves the reason of the failed write in errno.
   errno = 0;
   WriteOut(out_, piece_);
-  if (!out_) throw OutputClosed{errno == EPIPE};
+  if (!out_) throw OutputClosed{errno};
   piece_.clear();
 }
 

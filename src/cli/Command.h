@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -70,9 +71,10 @@ void WriteOut(std::ostream& out, std::string_view bytes);
 // Standard output gave up during a command: its reader has gone (a pipe
 // closed early, as by `| head`: the run ends quietly with exit code 0) or
 // it cannot be written (the run ends with "cannot write to standard
-// output" and exit code 2).
+// output", with the system's reason when there is one, and exit code 2).
 struct OutputClosed {
-  bool ReaderGone = false;
+  int Errno = 0;  // the reason of the failed write, 0 when unknown
+  bool ReaderGone() const { return Errno == EPIPE; }
 };
 
 // A command's output written as it is made: the bytes gather into pieces

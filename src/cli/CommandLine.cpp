@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <map>
+#include <system_error>
 #include <vector>
 
 #include "base/Version.h"
@@ -180,10 +181,11 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
 }  // namespace
 
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
-  const auto cannotWrite = [&] {
+  const auto cannotWrite = [&](int error) {
     const std::string& first = args.front();
     err << "classplan: " << (first.starts_with("-") ? std::string() : first + ": ")
-        << "cannot write to standard output\n";
+        << "cannot write to standard output"
+        << (error != 0 ? " (" + std::generic_category().message(error) + ")" : std::string()) << "\n";
     return 2;
   };
   int code = 0;
@@ -192,11 +194,14 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
   } catch (const OutputClosed& closed) {
     // The reader of a pipe that stops reading (`| head`) has what it asked
     // for: not an error.
-    return closed.ReaderGone ? 0 : cannotWrite();
+    return closed.ReaderGone() ? 0 : cannotWrite(closed.Errno);
   }
   // A full disk behind standard output is an error, not a success with a
   // cut output; a pipe whose reader has gone is not.
   errno = 0;
-  if (!out.flush()) return errno == EPIPE ? code : cannotWrite();
+  if (!out.flush()) {
+    const int error = errno;
+    return error == EPIPE ? code : cannotWrite(error);
+  }
   return code;
 }

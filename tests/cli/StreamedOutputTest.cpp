@@ -147,7 +147,7 @@ TEST(StreamedOutput, AReaderThatGoesEndsTheRunQuietlyAndOtherFailuresAreSaid) {
       std::vector<std::string> args = {"schedules", "--slot", "1", "--format", format};
       if (best) args.push_back("--best");
       EXPECT_EQ(RunCli(slot.dir.Path(), args, full, err), 2);
-      EXPECT_EQ(err, "classplan: schedules: cannot write to standard output\n");
+      EXPECT_EQ(err, "classplan: schedules: cannot write to standard output (No space left on device)\n");
       EXPECT_EQ(full.refused, 1u);  // the writing stopped there
     }
   }
