@@ -120,6 +120,7 @@ class AfterTheList : public ScheduleSink {
     }
     return show_(schedule);
   }
+  bool Skipping() const { return skip_ > 0; }
 
  private:
   std::uint64_t skip_;
@@ -162,7 +163,17 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
   if (!abandoned && n == list.size() && n < count && b.key != Key::Esc.Char && !out.Failed()) {
     AfterTheList after(list.size(), show);
     NoDots progress;
-    FindCompatibleSchedules(st.Classes, st.Prefs, after, progress);
+    // Walking again to the first schedule after the list takes as long as
+    // finding the list did: Esc is looked for meanwhile (on the screen too,
+    // where no key is otherwise read then) and ends the browsing.
+    bool escaped = false;
+    const StopCheck stop = [&] {
+      con.CheckInterrupt();
+      escaped = escaped || ((after.Skipping() || !out.IsScreen()) && esc.Pressed());
+      return escaped;
+    };
+    FindCompatibleSchedules(st.Classes, st.Prefs, after, progress, stop);
+    abandoned = abandoned || (escaped && !out.IsScreen());
   }
   if (abandoned) {
     out.Abandon();
