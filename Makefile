@@ -13,7 +13,7 @@ DEPS_STAMP = $(BUILD)/.deps-checked
 deps:
 	@./scripts/install-deps.sh
 
-$(DEPS_STAMP): scripts/install-deps.sh
+$(DEPS_STAMP): scripts/install-deps.sh tests/calendar-readers/package-lock.json
 	@./scripts/install-deps.sh
 	@mkdir -p $(BUILD) && touch $@
 

@@ -46,9 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     for (const SectionRecord& s : c.Sections) {
       if (s.SectionNumber.empty() || s.SectionNumber.size() > SectionNumberLength) std::abort();
+      // A section without set times: no day, no times, no further meeting.
+      if (s.Days == 0 && (s.StartTime != 0 || s.EndTime != 0 || !s.MoreMeetings.empty() ||
+                          s.ScheduleText.size() > ScheduleTextLength))
+        std::abort();
       for (const MeetingRecord& m : MeetingsOf(s))
-        if (m.ScheduleText.size() > ScheduleTextLength || m.Days == 0 || m.Days > 0x7F || m.StartTime <= 0 ||
-            MinuteIndex(m.EndTime) <= MinuteIndex(m.StartTime) || MinuteIndex(m.EndTime) > 1439)
+        if (s.Days != 0 &&
+            (m.ScheduleText.size() > ScheduleTextLength || m.Days == 0 || m.Days > 0x7F || m.StartTime <= 0 ||
+             MinuteIndex(m.EndTime) <= MinuteIndex(m.StartTime) || MinuteIndex(m.EndTime) > 1439))
           std::abort();
       CheckLinks(*table, c, s);
     }

@@ -1,7 +1,7 @@
 // Any words as the command line's arguments (one per line of the input), in
 // a private directory that holds slot 1: the program never crashes, ends
-// with 0 or 2, a refusal is one line "classplan: ..." on standard error, and
-// no temporary file is left. A '/' in a word becomes '_', so that every file
+// with 0 or 2, a refusal is one line "classplan: ..." on standard error
+// without a control character, and no temporary file is left. A '/' in a word becomes '_', so that every file
 // named stays in the directory.
 #include <unistd.h>
 
@@ -57,5 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (code != 0 && code != 2) std::abort();
   if (code == 2 && (!e.starts_with("classplan: ") || e.find('\n') != e.size() - 1)) std::abort();
   if (!NoTemporaryFiles(dir)) std::abort();
+  // What the words hold reaches standard error with no control character.
+  for (const char c : e)
+    if (c != '\n' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) std::abort();
   return 0;
 }

@@ -1,5 +1,6 @@
 // Any text as typed weekdays: bit 7 is never set and the printed form reads
-// back as the same set.
+// back as the same set. The loose reader of files agrees with the strict one
+// wherever that one takes the text.
 #include <cstdlib>
 #include <string_view>
 
@@ -11,5 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (d & 0x80) std::abort();
   const std::string shown = FormatDays(d);
   if (shown.size() > 11 || ParseDays(shown) != d) std::abort();
+  const DaySet loose = ParseDaysLoosely(text);
+  if ((loose & 0x80) || (d != 0 && loose != d)) std::abort();
   return 0;
 }

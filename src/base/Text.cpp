@@ -37,3 +37,74 @@ std::string PadLeft(std::string_view text, std::size_t width) {
   s += text;
   return s;
 }
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[pos] and its code point,
+// or 0 for a byte that does not start one.
+std::size_t Utf8Sequence(std::string_view s, std::size_t pos, char32_t& u) {
+  const auto b0 = static_cast<unsigned char>(s[pos]);
+  std::size_t extra = 0;
+  if (b0 < 0x80) {
+    u = b0;
+    return 1;
+  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+    extra = 1, u = b0 & 0x1Fu;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    extra = 2, u = b0 & 0x0Fu;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    extra = 3, u = b0 & 0x07u;
+  } else {
+    return 0;
+  }
+  if (pos + extra >= s.size()) return 0;
+  for (std::size_t i = 1; i <= extra; ++i) {
+    const auto b = static_cast<unsigned char>(s[pos + i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    u = (u << 6) | (b & 0x3Fu);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (u < kSmallest[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
+  return extra + 1;
+}
+
+bool IsControl(char32_t u) { return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0); }
+
+// Appends at most limit characters of utf8 as shown; the number of
+// characters the text has in all.
+std::size_t AppendShown(std::string& out, std::string_view utf8, std::size_t limit) {
+  std::size_t chars = 0;
+  for (std::size_t pos = 0; pos < utf8.size(); ++chars) {
+    char32_t u = 0;
+    const std::size_t n = Utf8Sequence(utf8, pos, u);
+    if (chars < limit) {
+      if (n == 0 || IsControl(u))
+        out += '?';
+      else
+        out.append(utf8.substr(pos, n));
+    }
+    pos += n == 0 ? 1 : n;
+  }
+  return chars;
+}
+
+}  // namespace
+
+std::string ShownInMessage(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  AppendShown(out, utf8, utf8.size());
+  return out;
+}
+
+std::string CutForMessage(std::string_view utf8) {
+  std::string shown;
+  if (AppendShown(shown, utf8, QuotedWhole) > QuotedWhole) {
+    shown.clear();
+    AppendShown(shown, utf8, QuotedRoom);
+    shown += "...";
+  }
+  return shown;
+}
+
+std::string QuotedInMessage(std::string_view utf8) { return "\"" + CutForMessage(utf8) + "\""; }

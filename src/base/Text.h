@@ -16,3 +16,18 @@ std::optional<int> ReadWholeInteger(std::string_view text);
 std::string FormatInt(long long value, int width);
 // Right-aligns text in width characters; a longer text is kept whole.
 std::string PadLeft(std::string_view text, std::size_t width);
+
+// Text from a file or an argument as a message may show it on a terminal:
+// every control character (C0, DEL and C1), every byte that is not part of
+// well-formed UTF-8 becomes "?", so no file can move the cursor, retitle,
+// clear or recolour the user's terminal through a message. Other UTF-8
+// characters stay.
+std::string ShownInMessage(std::string_view utf8);
+// The same, in double quotes, cut to its first QuotedRoom characters and
+// "..." when it is longer than QuotedWhole: a 10 MB field makes a message
+// of one short line.
+inline constexpr std::size_t QuotedRoom = 40;
+inline constexpr std::size_t QuotedWhole = 48;
+std::string QuotedInMessage(std::string_view utf8);
+// The same without the quotes.
+std::string CutForMessage(std::string_view utf8);

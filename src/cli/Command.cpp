@@ -15,7 +15,9 @@
 
 namespace fs = std::filesystem;
 
-void CommandContext::Note(std::string_view text) const { Err << "classplan: " << Name << ": " << text << "\n"; }
+void CommandContext::Note(std::string_view text) const {
+  Err << "classplan: " << Name << ": " << ShownInMessage(text) << "\n";
+}
 
 std::optional<std::string> ValueOf(const CLI::Option& option) {
   if (option.count() == 0) return std::nullopt;

@@ -34,9 +34,10 @@ struct Refusal {
 };
 
 // One command of the command line: its subcommand of the app, which holds
-// its options, and what it does once they are parsed (0, or a Refusal
-// thrown). Each command is one file of src/cli/ with one Add...Command
-// function; CommandLine.cpp adds them to the app.
+// its options, and what it does once they are parsed (0, 1 when its
+// filters leave no schedule, or a Refusal thrown). Each command is one file
+// of src/cli/ with one Add...Command function; CommandLine.cpp adds them to
+// the app.
 struct Command {
   CLI::App* Options = nullptr;
   std::function<int(const CommandContext&)> Run;

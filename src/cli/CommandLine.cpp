@@ -6,8 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Text.h"
 #include "base/Version.h"
 #include "cli/Command.h"
+#include "storage/AtomicFile.h"
 
 namespace fs = std::filesystem;
 
@@ -16,8 +18,11 @@ std::string UsageText() {
          "       classplan import FILE.csv --slot N [--description TEXT] [--force]\n"
          "       classplan export --slot N\n"
          "       classplan schedules --slot N [--best] [--top K] [--format text|csv|json]\n"
+         "                           [FILTERS]\n"
          "       classplan calendar --slot N (--best | --rank K) --term FIRST..LAST\n"
+         "                          [--tz AREA/CITY] [--skip FIRST..LAST]...\n"
          "                          [-o FILE [--force]]\n"
+         "                          [FILTERS]\n"
          "\n"
          "ClassPlan puts together a weekly class timetable. Type in the classes you\n"
          "are considering and their sections; ClassPlan finds every combination\n"
@@ -34,13 +39,26 @@ std::string UsageText() {
          "             or with --best their ranking by the saved SCHED.PRF\n"
          "  calendar   writes the best or the K-th ranked schedule of slot N as an\n"
          "             iCalendar file (standard output, or FILE with -o); the term's\n"
-         "             days are ISO dates, for example 2026-09-07..2026-12-18\n"
+         "             days are ISO dates, for example 2026-09-07..2026-12-18; --tz\n"
+         "             names the zone (America/Chicago; the machine's when it has\n"
+         "             one), each --skip a day or days without classes\n"
+         "\n"
+         "FILTERS of schedules and calendar: only the schedules that keep all of them\n"
+         "are found, counted and ranked; when none does, standard error names the\n"
+         "filters that leave none and the exit code is 1.\n"
+         "  --free DAYS             no class on those days, for example F or MWF\n"
+         "  --not-before HH:MM      no class starts earlier (10:00, 14:30 or 10:00AM)\n"
+         "  --not-after HH:MM       no class ends later\n"
+         "  --lock CODE/SECTION     the class takes this section, for example CS101/02\n"
+         "  --exclude CODE/SECTION  the class never takes this section\n"
+         "  (--lock and --exclude may be given more than once)\n"
          "\n"
          "A file a command writes must be an ordinary file or new; a symbolic link\n"
          "is followed only with --force.\n"
          "\n"
          "CSV columns: code,name,credits,must,section,start,end,days,schedule\n"
-         "(one row per section; a class without sections is one row).\n"
+         "(one row per meeting of a section; a class without sections is one row;\n"
+         "must and schedule may be left out, other columns are ignored).\n"
          "\n"
          "Files, all in the current directory:\n"
          "  SCHED.PRF                  your saved preferences (read at start-up)\n"
@@ -58,10 +76,13 @@ std::string GivenTwice(const CLI::Option& option) {
   return option.get_name() + " given " + (n == 2 ? std::string("twice") : std::to_string(n) + " times");
 }
 
-// Every option at most once: a second value would silently replace the first.
+// Every option at most once: a second value would silently replace the
+// first. An option that takes all its values (--skip, --lock, --exclude) may be repeated.
 void RefuseRepeated(const CLI::App& app) {
   for (const CLI::Option* option : app.get_options())
-    if (!option->get_positional() && option->count() > 1) throw Refusal{Prefix(app) + GivenTwice(*option)};
+    if (!option->get_positional() && option->count() > 1 &&
+        option->get_multi_option_policy() != CLI::MultiOptionPolicy::TakeAll)
+      throw Refusal{Prefix(app) + GivenTwice(*option)};
 }
 
 // What CLI11 left over after the options it knows: an unknown argument of
@@ -173,7 +194,8 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
     }
     throw Refusal{"unknown argument '" + args.front() + "' (try --help)"};
   } catch (const Refusal& r) {
-    err << "classplan: " << r.Why << "\n";
+    // Texts of files and arguments are in it: never a control character.
+    err << "classplan: " << ShownInMessage(r.Why) << "\n";
     return 2;
   }
 }
@@ -181,6 +203,8 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
 }  // namespace
 
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
+  // As the screens do at start-up: what a killed run left behind goes.
+  RemoveStaleTemporaryFiles(workDir);
   const auto cannotWrite = [&](int error) {
     const std::string& first = args.front();
     err << "classplan: " << (first.starts_with("-") ? std::string() : first + ": ")

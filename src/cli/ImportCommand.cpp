@@ -25,8 +25,20 @@ int Import(const ImportOptions& o, const CommandContext& context) {
   if (o.Files.size() != 1) throw Refusal{"give one CSV file to import (try --help)"};
   const int n = SlotOption(*o.Slot);
   const std::string& file = o.Files.front();
-  auto table = ReadClassCsvFile(file, file);
-  if (!table) throw Refusal{table.Reason()};
+  ClassCsvRead read = ReadClassCsv(file, file);
+  // Once each, so the student knows what the file held that ClassPlan did
+  // not take as it was.
+  if (!read.IgnoredColumns.empty()) {
+    std::string names;
+    for (const std::string& column : read.IgnoredColumns) names += (names.empty() ? "" : ", ") + column;
+    context.Note(file + ": ignored columns: " + names);
+  }
+  if (!read.Table) {
+    for (const std::string& row : read.BadRows) context.Note(file + ": " + row);
+    throw Refusal{read.Refusal + (read.BadRows.empty() ? "" : "; nothing is imported")};
+  }
+  for (const std::string& cut : read.Cuts) context.Note(file + ", " + cut);
+  const ClassTable* table = &*read.Table;
 
   std::string description;
   if (const std::optional<std::string> given = ValueOf(*o.Description)) {

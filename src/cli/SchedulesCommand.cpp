@@ -1,10 +1,11 @@
-// classplan schedules --slot N [--best] [--top K] [--format text|csv|json]
+// classplan schedules --slot N [--best] [--top K] [--format text|csv|json] [filters]
 #include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include "cli/Command.h"
+#include "cli/FilterOptions.h"
 #include "cli/ScheduleSearch.h"
 #include "formats/ScheduleCsv.h"
 #include "formats/ScheduleJson.h"
@@ -18,11 +19,12 @@ namespace {
 struct Format {
   std::string_view Name;
   std::unique_ptr<ScheduleStream> (*Stream)(const ScheduleSelection&, ScheduleStream::Sink);
+  EntryCost Cost;  // of a ranked entry written in this form
 };
 constexpr std::array<Format, 3> Formats = {{
-    {"text", ScheduleTextStream},
-    {"csv", ScheduleCsvStream},
-    {"json", ScheduleJsonStream},
+    {"text", ScheduleTextStream, TextEntry},
+    {"csv", ScheduleCsvStream, CsvEntry},
+    {"json", ScheduleJsonStream, JsonEntry},
 }};
 
 // "text, csv or json".
@@ -45,6 +47,7 @@ struct SchedulesOptions {
   CLI::Option* Best = nullptr;
   CLI::Option* Top = nullptr;
   CLI::Option* Format = nullptr;
+  FilterOptions Filters;
 };
 
 int Schedules(const SchedulesOptions& o, const CommandContext& context) {
@@ -52,6 +55,7 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   const Format& format = FormatOption(*o.Format);
   std::optional<int> top;
   if (const std::optional<std::string> k = ValueOf(*o.Top)) top = NumberOption("top", *k, 1, 1'000'000'000);
+  const ScheduleFilters filters = FiltersOf(o.Filters);
   // Each schedule goes out as it is written, in pieces: none of the text is
   // held whole, and the schedules in the order found are not kept either.
   OutputPieces out(context.Out);
@@ -60,7 +64,9 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
     // The ranking keeps only the entries it is asked for: the top, or as
     // many as one search keeps.
     const ScheduleSelection f =
-        RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, false);
+        RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
+                        top ? "--top" : "", filters, false);
+    if (f.NoneKeepsFilters) return 1;
     const std::size_t shown = f.Ranked->Best.size();
     if (!top && f.Ranked->Timetables > BigCount(shown))
       context.Note("only the best " + std::to_string(shown) + " of " + f.Ranked->Timetables.ToString() +
@@ -70,10 +76,11 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
     for (std::size_t i = 0; i < shown; ++i) stream->Next(SelectedSchedule(f, i));
     stream->End();
   } else {
-    const ScheduleSelection f = CountSchedulesOf(context, slot);
-    const auto stream = format.Stream(f, sink);
+    const FoundSchedules found = CountSchedulesOf(context, slot, filters);
+    if (found.Selection.NoneKeepsFilters) return 1;
+    const auto stream = format.Stream(found.Selection, sink);
     stream->Begin();
-    StreamSchedules(f, *stream, top ? static_cast<std::uint64_t>(*top) : UINT64_MAX);
+    StreamSchedules(found, *stream, top ? static_cast<std::uint64_t>(*top) : UINT64_MAX);
     stream->End();
   }
   out.Flush();
@@ -89,5 +96,6 @@ Command AddSchedulesCommand(CLI::App& app) {
   o->Best = sub->add_flag("--best");
   o->Top = sub->add_option("--top");
   o->Format = sub->add_option("--format");
+  o->Filters = AddFilterOptions(*sub);
   return {sub, [o](const CommandContext& context) { return Schedules(*o, context); }};
 }

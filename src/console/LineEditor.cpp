@@ -256,6 +256,23 @@ std::string AskField(Console& con, std::string_view prompt, std::string_view def
   return text;
 }
 
+std::optional<std::string> EditFieldOrEsc(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
+  bool escaped = false, tabbed = false;
+  const RoleColors field = ColorsOf(ColorRole::Field);
+  std::string text = RunLineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground),
+                                   ColorCode(field.Background), escaped, kind, false, tabbed);
+  if (escaped) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> AskFieldOrEsc(Console& con, std::string_view prompt, std::string_view defaultText,
+                                         int maxLen, FieldKind kind) {
+  con.Write(prompt);
+  auto text = EditFieldOrEsc(con, defaultText, maxLen, kind);
+  con.WriteLine();
+  return text;
+}
+
 std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen,
                           FieldKind kind, bool& tabbed) {
   con.Write(prompt);
@@ -284,6 +301,14 @@ void PromptFileName(Console& con, std::string_view prompt, std::string& fileName
       fileName = t;
       return;
     }
+    con.WriteLine(IncorrectFileName);
+  }
+}
+
+std::optional<std::string> PromptFileNameOrEsc(Console& con, std::string_view prompt, std::string_view fileName) {
+  for (;;) {
+    auto t = AskFieldOrEsc(con, prompt, fileName, 12, FieldKind::UpperText);
+    if (!t || IsAcceptableFileName(*t)) return t;
     con.WriteLine(IncorrectFileName);
   }
 }

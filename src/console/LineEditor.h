@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ std::string AskField(Console& con, std::string_view prompt, std::string_view def
 std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen,
                           FieldKind kind, bool& tabbed);
 
+// The same field and line for the program's own dialogues, where Esc leaves
+// the dialogue: nothing when the user pressed Esc, else the text typed.
+std::optional<std::string> EditFieldOrEsc(Console& con, std::string_view defaultText, int maxLen, FieldKind kind);
+std::optional<std::string> AskFieldOrEsc(Console& con, std::string_view prompt, std::string_view defaultText,
+                                         int maxLen, FieldKind kind);
+
 // An 8.3 name: one to eight letters or digits, then optionally a point and
 // up to three more. Nothing else, so no name leaves the directory or hides.
 bool IsAcceptableFileName(std::string_view name);
@@ -35,3 +42,5 @@ inline constexpr std::string_view IncorrectFileName =
 // Asks for a file name until an acceptable one is typed; fileName is the
 // default on every try and receives the accepted name.
 void PromptFileName(Console& con, std::string_view prompt, std::string& fileName);
+// The same where Esc leaves: nothing when the user pressed Esc.
+std::optional<std::string> PromptFileNameOrEsc(Console& con, std::string_view prompt, std::string_view fileName);

@@ -1,9 +1,23 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/Result.h"
+
+// One print job whose text (UTF-8) is handed over piece by piece as it is
+// written, so a long job never has to be held whole. Nothing is printed
+// before Finish() succeeds: a job dropped before then (or cancelled) is
+// withdrawn.
+class PrintJob {
+ public:
+  virtual ~PrintJob() = default;
+  // A one-line reason when the piece could not be handed over; the job is
+  // then withdrawn and takes nothing more.
+  virtual Result<> Send(std::string_view utf8) = 0;
+  virtual Result<> Finish() = 0;
+};
 
 // The printer behind PRN. Status() answers like the printer port's status
 // byte: bit 3 (0x08) set means an I/O error, that is, not ready.
@@ -17,7 +31,27 @@ class Printer {
   // Prints one job holding the whole text (UTF-8); a one-line reason when
   // it could not.
   virtual Result<> Print(std::string_view utf8Text) = 0;
+  // Opens a job sent in pieces. This one gathers the pieces and prints them
+  // with Print() on Finish(), for printers that take a job only whole.
+  virtual std::unique_ptr<PrintJob> StartJob();
 };
+
+// The job of a printer that takes only whole jobs.
+class GatheredJob : public PrintJob {
+ public:
+  explicit GatheredJob(Printer& printer) : printer_(printer) {}
+  Result<> Send(std::string_view utf8) override {
+    text_ += utf8;
+    return {};
+  }
+  Result<> Finish() override { return printer_.Print(text_); }
+
+ private:
+  Printer& printer_;
+  std::string text_;
+};
+
+inline std::unique_ptr<PrintJob> Printer::StartJob() { return std::make_unique<GatheredJob>(*this); }
 
 // Stands in when no printer is configured: always reports an I/O error.
 class NoPrinter : public Printer {

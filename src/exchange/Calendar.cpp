@@ -2,16 +2,20 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "model/ClockTime.h"
 #include "base/Cp437.h"
+#include "base/Text.h"
+#include "storage/FileRead.h"
 
 namespace ch = std::chrono;
 
@@ -31,111 +35,119 @@ struct ComponentDeleter {
 };
 using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
 
-// A wall-clock time on a day, in zone, or (zone null) in UTC as the C
-// library's local time gives it.
-icaltimetype At(ch::year_month_day d, int minute, int second, icaltimezone* zone) {
-  if (zone != nullptr) {
-    icaltimetype t = icaltime_null_time();
-    t.year = static_cast<int>(d.year());
-    t.month = static_cast<int>(static_cast<unsigned>(d.month()));
-    t.day = static_cast<int>(static_cast<unsigned>(d.day()));
-    t.hour = minute / 60;
-    t.minute = minute % 60;
-    t.second = second;
-    t.is_date = 0;
-    return icaltime_set_timezone(&t, zone);
-  }
-  std::tm local{};
-  local.tm_year = static_cast<int>(d.year()) - 1900;
-  local.tm_mon = static_cast<int>(static_cast<unsigned>(d.month())) - 1;
-  local.tm_mday = static_cast<int>(static_cast<unsigned>(d.day()));
-  local.tm_hour = minute / 60;
-  local.tm_min = minute % 60;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return icaltime_from_timet_with_zone(std::mktime(&local), 0, icaltimezone_get_utc_timezone());
+// The zone of the times, and whether they are written in UTC (no TZID, no
+// VTIMEZONE).
+struct Zone {
+  icaltimezone* Tz = nullptr;
+  std::string Name;
+  bool Utc = false;
+};
+
+// A wall-clock time on a day in the zone.
+icaltimetype At(ch::year_month_day d, int minute, int second, const Zone& zone) {
+  icaltimetype t = icaltime_null_time();
+  t.year = static_cast<int>(d.year());
+  t.month = static_cast<int>(static_cast<unsigned>(d.month()));
+  t.day = static_cast<int>(static_cast<unsigned>(d.day()));
+  t.hour = minute / 60;
+  t.minute = minute % 60;
+  t.second = second;
+  t.is_date = 0;
+  return icaltime_set_timezone(&t, zone.Tz);
 }
 
-icalproperty* WithZone(icalproperty* p, icaltimezone* zone, std::string_view name) {
-  if (zone != nullptr) icalproperty_add_parameter(p, icalparameter_new_tzid(std::string(name).c_str()));
+icalproperty* WithZone(icalproperty* p, const Zone& zone) {
+  if (!zone.Utc) icalproperty_add_parameter(p, icalparameter_new_tzid(zone.Name.c_str()));
   return p;
 }
 
-// 64-bit FNV-1a: a UID that stays the same for the same section and term.
+// 64-bit FNV-1a: a UID that stays the same for the same meeting.
 std::uint64_t Fnv(std::string_view bytes) {
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
   return h;
 }
 
-// The first meeting's key is the one of a section that meets once, so its
-// events keep their UIDs; a later meeting adds its place among the meetings.
-std::string Uid(int k, const ClassRecord& c, const SectionRecord& s, std::size_t meeting, const Term& term) {
-  std::string key = std::to_string(k);
-  for (std::string_view part : {std::string_view(c.CourseCode), std::string_view(c.ClassName),
-                                std::string_view(s.SectionNumber), std::string_view(s.ScheduleText)}) {
-    key += '\0';
-    key += part;
-  }
-  key += '\0' + std::to_string(MinuteIndex(s.StartTime)) + '-' + std::to_string(MinuteIndex(s.EndTime)) + '-' +
-         std::to_string(s.Days) + '-' + IsoText(term.First) + '-' + IsoText(term.Last);
-  if (meeting > 0) key += "\0meeting " + std::to_string(meeting);
+// The class's code, the section's number and the meeting's place: what a
+// corrected file keeps. A second class of the same code and section number
+// in one calendar adds its count.
+std::string Uid(const ClassRecord& c, const SectionRecord& s, std::size_t meeting, int repeat) {
+  std::string key = c.CourseCode;
+  key += '\0';
+  key += s.SectionNumber;
+  key += '\0';
+  key += std::to_string(meeting);
+  if (repeat > 0) key += "\0#" + std::to_string(repeat);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv(key)));
   return std::string(buf) + "@classplan";
 }
 
-// The first day on or after from whose weekday is in days (bit 0 Monday).
-ch::sys_days FirstMeeting(ch::sys_days from, DaySet days) {
-  for (int i = 0; i < DaysInWeek; ++i) {
-    const ch::sys_days d = from + ch::days(i);
-    if (days & (1u << (ch::weekday(d).iso_encoding() - 1))) return d;
-  }
-  return from + ch::days(DaysInWeek);
+bool OnDay(ch::sys_days d, DaySet days) { return (days >> (ch::weekday(d).iso_encoding() - 1)) & 1u; }
+
+bool IsDayOff(ch::sys_days d, const std::vector<Term>& daysOff) {
+  return std::any_of(daysOff.begin(), daysOff.end(),
+                     [&](const Term& t) { return ch::sys_days{t.First} <= d && d <= ch::sys_days{t.Last}; });
 }
 
-std::string Summary(const ClassRecord& c, const SectionRecord& s) {
-  std::string text = c.CourseCode.empty() ? c.ClassName : c.CourseCode + " " + c.ClassName;
-  return Cp437ToUtf8(text + " (" + s.SectionNumber + ")");
+std::string Summary(const ClassRecord& c) {
+  return Cp437ToUtf8(c.CourseCode.empty() ? c.ClassName : c.ClassName.empty() ? c.CourseCode
+                                                                              : c.CourseCode + " " + c.ClassName);
 }
 
-// The event of meeting m, the place-th of section s.
-icalcomponent* Event(int k, const ClassRecord& c, const SectionRecord& s, std::size_t place, const MeetingRecord& m,
-                     const Term& term, ch::sys_days day, icaltimezone* zone, std::string_view zoneName) {
-  const ch::year_month_day date{day};
+std::string Shown(const ClassRecord& c, const SectionRecord& s) {
+  return Cp437ToUtf8((c.CourseCode.empty() ? c.ClassName : c.CourseCode) + " (" + s.SectionNumber + ")");
+}
+
+// The event of meeting m, the place-th of section s, whose days in the term
+// not off are days (the first of them first).
+icalcomponent* Event(const ClassRecord& c, const SectionRecord& s, std::size_t place, int repeat,
+                     const MeetingRecord& m, const std::vector<ch::sys_days>& skipped, ch::sys_days first,
+                     const CalendarRequest& request, const Zone& zone) {
+  const ch::year_month_day date{first};
   icalcomponent* ev = icalcomponent_new_vevent();
-  icalcomponent_add_property(ev, icalproperty_new_uid(Uid(k, c, s, place, term).c_str()));
-  icalcomponent_add_property(ev, icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
-  icalcomponent_add_property(ev, WithZone(icalproperty_new_dtstart(At(date, MinuteIndex(m.StartTime), 0, zone)), zone, zoneName));
-  icalcomponent_add_property(ev, WithZone(icalproperty_new_dtend(At(date, MinuteIndex(m.EndTime), 0, zone)), zone, zoneName));
+  icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(request.Now.time_since_epoch().count()),
+                                                      0, icaltimezone_get_utc_timezone());
+  icalcomponent_add_property(ev, icalproperty_new_uid(Uid(c, s, place, repeat).c_str()));
+  icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
+  const auto since2020 = request.Now - ch::sys_seconds{ch::sys_days{ch::year(2020) / 1 / 1}};
+  icalcomponent_add_property(ev,
+                             icalproperty_new_sequence(static_cast<int>(std::max<long long>(0, since2020.count()))));
+  const int start = MinuteIndex(m.StartTime);
+  icalcomponent_add_property(ev, WithZone(icalproperty_new_dtstart(At(date, start, 0, zone)), zone));
+  icalcomponent_add_property(ev, WithZone(icalproperty_new_dtend(At(date, MinuteIndex(m.EndTime), 0, zone)), zone));
   // UNTIL is in UTC (RFC 5545 asks so when DTSTART has a zone): the end of
   // the term's last day.
-  icaltimetype until = At(term.Last, 23 * 60 + 59, 59, zone);
+  icaltimetype until = At(request.Days.Last, 23 * 60 + 59, 59, zone);
   until = icaltime_convert_to_zone(until, icaltimezone_get_utc_timezone());
   std::string rule = "FREQ=WEEKLY;UNTIL=" + std::string(icaltime_as_ical_string(until)) + ";BYDAY=";
-  bool first = true;
+  bool firstDay = true;
   for (int d = 0; d < DaysInWeek; ++d)
     if (m.Days & (1u << d)) {
-      rule += first ? "" : ",";
+      rule += firstDay ? "" : ",";
       rule += kDayCodes[d];
-      first = false;
+      firstDay = false;
     }
   icalcomponent_add_property(ev, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
-  icalcomponent_add_property(ev, icalproperty_new_summary(Summary(c, s).c_str()));
+  for (ch::sys_days day : skipped)
+    icalcomponent_add_property(ev,
+                               WithZone(icalproperty_new_exdate(At(ch::year_month_day{day}, start, 0, zone)), zone));
+  icalcomponent_add_property(ev, icalproperty_new_summary(Summary(c).c_str()));
   if (!m.ScheduleText.empty())
-    icalcomponent_add_property(ev, icalproperty_new_description(Cp437ToUtf8(m.ScheduleText).c_str()));
+    icalcomponent_add_property(ev, icalproperty_new_location(Cp437ToUtf8(m.ScheduleText).c_str()));
+  icalcomponent_add_property(ev, icalproperty_new_description(Cp437ToUtf8("Section " + s.SectionNumber).c_str()));
   return ev;
 }
 
 // The zone's VTIMEZONE cut down to the term, named by its plain zoneinfo name.
-icalcomponent* ZoneComponent(icaltimezone* zone, std::string_view name, const Term& term) {
-  icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(zone));
+icalcomponent* ZoneComponent(const Zone& zone, const Term& term) {
+  icalcomponent* vtz = icalcomponent_new_clone(icaltimezone_get_component(zone.Tz));
   icaltimetype from = At(ch::year_month_day{ch::sys_days{term.First} - ch::days(1)}, 0, 0, zone);
   icaltimetype to = At(ch::year_month_day{ch::sys_days{term.Last} + ch::days(1)}, 0, 0, zone);
   icaltimezone_truncate_vtimezone(vtz, icaltime_convert_to_zone(from, icaltimezone_get_utc_timezone()),
                                   icaltime_convert_to_zone(to, icaltimezone_get_utc_timezone()), 1);
   if (icalproperty* tzid = icalcomponent_get_first_property(vtz, ICAL_TZID_PROPERTY))
-    icalproperty_set_tzid(tzid, std::string(name).c_str());
+    icalproperty_set_tzid(tzid, zone.Name.c_str());
   return vtz;
 }
 
@@ -154,7 +166,7 @@ std::string AfterZoneinfo(std::string_view path) {
 }  // namespace
 
 Result<ch::year_month_day> ParseIsoDate(std::string_view text) {
-  const Failure refused{"\"" + std::string(text) + "\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"};
+  const Failure refused{QuotedInMessage(text) + " is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"};
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return refused;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) return refused;
@@ -162,11 +174,24 @@ Result<ch::year_month_day> ParseIsoDate(std::string_view text) {
   const unsigned m = static_cast<unsigned>(std::atoi(std::string(text.substr(5, 2)).c_str()));
   const unsigned d = static_cast<unsigned>(std::atoi(std::string(text.substr(8, 2)).c_str()));
   const ch::year_month_day date{ch::year(y), ch::month(m), ch::day(d)};
-  if (!date.ok() || y < 1970) return refused;
+  if (!date.ok()) return refused;
+  if (Result<> held = CalendarHolds(date); !held) return Failure{held.Reason()};
   return date;
 }
 
+Result<> CalendarHolds(ch::year_month_day date) {
+  const std::string range = "a calendar holds the days from " + IsoText(FirstCalendarDay) + " to " +
+                            IsoText(LastCalendarDay);
+  if (ch::sys_days{date} < ch::sys_days{FirstCalendarDay})
+    return Failure{IsoText(date) + " is before " + IsoText(FirstCalendarDay) + " (" + range + ")"};
+  if (ch::sys_days{date} > ch::sys_days{LastCalendarDay})
+    return Failure{IsoText(date) + " is after " + IsoText(LastCalendarDay) + " (" + range + ")"};
+  return {};
+}
+
 Result<Term> MakeTerm(ch::year_month_day first, ch::year_month_day last) {
+  for (const ch::year_month_day day : {first, last})
+    if (Result<> held = CalendarHolds(day); !held) return Failure{held.Reason()};
   if (ch::sys_days{last} < ch::sys_days{first})
     return Failure{"the last day, " + IsoText(last) + ", is before the first, " + IsoText(first)};
   return Term{first, last};
@@ -175,7 +200,7 @@ Result<Term> MakeTerm(ch::year_month_day first, ch::year_month_day last) {
 Result<Term> ParseTerm(std::string_view text) {
   const std::size_t dots = text.find("..");
   if (dots == std::string_view::npos)
-    return Failure{"\"" + std::string(text) + "\" is not a term (write it as FIRST..LAST, for example "
+    return Failure{QuotedInMessage(text) + " is not a term (write it as FIRST..LAST, for example "
                    "2026-09-07..2026-12-18)"};
   auto first = ParseIsoDate(text.substr(0, dots));
   if (!first) return Failure{first.Reason()};
@@ -189,7 +214,8 @@ std::string LocalZoneName() {
   if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
     name = tz[0] == ':' ? tz + 1 : tz;
     if (!name.empty() && name[0] == '/') name = AfterZoneinfo(name);
-  } else if (std::ifstream in("/etc/timezone"); in && std::getline(in, name) && !name.empty()) {
+  } else if (const FileContents file = ReadFileBounded("/etc/timezone", 256, PastLimit::Cut);
+             file && !(name = file.Bytes.substr(0, file.Bytes.find('\n'))).empty()) {
   } else {
     std::error_code ec;
     const auto link = std::filesystem::read_symlink("/etc/localtime", ec);
@@ -198,38 +224,122 @@ std::string LocalZoneName() {
   return IsUtcName(name) ? std::string() : name;
 }
 
-Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedule, const Term& term,
-                                  std::string_view zoneName) {
-  icaltimezone* zone =
-      zoneName.empty() ? nullptr : icaltimezone_get_builtin_timezone(std::string(zoneName).c_str());
+Result<Term> ParseDaysOff(std::string_view text) {
+  if (text.find("..") != std::string_view::npos) return ParseTerm(text);
+  auto day = ParseIsoDate(text);
+  if (!day) return Failure{day.Reason()};
+  return Term{*day, *day};
+}
+
+Result<std::vector<Term>> ParseDaysOffList(std::string_view text) {
+  std::vector<Term> list;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t at = text.find_first_not_of(", ", from);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_of(", ", at), text.size());
+    auto span = ParseDaysOff(text.substr(at, end - at));
+    if (!span) return Failure{span.Reason()};
+    list.push_back(*span);
+    from = end;
+  }
+  return list;
+}
+
+std::string DaysOffText(const std::vector<Term>& daysOff) {
+  std::string text;
+  for (const Term& t : daysOff) {
+    text += text.empty() ? "" : ", ";
+    text += IsoText(t.First);
+    if (ch::sys_days{t.Last} != ch::sys_days{t.First}) text += ".." + IsoText(t.Last);
+  }
+  return text;
+}
+
+Result<> CheckDaysOff(const std::vector<Term>& daysOff, const Term& term) {
+  for (const Term& t : daysOff)
+    if (ch::sys_days{t.Last} < ch::sys_days{term.First} || ch::sys_days{term.Last} < ch::sys_days{t.First})
+      return Failure{DaysOffText({t}) +
+                     (ch::sys_days{t.Last} == ch::sys_days{t.First} ? " is not a day" : " holds no day") +
+                     " of the term " + IsoText(term.First) + ".." + IsoText(term.Last)};
+  return {};
+}
+
+Result<std::string> CheckZone(std::string_view name) {
+  const std::string n(name);
+  if (IsUtcName(n)) return n;
+  // A zoneinfo name: Area/City, at least one slash, no blanks.
+  if (n.find('/') != std::string::npos && n.find(' ') == std::string::npos &&
+      icaltimezone_get_builtin_timezone(n.c_str()) != nullptr)
+    return n;
+  return Failure{QuotedInMessage(n) +
+                 " is not a time zone ClassPlan knows (name it as Area/City, for example America/Chicago)"};
+}
+
+Result<CalendarFile> MakeCalendar(const ClassTable& table, ScheduleRecord schedule, const CalendarRequest& request) {
+  auto checked = CheckZone(request.Zone);
+  if (!checked) return Failure{checked.Reason()};
+  Zone zone;
+  zone.Name = *checked;
+  zone.Utc = IsUtcName(zone.Name);
+  zone.Tz = zone.Utc ? icaltimezone_get_utc_timezone() : icaltimezone_get_builtin_timezone(zone.Name.c_str());
+  const Term& term = request.Days;
+  if (Result<Term> held = MakeTerm(term.First, term.Last); !held) return Failure{held.Reason()};
   Component cal(icalcomponent_new_vcalendar());
   icalcomponent_add_property(cal.get(), icalproperty_new_version("2.0"));
   icalcomponent_add_property(cal.get(), icalproperty_new_prodid("-//ClassPlan//ClassPlan//EN"));
   icalcomponent_add_property(cal.get(), icalproperty_new_calscale("GREGORIAN"));
-  if (zone != nullptr) icalcomponent_add_component(cal.get(), ZoneComponent(zone, zoneName, term));
+  if (!request.Name.empty()) {
+    icalproperty* name = icalproperty_new_x(Cp437ToUtf8(request.Name).c_str());
+    icalproperty_set_x_name(name, "X-WR-CALNAME");
+    icalcomponent_add_property(cal.get(), name);
+  }
+  if (!zone.Utc) icalcomponent_add_component(cal.get(), ZoneComponent(zone, term));
 
   CalendarFile file;
-  const ch::sys_days last{term.Last};
+  std::map<std::string, int> seen;  // code and section number: how many such sections so far
   for (int k = 1; k <= table.ClassCount(); ++k) {
     const SectionRecord* s = SectionOf(table, schedule, k);
     if (s == nullptr) continue;
-    // One weekly event per meeting, each from its own first day in the term.
+    const ClassRecord& c = table.Class(k);
+    if ((s->Days & 0x7F) == 0) {
+      file.LeftOut.push_back(Shown(c, *s));
+      continue;
+    }
+    const int repeat = seen[c.CourseCode + '\0' + s->SectionNumber]++;
+    // One weekly event per meeting, each from its own first day in the term
+    // that is not a day off.
     const std::vector<MeetingRecord> meetings = MeetingsOf(*s);
     for (std::size_t m = 0; m < meetings.size(); ++m) {
-      if ((meetings[m].Days & 0x7F) == 0) continue;
-      const ch::sys_days day = FirstMeeting(ch::sys_days{term.First}, meetings[m].Days);
-      if (day > last) continue;  // this meeting never falls in the term
-      icalcomponent_add_component(cal.get(), Event(k, table.Class(k), *s, m, meetings[m], term, day, zone, zoneName));
+      std::optional<ch::sys_days> first;
+      std::vector<ch::sys_days> skipped;
+      for (ch::sys_days d{term.First}; d <= ch::sys_days{term.Last}; d += ch::days(1)) {
+        if (!OnDay(d, meetings[m].Days)) continue;
+        if (IsDayOff(d, request.DaysOff)) {
+          if (first) skipped.push_back(d);
+        } else if (!first) {
+          first = d;
+        }
+      }
+      if (!first) continue;  // this meeting never falls on a day of the term
+      icalcomponent_add_component(cal.get(), Event(c, *s, m, repeat, meetings[m], skipped, *first, request, zone));
       ++file.Events;
     }
   }
   // An empty calendar would be written and imported without a word while the
   // student's classes are nowhere in it.
-  if (file.Events == 0)
-    return Failure{"no class of this timetable meets between " + IsoText(term.First) + " and " + IsoText(term.Last)};
+  if (file.Events == 0) {
+    std::string unset;
+    for (const std::string& section : file.LeftOut) unset += (unset.empty() ? "" : ", ") + section;
+    return Failure{"no class of this timetable meets between " + IsoText(term.First) + " and " + IsoText(term.Last) +
+                   (request.DaysOff.empty() ? "" : " on a day that is not left out") +
+                   (unset.empty() ? "" : " (without set times: " + unset + ")")};
+  }
   char* text = icalcomponent_as_ical_string_r(cal.get());
   if (text == nullptr) return Failure{"the calendar cannot be written out"};
   file.Text = text;
   std::free(text);
+  // A time the library could not give comes out as zeros: such a file is
+  // never handed on as written.
+  if (file.Text.find("00000000T") != std::string::npos) return Failure{"the calendar cannot be written for these days"};
   return file;
 }

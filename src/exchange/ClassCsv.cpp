@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -50,30 +52,62 @@ void AppendRow(std::string& out, std::span<const std::string> fields) {
 struct Field {
   std::string Text;
   int Line = 0;
+  std::size_t Index = 0;  // its place in the row, from 0
 };
-using Row = std::vector<Field>;
+
+// One row as read: the fields a reader keeps of it (see Collector::Keep),
+// how many it has, and the line it starts on.
+struct Row {
+  std::vector<Field> Fields;
+  std::size_t Count = 0;
+  bool Blank = true;  // every field empty
+  int Line = 0;
+};
+
+// The line ends in a text: "\n", "\r\n" and a "\r" alone each end one line.
+int LineEnds(const char* s, std::size_t len) {
+  int n = 0;
+  for (std::size_t i = 0; i < len; ++i)
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == len || s[i + 1] != '\n'))) ++n;
+  return n;
+}
+
+// Where a row that ends goes, and which of its fields (by place and text)
+// are kept for it: a reader keeps only the fields it looks at, so a row of a
+// million commas costs what its kept fields cost, not a million fields.
+struct RowSink {
+  std::function<bool(std::size_t index, std::string_view text)> Keep;
+  std::function<void(const Row&)> Take;
+};
 
 // What libcsv hands back, with the line each field starts on. The text is
 // fed one physical line at a time, so a field that ends while line L is fed
-// began L minus its own line ends earlier.
+// began L minus its own line ends earlier. Each row is handed on as it ends
+// and then dropped, so reading keeps one row at a time; without a sink only
+// the quoting is checked.
 struct Collector {
-  std::vector<Row> Rows;
   Row Current;
   int FeedingLine = 1;
+  const RowSink* Sink = nullptr;
 };
 
 void OnField(void* s, std::size_t len, void* data) {
   auto& c = *static_cast<Collector*>(data);
-  Field f;
-  if (s != nullptr) f.Text.assign(static_cast<const char*>(s), len);
-  f.Line = c.FeedingLine - static_cast<int>(std::count(f.Text.begin(), f.Text.end(), '\n'));
-  c.Current.push_back(std::move(f));
+  const char* text = s != nullptr ? static_cast<const char*>(s) : "";
+  if (s == nullptr) len = 0;
+  Row& row = c.Current;
+  const int line = c.FeedingLine - LineEnds(text, len);
+  const std::size_t index = row.Count++;
+  if (index == 0) row.Line = line;
+  row.Blank = row.Blank && len == 0;
+  if (c.Sink != nullptr && c.Sink->Keep(index, std::string_view(text, len)))
+    row.Fields.push_back({std::string(text, len), line, index});
 }
 
 void OnRowEnd(int, void* data) {
   auto& c = *static_cast<Collector*>(data);
-  c.Rows.push_back(std::move(c.Current));
-  c.Current.clear();
+  if (c.Sink != nullptr && !c.Current.Blank) c.Sink->Take(c.Current);
+  c.Current = Row{};
 }
 
 struct Parser {
@@ -88,14 +122,18 @@ constexpr const char* kQuoteHelp =
     "a quote out of place (a field holding a comma, a quote or a line end is enclosed in double quotes, and a "
     "quote inside it is written twice)";
 
-// Splits the text into rows of fields; false and the fault when the quoting
+// Splits the text into rows of fields and hands each row that is not blank
+// to the sink (when given) as it ends; false and the fault when the quoting
 // is broken.
-bool SplitRows(std::string_view text, std::vector<Row>& rows, ClassCsvError& error) {
+bool SplitRows(std::string_view text, char separator, const RowSink* sink, ClassCsvError& error) {
   Parser parser;
+  csv_set_delim(&parser.p, static_cast<unsigned char>(separator));
   Collector c;
+  c.Sink = sink;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t nl = text.find('\n', pos);
+    std::size_t nl = text.find_first_of("\r\n", pos);
+    if (nl != std::string_view::npos && text[nl] == '\r' && nl + 1 < text.size() && text[nl + 1] == '\n') ++nl;
     const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
     const std::size_t len = end - pos;
     if (csv_parse(&parser.p, text.data() + pos, len, OnField, OnRowEnd, &c) != len) {
@@ -106,11 +144,10 @@ bool SplitRows(std::string_view text, std::vector<Row>& rows, ClassCsvError& err
     if (nl != std::string_view::npos) ++c.FeedingLine;
   }
   if (csv_fini(&parser.p, OnField, OnRowEnd, &c) != 0) {
-    const int line = c.Current.empty() ? c.FeedingLine : c.Current.front().Line;
+    const int line = c.Current.Count == 0 ? c.FeedingLine : c.Current.Line;
     error = {line, "", "a quoted field is never closed (its closing double quote is missing)"};
     return false;
   }
-  rows = std::move(c.Rows);
   return true;
 }
 
@@ -151,6 +188,60 @@ std::string CodePointName(char32_t u) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u));
   return buf;
+}
+
+// The file's bytes as UTF-8 text: a UTF-8 byte-order mark is dropped, UTF-16
+// with its mark (either byte order) is turned into UTF-8. False and the
+// fault when the bytes cannot be such text.
+bool FileTextAsUtf8(std::string_view bytes, std::string& text, ClassCsvError& fault) {
+  const bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
+  if (!little && !big) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    if (const std::size_t zero = bytes.find('\0'); zero != std::string_view::npos) {
+      fault = {1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(zero), '\n')),
+               "", "holds zero bytes (a UTF-16 file without its byte-order mark?): save it as UTF-8, or as UTF-16 "
+                   "with its mark"};
+      return false;
+    }
+    text.assign(bytes);
+    return true;
+  }
+  text.clear();
+  int line = 1;
+  auto unit = [&](std::size_t i) {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char32_t>(little ? a | (b << 8) : (a << 8) | b);
+  };
+  const Failure broken{"holds bytes that are not UTF-16 text (save the file as UTF-8)"};
+  for (std::size_t i = 2; i < bytes.size(); i += 2) {
+    if (i + 1 >= bytes.size()) return fault = {line, "", broken.Reason}, false;
+    char32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 3 >= bytes.size() || unit(i + 2) < 0xDC00 || unit(i + 2) > 0xDFFF)
+        return fault = {line, "", broken.Reason}, false;
+      u = 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      return fault = {line, "", broken.Reason}, false;
+    }
+    if (u == '\n') ++line;
+    if (u < 0x80) {
+      text += static_cast<char>(u);
+    } else if (u < 0x800) {
+      text += static_cast<char>(0xC0 | (u >> 6));
+      text += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+      text += static_cast<char>(0xE0 | (u >> 12));
+      text += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (u >> 18));
+      text += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -218,56 +309,89 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// Reads the rows into classes; the first fault ends the reading. Rows of one
-// code are one class, rows of one code and section number the meetings of
-// one section, wherever they stand; classes and sections keep the order of
-// their first rows.
+// A cell that says a section has no set time: empty, TBA or TBD.
+bool SaysNoTime(std::string_view text) {
+  const std::string t = UpperCase(Trimmed(text));
+  return t.empty() || t == "TBA" || t == "TBD";
+}
+
+// Reads the rows into classes. Rows of one code are one class, rows of one
+// code and section number the meetings of one section, wherever they stand;
+// classes and sections keep the order of their first rows. A fault in the
+// header ends the reading; a fault in a row is noted and the reading goes on
+// with the next row, so that one reading names every bad row.
 class TableReader {
  public:
-  explicit TableReader(ClassCsvError& error) : error_(error) {}
+  explicit TableReader(ClassCsvReport& report) : report_(report) {}
 
-  bool ReadHeader(const Row& row) {
+  // Finds the columns by name. Names ClassPlan does not know are noted and
+  // their columns ignored; a column of no name is ignored silently.
+  bool ReadHeader(const Row& header) {
     order_.fill(NotNamed);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const std::string name = LowerTrimmed(row[i].Text);
+    for (const Field& field : header.Fields) {
+      const std::string name = LowerTrimmed(field.Text);
       const auto known = std::find(kAllColumns.begin(), kAllColumns.end(), name);
-      if (known == kAllColumns.end())
-        return Fail(row[i].Line, "", "the header names an unknown column \"" + row[i].Text + "\" (the columns are " +
-                                         ColumnList() + ")");
+      if (known == kAllColumns.end()) {
+        if (!name.empty()) NoteIgnored(field.Text);
+        continue;
+      }
       const auto column = static_cast<std::size_t>(known - kAllColumns.begin());
       if (order_[column] != NotNamed)
-        return Fail(row[i].Line, "", "the header names the column \"" + name + "\" twice");
-      order_[column] = i;
+        return Fail(field.Line, "", "the header names the column \"" + name + "\" twice");
+      order_[column] = field.Index;
     }
+    if (ignoredNotKept_ > 0) report_.IgnoredColumns.push_back("and " + std::to_string(ignoredNotKept_) + " more");
     for (std::size_t column = 0; column < ClassCsvColumns.size(); ++column)
-      if (order_[column] == NotNamed)
-        return Fail(row.empty() ? 1 : row.front().Line, "",
+      if (order_[column] == NotNamed && column != Must && column != Schedule)
+        return Fail(header.Line, "",
                     "the header has no column \"" + std::string(ClassCsvColumns[column]) + "\" (the columns are " +
                         ColumnList() + ")");
-    width_ = row.size();
+    width_ = header.Count;
     return true;
   }
 
-  bool ReadRow(const Row& row) {
-    line_ = row.front().Line;
-    if (row.size() != width_)
-      return Fail(line_, "", std::to_string(row.size()) + (row.size() == 1 ? " field" : " fields") +
+  // Which fields of the header to keep: every name of a column, and the
+  // first MostIgnoredNamed other names, for the note; the rest are counted.
+  bool KeepInHeader(std::string_view text) {
+    const std::string name = LowerTrimmed(text);
+    if (name.empty()) return false;  // a column of no name is ignored silently
+    if (std::find(kAllColumns.begin(), kAllColumns.end(), name) != kAllColumns.end()) return true;
+    if (ignoredKept_ < MostIgnoredNamed) {
+      ++ignoredKept_;
+      return true;
+    }
+    ++ignoredNotKept_;
+    return false;
+  }
+  // Which fields of a row to keep: those of the columns the header named.
+  bool KeepInRow(std::size_t index) const { return std::find(order_.begin(), order_.end(), index) != order_.end(); }
+
+  // False when the row is bad (its fault is noted).
+  bool ReadRow(const Row& read) {
+    line_ = read.Line;
+    if (read.Count != width_)
+      return Fail(line_, "", std::to_string(read.Count) + (read.Count == 1 ? " field" : " fields") +
                                  ", but the header has " + std::to_string(width_));
     RowText text;
     for (std::size_t column = 0; column < ColumnCount; ++column) {
       fieldLine_[column] = line_;
-      if (order_[column] == NotNamed) continue;  // no with column: no links
-      const Field& f = row[order_[column]];
+      if (order_[column] == NotNamed) continue;  // an optional column the file does not have
+      const auto at = std::find_if(read.Fields.begin(), read.Fields.end(),
+                                   [&](const Field& f) { return f.Index == order_[column]; });
+      if (at == read.Fields.end()) continue;
+      const Field& f = *at;
       auto cp437 = Utf8ToCp437(f.Text);
       if (!cp437) return Fail(f.Line, kAllColumns[column], cp437.Reason());
       text[column] = std::move(*cp437);
       fieldLine_[column] = f.Line;
     }
+    if (order_[Must] == NotNamed) text[Must] = "Y";  // a class is compulsory unless the file says not
     return AddRow(text);
   }
 
-  // The links, checked once every class and section is known.
-  bool CheckLinks() {
+  // The links, checked once every class and section is known; each bad one
+  // is noted.
+  void CheckLinks() {
     std::vector<std::pair<std::size_t, std::size_t>> linked;  // (class, section) in the order of their lines
     for (std::size_t k = 0; k < classes_.size(); ++k)
       for (std::size_t s = 0; s < classes_[k].Sections.size(); ++s)
@@ -275,9 +399,7 @@ class TableReader {
     std::sort(linked.begin(), linked.end(), [&](const auto& a, const auto& b) {
       return classes_[a.first].Sections[a.second].WithLine < classes_[b.first].Sections[b.second].WithLine;
     });
-    for (const auto& [k, s] : linked)
-      if (!ResolveSection(k, s)) return false;
-    return true;
+    for (const auto& [k, s] : linked) ResolveSection(k, s);
   }
 
   ClassTable Take() { return std::move(table_); }
@@ -288,13 +410,16 @@ class TableReader {
   // What the reader keeps of a section beside its record.
   struct SectionRows {
     int Line = 0;                    // its first row
+    std::string FullNumber;          // as the file writes it, before any cut
     std::vector<std::string> With;   // the items of its with field
     int WithLine = 0;
   };
   struct ClassRows {
     int Line = 0;  // its first row
+    std::string FullCode, FullName;  // as the file writes them, before any cut
     bool Sectionless = false;
-    std::map<std::string, std::size_t> SectionOf;  // section number to its place
+    std::map<std::string, std::size_t> SectionOf;  // full section number to its place
+    std::map<std::string, std::size_t> CutNumberOf;  // the stored (cut) number to its place
     std::vector<SectionRows> Sections;
   };
 
@@ -311,122 +436,173 @@ class TableReader {
     return list;
   }
 
+  // Every fault counts; the first MostFaultsKept by line are kept, so a file
+  // of a million bad rows costs no more than a few.
   bool Fail(int line, std::string_view column, std::string why) {
-    error_ = {line, std::string(column), std::move(why)};
+    return Note({line, std::string(column), std::move(why)});
+  }
+  bool Note(ClassCsvError fault) {
+    ++report_.FaultCount;
+    std::vector<ClassCsvError>& kept = report_.Faults;
+    const auto byLine = [](const ClassCsvError& a, const ClassCsvError& b) { return a.Line < b.Line; };
+    if (kept.size() == MostFaultsKept) {
+      // Rows come in the order of their lines: most faults go past the last kept.
+      if (fault.Line >= lastKeptLine_) return false;
+      kept.erase(std::max_element(kept.begin(), kept.end(), byLine));
+    }
+    kept.push_back(std::move(fault));
+    lastKeptLine_ = std::max_element(kept.begin(), kept.end(), byLine)->Line;
     return false;
   }
+
+  void NoteIgnored(std::string_view name) { report_.IgnoredColumns.push_back(CutForMessage(Trimmed(name))); }
   bool Fail(Column column, std::string why) { return Fail(fieldLine_[column], kAllColumns[column], std::move(why)); }
 
-  bool CheckLength(const RowText& text, Column column, int room) {
-    if (text[column].size() <= static_cast<std::size_t>(room)) return true;
-    return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is longer than " + std::to_string(room) +
-                            " characters");
+  // The text cut to the field's room, the cut noted once per column and text.
+  std::string Cut(const RowText& text, Column column, int room) {
+    const std::string& full = text[column];
+    if (full.size() <= static_cast<std::size_t>(room)) return full;
+    std::string kept = full.substr(0, static_cast<std::size_t>(room));
+    if (cutsNoted_.insert(std::to_string(column) + '\0' + full).second)
+      report_.Cuts.push_back({fieldLine_[column], std::string(kAllColumns[column]),
+                              "cut to " + std::to_string(room) + " characters: \"" + Cp437ToUtf8(kept) + "\""});
+    return kept;
   }
 
   bool ReadTime(const RowText& text, Column column, ClockTime& time) {
     time = ParseCsvTime(text[column]);
     if (time != 0) return true;
-    if (text[column].empty()) return Fail(column, "a section needs its " + std::string(kAllColumns[column]) + " time");
-    return Fail(column, "\"" + Cp437ToUtf8(text[column]) + "\" is not a time (write it as 08:30 AM, 8:30PM or 13:30)");
+    if (SaysNoTime(text[column]))
+      return Fail(column, "a section needs its " + std::string(kAllColumns[column]) + " time");
+    return Fail(column,
+                QuotedInMessage(Cp437ToUtf8(text[column])) + " is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)");
   }
 
   bool AddRow(const RowText& text) {
-    for (auto [column, room] : {std::pair{Code, CourseCodeLength}, {Name, ClassNameLength},
-                                {Section, SectionNumberLength}, {Schedule, ScheduleTextLength}})
-      if (!CheckLength(text, column, room)) return false;
-
     ClassRecord c;
-    c.CourseCode = text[Code];
-    c.ClassName = text[Name];
+    c.CourseCode = Cut(text, Code, CourseCodeLength);
+    c.ClassName = Cut(text, Name, ClassNameLength);
     const auto credits = ReadWholeInteger(text[Credits]);
     if (!credits || *credits < 0 || *credits > 99 || text[Credits].size() > 2)
-      return Fail(Credits, "\"" + Cp437ToUtf8(text[Credits]) + "\" is not a number of credits from 0 to 99");
+      return Fail(Credits, QuotedInMessage(Cp437ToUtf8(text[Credits])) + " is not a number of credits from 0 to 99");
     c.Credits = static_cast<std::int16_t>(*credits);
     const std::string must = UpperCase(text[Must]);
     if (must != "Y" && must != "N")
-      return Fail(Must, "\"" + Cp437ToUtf8(text[Must]) + "\" is neither Y (the class must be in every schedule) nor N");
+      return Fail(Must, QuotedInMessage(Cp437ToUtf8(text[Must])) + " is neither Y (the class must be in every schedule) nor N");
     c.Optional = must == "N" ? 1 : 0;
 
     const bool sectionless = text[Section].empty() && text[Start].empty() && text[End].empty() &&
                              text[Days].empty() && text[Schedule].empty() && text[With].empty();
-    if (sectionless) return PlaceClass(std::move(c), nullptr, {});
+    if (sectionless) return PlaceClass(text, std::move(c), nullptr, {});
     if (text[Section].empty()) return Fail(Section, "a section needs a number");
     SectionRecord s;
-    s.SectionNumber = text[Section];
-    s.ScheduleText = text[Schedule];
-    if (!ReadTime(text, Start, s.StartTime) || !ReadTime(text, End, s.EndTime)) return false;
-    if (MinuteIndex(s.EndTime) <= MinuteIndex(s.StartTime))
-      return Fail(End, FormatTime(s.EndTime) + " is not after the start, " + FormatTime(s.StartTime));
-    s.Days = ParseDays(text[Days]);
-    if (s.Days == 0)
-      return Fail(Days, text[Days].empty() ? "a section needs its days (for example MWF or TUTH)"
-                                           : "\"" + Cp437ToUtf8(text[Days]) +
-                                                 "\" is not a set of days (write them as M TU W TH F SA SU, "
-                                                 "for example MWF or TUTH)");
-    return PlaceClass(std::move(c), &s, WithItems(text[With]));
+    s.SectionNumber = Cut(text, Section, SectionNumberLength);
+    s.ScheduleText = Cut(text, Schedule, ScheduleTextLength);
+    // Online and TBA sections: no start, end or days. They meet never and
+    // clash with nothing (times 0, no day).
+    if (!(SaysNoTime(text[Start]) && SaysNoTime(text[End]) && SaysNoTime(text[Days]))) {
+      if (!ReadTime(text, Start, s.StartTime) || !ReadTime(text, End, s.EndTime)) return false;
+      if (MinuteIndex(s.EndTime) <= MinuteIndex(s.StartTime))
+        return Fail(End, FormatTime(s.EndTime) + " is not after the start, " + FormatTime(s.StartTime));
+      s.Days = ParseDaysLoosely(text[Days]);
+      if (s.Days == 0)
+        return Fail(Days, SaysNoTime(text[Days])
+                              ? "a section needs its days (for example MWF or TUTH)"
+                              : QuotedInMessage(Cp437ToUtf8(text[Days])) +
+                                    " is not a set of days (write them as M TU W TH F SA SU, M T W R F S U or Mo "
+                                    "Tu We Th Fr Sa Su, for example MWF, TR or TuTh)");
+    }
+    return PlaceClass(text, std::move(c), &s, WithItems(text[With]));
   }
 
-  std::string OfClass(const std::string& code) const {
-    return " of class \"" + Cp437ToUtf8(code) + "\" on line " + std::to_string(classes_[classOf_.at(code)].Line);
+  std::string OfClass(std::size_t k) const {
+    return " of class \"" + Cp437ToUtf8(classes_[k].FullCode) + "\" on line " + std::to_string(classes_[k].Line);
   }
 
   // Begins a class with the row, or checks the row's class fields against
-  // the class its code began.
-  bool PlaceClass(ClassRecord c, SectionRecord* section, std::vector<std::string> with) {
-    const auto seen = classOf_.find(c.CourseCode);
+  // the class its code began. Codes and names compare as the file writes
+  // them; a code that only its cut makes equal to another one is refused.
+  bool PlaceClass(const RowText& text, ClassRecord c, SectionRecord* section, std::vector<std::string> with) {
+    const auto seen = classOf_.find(text[Code]);
     if (seen == classOf_.end()) {
+      for (std::size_t k = 0; k < table_.Classes.size(); ++k)
+        if (table_.Classes[k].CourseCode == c.CourseCode)
+          return Fail(Code, QuotedInMessage(Cp437ToUtf8(text[Code])) + " cut to " + std::to_string(CourseCodeLength) +
+                                " characters is the code" + OfClass(k) + "; shorten the codes so that they differ");
       if (table_.Full()) return Fail(Code, "a 51st class; ClassPlan holds at most 50");
-      classOf_.emplace(c.CourseCode, table_.Classes.size());
-      classes_.push_back({line_, section == nullptr, {}, {}});
+      classOf_.emplace(text[Code], table_.Classes.size());
+      classes_.push_back({line_, text[Code], text[Name], section == nullptr, {}, {}, {}});
       table_.Classes.push_back(std::move(c));
-      return section == nullptr || PlaceSection(table_.Classes.size() - 1, std::move(*section), std::move(with));
+      return section == nullptr || PlaceSection(text, table_.Classes.size() - 1, std::move(*section), std::move(with));
     }
     const std::size_t k = seen->second;
     const ClassRecord& current = table_.Classes[k];
-    const std::string began = OfClass(c.CourseCode);
-    if (current.ClassName != c.ClassName) return Fail(Name, "differs from the name" + began);
+    const std::string began = OfClass(k);
+    if (classes_[k].FullName != text[Name]) return Fail(Name, "differs from the name" + began);
     if (current.Credits != c.Credits) return Fail(Credits, "differs from the credits" + began);
     if (current.Optional != c.Optional) return Fail(Must, "differs from the must column" + began);
     if (section == nullptr && classes_[k].Sectionless) return Repeats(classes_[k].Line);
     if (section == nullptr || classes_[k].Sectionless)
       return Fail(Section, "a class with more than one row needs a section in every row (see the row" + began + ")");
-    return PlaceSection(k, std::move(*section), std::move(with));
+    return PlaceSection(text, k, std::move(*section), std::move(with));
   }
 
-  // Adds the row's meeting to the section of its number, or begins the section.
-  bool PlaceSection(std::size_t k, SectionRecord s, std::vector<std::string> with) {
+  static bool MeetsNever(const SectionRecord& s) { return s.Days == 0; }
+
+  // Adds the row's meeting to the section of its number, or begins the
+  // section. A row without set times beside rows with times adds nothing:
+  // the section meets at the times the others give.
+  bool PlaceSection(const RowText& text, std::size_t k, SectionRecord s, std::vector<std::string> with) {
     ClassRows& rows = classes_[k];
     SectionList& sections = table_.Classes[k].Sections;
-    const auto seen = rows.SectionOf.find(s.SectionNumber);
+    const auto seen = rows.SectionOf.find(text[Section]);
+    const std::string key = MeetingKey(k, text, s);
     if (seen == rows.SectionOf.end()) {
+      if (const auto same = rows.CutNumberOf.find(s.SectionNumber); same != rows.CutNumberOf.end())
+        return Fail(Section, QuotedInMessage(Cp437ToUtf8(text[Section])) + " cut to " + std::to_string(SectionNumberLength) +
+                                 " characters is the number of section \"" +
+                                 Cp437ToUtf8(rows.Sections[same->second].FullNumber) + "\" on line " +
+                                 std::to_string(rows.Sections[same->second].Line) +
+                                 "; shorten the section numbers so that they differ");
       if (sections.size() == MaxSections)
         return Fail(Section, "more than " + std::to_string(MaxSections) + " sections in one class");
-      rows.SectionOf.emplace(s.SectionNumber, sections.size());
-      rows.Sections.push_back({line_, std::move(with), fieldLine_[With]});
-      meetingLines_.emplace(MeetingKey(k, s), line_);
+      rows.SectionOf.emplace(text[Section], sections.size());
+      rows.CutNumberOf.emplace(s.SectionNumber, sections.size());
+      rows.Sections.push_back({line_, text[Section], std::move(with), fieldLine_[With]});
+      meetingLines_.emplace(key, line_);
       sections.push_back(std::move(s));
       return true;
     }
     SectionRows& section = rows.Sections[seen->second];
     const auto sameItem = [](const std::string& a, const std::string& b) { return Trimmed(a) == Trimmed(b); };
     if (!std::equal(with.begin(), with.end(), section.With.begin(), section.With.end(), sameItem))
-      return Fail(With, "differs from the with column of section \"" + Cp437ToUtf8(s.SectionNumber) +
-                            "\" of class \"" + Cp437ToUtf8(table_.Classes[k].CourseCode) + "\" on line " +
+      return Fail(With, "differs from the with column of section \"" + Cp437ToUtf8(section.FullNumber) +
+                            "\" of class \"" + Cp437ToUtf8(rows.FullCode) + "\" on line " +
                             std::to_string(section.Line));
-    if (const auto [at, added] = meetingLines_.emplace(MeetingKey(k, s), line_); !added) return Repeats(at->second);
-    sections[seen->second].MoreMeetings.push_back({s.ScheduleText, s.StartTime, s.EndTime, s.Days});
+    if (const auto [at, added] = meetingLines_.emplace(key, line_); !added) return Repeats(at->second);
+    SectionRecord& held = sections[seen->second];
+    if (MeetsNever(s)) return true;
+    if (MeetsNever(held)) {
+      // The first rows had no set times: this row's meeting is the first.
+      held.StartTime = s.StartTime;
+      held.EndTime = s.EndTime;
+      held.Days = s.Days;
+      held.ScheduleText = s.ScheduleText;
+      return true;
+    }
+    held.MoreMeetings.push_back({s.ScheduleText, s.StartTime, s.EndTime, s.Days});
     return true;
   }
 
   // A meeting as read, whatever form its times and days were written in.
-  static std::string MeetingKey(std::size_t k, const SectionRecord& s) {
+  static std::string MeetingKey(std::size_t k, const RowText& text, const SectionRecord& s) {
     return std::to_string(k) + '-' + std::to_string(MinuteIndex(s.StartTime)) + '-' +
-           std::to_string(MinuteIndex(s.EndTime)) + '-' + std::to_string(s.Days) + '-' + s.SectionNumber + '\0' +
-           s.ScheduleText;
+           std::to_string(MinuteIndex(s.EndTime)) + '-' + std::to_string(s.Days) + '-' + text[Section] + '\0' +
+           text[Schedule];
   }
 
   bool Repeats(int earlier) {
-    error_ = {line_, "", "repeats line " + std::to_string(earlier), true};
+    Note({line_, "", "repeats line " + std::to_string(earlier), true});
     return false;
   }
 
@@ -439,8 +615,8 @@ class TableReader {
   std::optional<std::size_t> ClassNamed(std::string_view code) const {
     if (const auto exact = classOf_.find(std::string(code)); exact != classOf_.end()) return exact->second;
     std::optional<std::size_t> found;
-    for (std::size_t k = 0; k < table_.Classes.size(); ++k)
-      if (Trimmed(table_.Classes[k].CourseCode) == Trimmed(code)) {
+    for (std::size_t k = 0; k < classes_.size(); ++k)
+      if (Trimmed(classes_[k].FullCode) == Trimmed(code)) {
         if (found) return std::nullopt;  // two such classes: the item says not which
         found = k;
       }
@@ -452,9 +628,8 @@ class TableReader {
     if (const auto exact = rows.SectionOf.find(std::string(number)); exact != rows.SectionOf.end())
       return exact->second;
     std::optional<std::size_t> found;
-    const SectionList& sections = table_.Classes[k].Sections;
-    for (std::size_t s = 0; s < sections.size(); ++s)
-      if (Trimmed(sections[s].SectionNumber) == Trimmed(number)) {
+    for (std::size_t s = 0; s < rows.Sections.size(); ++s)
+      if (Trimmed(rows.Sections[s].FullNumber) == Trimmed(number)) {
         if (found) return std::nullopt;
         found = s;
       }
@@ -466,7 +641,7 @@ class TableReader {
     SectionRecord& section = table_.Classes[k].Sections[s];
     std::optional<std::size_t> other;
     for (const std::string& item : rows.With) {
-      const std::string shown = "\"" + Cp437ToUtf8(std::string(Trimmed(item))) + "\"";
+      const std::string shown = QuotedInMessage(Cp437ToUtf8(std::string(Trimmed(item))));
       // The code may hold a "/" itself: the last split that names a class wins.
       std::size_t slash = item.rfind('/');
       if (slash == std::string::npos)
@@ -482,12 +657,12 @@ class TableReader {
         return FailWith(rows, shown + " names the section's own class (a section goes with sections of another class)");
       if (other && *other != *target)
         return FailWith(rows, shown + " names a second class beside \"" +
-                                  Cp437ToUtf8(table_.Classes[*other].CourseCode) +
+                                  Cp437ToUtf8(classes_[*other].FullCode) +
                                   "\" (a section goes with sections of one other class)");
       other = target;
       const auto named = SectionNamed(*target, std::string_view(item).substr(slash + 1));
       if (!named)
-        return FailWith(rows, shown + ": class \"" + Cp437ToUtf8(linked.CourseCode) + "\" has no section \"" +
+        return FailWith(rows, shown + ": class \"" + Cp437ToUtf8(classes_[*target].FullCode) + "\" has no section \"" +
                                   Cp437ToUtf8(std::string(Trimmed(item.substr(slash + 1)))) + "\"");
       const SectionLink link{linked.CourseCode, linked.Sections[*named].SectionNumber};
       if (std::find(section.Links.begin(), section.Links.end(), link) != section.Links.end())
@@ -497,20 +672,65 @@ class TableReader {
     return true;
   }
 
-  ClassCsvError& error_;
+  ClassCsvReport& report_;
   std::array<std::size_t, ColumnCount> order_{};
   std::size_t width_ = 0;
   std::array<int, ColumnCount> fieldLine_{};
   int line_ = 0;
   ClassTable table_;
-  std::map<std::string, std::size_t> classOf_;
+  std::map<std::string, std::size_t> classOf_;  // full code to its place
   std::vector<ClassRows> classes_;
   // Each meeting read, and the line that gave it.
   std::unordered_map<std::string, int> meetingLines_;
+  std::set<std::string> cutsNoted_;
+  std::size_t ignoredKept_ = 0, ignoredNotKept_ = 0;
+  int lastKeptLine_ = 0;
 };
 
-bool IsBlankRow(const Row& row) {
-  return std::all_of(row.begin(), row.end(), [](const Field& f) { return f.Text.empty(); });
+// The separator of the file, recognised from its header line (the first
+// line that is not blank): of comma, semicolon and tab the one that splits it
+// into the most names of ClassPlan's columns, then into the most fields; a
+// comma when none splits it.
+char HeaderSeparator(std::string_view text) {
+  std::string_view line;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t nl = text.find_first_of("\r\n", from);
+    line = text.substr(from, nl == std::string_view::npos ? nl : nl - from);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) break;
+    from = nl == std::string_view::npos ? text.size() : nl + 1;
+  }
+  // The columns' names stand at the start: a line of a million fields is
+  // judged by its first 64 KiB, in no more time than a short one.
+  line = line.substr(0, 64 * 1024);
+  char best = ',';
+  std::pair<int, int> bestScore{-1, -1};
+  for (char separator : {',', ';', '\t'}) {
+    std::pair<int, int> score{0, 1};
+    std::string name;
+    bool quoted = false;
+    auto endName = [&] {
+      const std::string n = UpperCase(Trimmed(name));
+      for (std::string_view c : kAllColumns)
+        if (n == UpperCase(c)) ++score.first;
+      name.clear();
+    };
+    for (char ch : line) {
+      if (ch == '"') {
+        quoted = !quoted;
+      } else if (ch == separator && !quoted) {
+        endName();
+        ++score.second;
+      } else {
+        name += ch;
+      }
+    }
+    endName();
+    if (score > bestScore) {
+      best = separator;
+      bestScore = score;
+    }
+  }
+  return bestScore.second > 1 ? best : ',';
 }
 
 }  // namespace
@@ -522,18 +742,14 @@ std::string ClassCsvError::Message() const {
   return m + ": " + Why;
 }
 
-ClockTime ParseCsvTime(std::string_view text) {
-  if (const ClockTime t = ParseTime(text); t != 0) return t;
-  // The 24-hour clock: H:MM or HH:MM and nothing else.
-  const std::string t = RemoveBlanks(text);
-  const std::size_t colon = t.find(':');
-  if (colon < 1 || colon > 2 || t.size() != colon + 3) return 0;
-  for (std::size_t i = 0; i < t.size(); ++i)
-    if (i != colon && (t[i] < '0' || t[i] > '9')) return 0;
-  const int h = std::stoi(t.substr(0, colon));
-  const int m = std::stoi(t.substr(colon + 1));
-  if (h > 23 || m > 59) return 0;
-  return TimeAtMinute(h * 60 + m);  // 00:00 gives 0: midnight is no time
+ClockTime ParseCsvTime(std::string_view text) { return ParseTimeLoosely(text); }
+
+std::vector<std::string> ListedFaults(const std::vector<ClassCsvError>& faults, std::size_t count) {
+  count = std::max(count, faults.size());
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < faults.size() && i < MostFaultsListed; ++i) lines.push_back(faults[i].Message());
+  if (count > MostFaultsListed) lines.push_back("and " + std::to_string(count - MostFaultsListed) + " more");
+  return lines;
 }
 
 std::string EncodeClassCsv(const ClassTable& table) {
@@ -564,8 +780,10 @@ std::string EncodeClassCsv(const ClassTable& table) {
             (fields[With].empty() ? "" : ";") + Cp437ToUtf8(l.CourseCode) + "/" + Cp437ToUtf8(l.SectionNumber);
       // One row per meeting, each repeating the section's number and links.
       for (const MeetingRecord& m : MeetingsOf(s)) {
-        fields[Start] = FormatTime(m.StartTime);
-        fields[End] = FormatTime(m.EndTime);
+        // A section without set times has no start, end or days.
+        const bool set = m.Days != 0;
+        fields[Start] = set ? FormatTime(m.StartTime) : "";
+        fields[End] = set ? FormatTime(m.EndTime) : "";
         fields[Days] = FormatDays(m.Days);
         fields[Schedule] = Cp437ToUtf8(m.ScheduleText);
         AppendRow(out, row);
@@ -575,19 +793,50 @@ std::string EncodeClassCsv(const ClassTable& table) {
   return out;
 }
 
-std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& error) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<Row> rows;
-  if (!SplitRows(text, rows, error)) return std::nullopt;
-  std::erase_if(rows, IsBlankRow);
-  if (rows.empty()) {
-    error = {1, "", "the header row is missing (code,name,credits,must,section,start,end,days,schedule)"};
+std::optional<ClassTable> DecodeClassCsv(std::string_view bytes, ClassCsvReport& report) {
+  report = {};
+  auto refuse = [&](ClassCsvError fault) {
+    report.Faults.push_back(std::move(fault));
+    report.FaultCount = 1;
+    return std::nullopt;
+  };
+  std::string text;
+  ClassCsvError fault;
+  if (!FileTextAsUtf8(bytes, text, fault)) return refuse(std::move(fault));
+  const char separator = HeaderSeparator(text);
+  // The quoting of the whole file first, so that a broken quote is the one
+  // fault named wherever it stands; then the rows, one at a time.
+  if (!SplitRows(text, separator, nullptr, fault)) return refuse(std::move(fault));
+  TableReader reader(report);
+  bool header = false, headerRead = false;
+  const RowSink sink{
+      [&](std::size_t index, std::string_view field) {
+        return header ? reader.KeepInRow(index) : reader.KeepInHeader(field);
+      },
+      [&](const Row& row) {
+        if (header) {
+          if (headerRead) reader.ReadRow(row);
+          return;
+        }
+        header = true;
+        headerRead = reader.ReadHeader(row);
+      }};
+  if (!SplitRows(text, separator, &sink, fault)) return refuse(std::move(fault));
+  if (!header)
+    return refuse({1, "", "the header row is missing (code,name,credits,must,section,start,end,days,schedule)"});
+  if (!headerRead) return std::nullopt;
+  reader.CheckLinks();
+  if (report.FaultCount > 0) {
+    std::stable_sort(report.Faults.begin(), report.Faults.end(),
+                     [](const ClassCsvError& a, const ClassCsvError& b) { return a.Line < b.Line; });
     return std::nullopt;
   }
-  TableReader reader(error);
-  if (!reader.ReadHeader(rows.front())) return std::nullopt;
-  for (std::size_t i = 1; i < rows.size(); ++i)
-    if (!reader.ReadRow(rows[i])) return std::nullopt;
-  if (!reader.CheckLinks()) return std::nullopt;
   return reader.Take();
+}
+
+std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& error) {
+  ClassCsvReport report;
+  auto table = DecodeClassCsv(text, report);
+  if (!table) error = report.Faults.front();
+  return table;
 }

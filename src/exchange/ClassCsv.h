@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Result.h"
 #include "model/ClassTable.h"
@@ -34,13 +35,44 @@ struct ClassCsvError {
   std::string Message() const;
 };
 
-// Checks every row of the text before it gives anything: the classes, or
-// nothing and the first fault. A leading byte-order mark, "\n" or "\r\n" line
-// ends and blank lines are accepted.
+// What reading a file found beside its classes.
+struct ClassCsvReport {
+  // A refused file: every fault, in the order of their lines: the one of the
+  // file (its encoding, its quoting, its header) or one per bad row.
+  std::vector<ClassCsvError> Faults;
+  // How many faults there are: only the first MostFaultsKept (by line) are
+  // in Faults, so a file of a million bad rows costs no more than a few.
+  std::size_t FaultCount = 0;
+  // The header's names that are no column of ClassPlan's, as the file
+  // writes them (control characters shown as "?"): their columns are ignored.
+  std::vector<std::string> IgnoredColumns;
+  // Each text cut to fit its field, once per column and text: "line 4,
+  // column name: cut to 40 characters: "..."".
+  std::vector<ClassCsvError> Cuts;
+};
+
+// Checks every row of the file before it gives anything: the classes, or
+// nothing and the faults in report. The file may be UTF-8 (with or without
+// a byte-order mark) or UTF-16 with its mark; its separator, a comma, a
+// semicolon or a tab, is recognised from the header line; "\n" or "\r\n"
+// line ends and blank lines are accepted. Columns are found by their names
+// in the header (case and blanks at their edges ignored); must and schedule
+// may be left out (Y and empty). A section without start, end and days
+// (empty, TBA or TBD) is a section without set times: times 0 and no day.
+std::optional<ClassTable> DecodeClassCsv(std::string_view bytes, ClassCsvReport& report);
+// The messages of the faults: the first MostFaultsListed, then "and N more".
+inline constexpr std::size_t MostFaultsListed = 20;
+inline constexpr std::size_t MostFaultsKept = 100;
+// The header's ignored names kept for the note, then "and N more".
+inline constexpr std::size_t MostIgnoredNamed = 20;
+// count: how many faults there are in all (more than those in faults).
+std::vector<std::string> ListedFaults(const std::vector<ClassCsvError>& faults, std::size_t count = 0);
+
+// The same with only the first fault.
 std::optional<ClassTable> DecodeClassCsv(std::string_view text, ClassCsvError& error);
 
-// A time in a CSV field: every form the time prompt accepts, and the 24-hour
-// clock ("13:30", "8:05"). 0 when the text is not a time.
+// A time in a CSV field: every form the time prompt accepts and those other
+// programs write (ParseTimeLoosely). 0 when the text is not a time.
 ClockTime ParseCsvTime(std::string_view text);
 
 // UTF-8 text in CP437, ClassPlan's character set; why not ("holds a control

@@ -4,6 +4,18 @@
 
 #include "model/ClockTime.h"
 
+std::string NoSetTimesLine(const ClassRecord& cls, const SectionRecord& section) {
+  return cls.CourseCode + " " + section.SectionNumber + " has no set times and is not in the timetable";
+}
+
+std::vector<std::string> NoSetTimesLines(ScheduleRecord schedule, const ClassTable& table) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= table.ClassCount(); ++k)
+    if (const SectionRecord* s = SectionOf(table, schedule, k); s != nullptr && HasNoSetTimes(*s))
+      lines.push_back(NoSetTimesLine(table.Class(k), *s));
+  return lines;
+}
+
 std::vector<std::string> OutsideTheGridLines(ScheduleRecord schedule, const ClassTable& table, const Preferences& prefs,
                                              const DisplaySettings& display) {
   // The grid draws the whole week only when LastDay is exactly 6.
@@ -15,6 +27,10 @@ std::vector<std::string> OutsideTheGridLines(ScheduleRecord schedule, const Clas
     const SectionRecord* s = SectionOf(table, schedule, k);
     if (s == nullptr) continue;
     const std::string name = table.Class(k).CourseCode + " " + s->SectionNumber + " ";
+    if (HasNoSetTimes(*s)) {
+      lines.push_back(NoSetTimesLine(table.Class(k), *s));
+      continue;
+    }
     for (const MeetingRecord& m : MeetingsOf(*s)) {
       const std::string when = " " + FormatTime(m.StartTime) + " - " + FormatTime(m.EndTime);
       const bool outsideHours = MinuteIndex(m.EndTime) < first || MinuteIndex(m.StartTime) > last;

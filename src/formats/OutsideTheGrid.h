@@ -20,3 +20,8 @@
 // Call it after the grid is drawn, which may lower display.GraphEnd.
 std::vector<std::string> OutsideTheGridLines(ScheduleRecord schedule, const ClassTable& table, const Preferences& prefs,
                                              const DisplaySettings& display);
+
+// "CS 101 90 has no set times and is not in the timetable": one line per
+// chosen section without set times, which no grid can draw.
+std::string NoSetTimesLine(const ClassRecord& cls, const SectionRecord& section);
+std::vector<std::string> NoSetTimesLines(ScheduleRecord schedule, const ClassTable& table);

@@ -130,10 +130,14 @@ std::vector<std::string> FilterLines(const std::vector<std::string>& filters) {
 }
 
 std::size_t TiedWith(const Ranking& ranking, std::size_t i) {
-  if (i == 0 || ranking.Best[i - 1].Rating != ranking.Best[i].Rating) return 0;
-  std::size_t first = i - 1;
-  while (first > 0 && ranking.Best[first - 1].Rating == ranking.Best[i].Rating) --first;
-  return first + 1;
+  const double rating = ranking.Best[i].Rating;
+  if (i == 0 || ranking.Best[i - 1].Rating != rating) return 0;
+  // Best is in order of rating, so the run of equal ratings before i starts
+  // where the better ones end: a binary search, not a walk back over the run.
+  const auto before = ranking.Best.begin() + static_cast<std::ptrdiff_t>(i);
+  const auto first = std::partition_point(ranking.Best.begin(), before,
+                                          [rating](const RankedTimetable& e) { return e.Rating > rating; });
+  return static_cast<std::size_t>(first - ranking.Best.begin()) + 1;
 }
 
 void ListRanked(const Ranking& ranking, int classCount, ScheduleList& list) {

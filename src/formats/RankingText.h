@@ -50,7 +50,8 @@ std::vector<std::string> AlsoItems(const SectionList& sections, const std::vecto
 std::vector<std::string> FilterLines(const std::vector<std::string>& filters);
 
 // The place of entry i (0-based) of the ranking, for its heading: the entry
-// before it of the same rating, counted from 1, or 0.
+// before it of the same rating, counted from 1, or 0. Logarithmic in the
+// place, so a long run of ties costs no more than its entries.
 std::size_t TiedWith(const Ranking& ranking, std::size_t i);
 
 // The entries of the ranking, best first, as a list of schedules of

@@ -1,9 +1,27 @@
 #include "formats/ScheduleCsv.h"
 
+#include "base/Cp437.h"
 #include "exchange/ClassCsv.h"
 #include "formats/RatingReasons.h"
 
 namespace {
+
+// The "also" field of a ranked entry's class: the section numbers of the
+// sections equal to the chosen one, separated by ";" (as in the with
+// column), quoted when they hold a comma, a quote or blanks at an edge.
+std::string AlsoField(const ClassTable& table, const RankedTimetable& entry, int k) {
+  const auto c = static_cast<std::size_t>(k - 1);
+  if (c >= entry.Alternatives.size()) return "";
+  std::string numbers;
+  for (const std::uint16_t a : entry.Alternatives[c])
+    numbers += (numbers.empty() ? "" : ";") + Cp437ToUtf8(table.Classes[c].Sections[a].SectionNumber);
+  const bool plain = numbers.find_first_of(",\"") == std::string::npos && !numbers.starts_with(' ') &&
+                     !numbers.ends_with(' ');
+  if (plain) return numbers;
+  std::string quoted = "\"";
+  for (const char ch : numbers) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return quoted + "\"";
+}
 
 class CsvStream : public ScheduleStream {
  public:
@@ -21,14 +39,15 @@ class CsvStream : public ScheduleStream {
   void Begin() override {
     std::string text = "number,rating,total_credits," + std::string(ClassCsvColumns[0]);
     for (std::size_t c = 1; c < ClassCsvColumns.size(); ++c) text += "," + std::string(ClassCsvColumns[c]);
-    Put(text + "\n");
+    // A ranking's rows end in the equal sections an entry stands for.
+    Put(text + (Selection().Ranked ? ",also\n" : "\n"));
   }
 
  protected:
   void Write(std::uint64_t number, ScheduleRecord schedule) override {
     const ScheduleSelection& f = Selection();
-    const std::string lead = std::to_string(number) + "," +
-                             (f.Ranked ? SignedRating(f.Ranked->Best[static_cast<std::size_t>(number - 1)].Rating) : "") +
+    const auto i = static_cast<std::size_t>(number - 1);
+    const std::string lead = std::to_string(number) + "," + (f.Ranked ? SignedRating(f.Ranked->Best[i].Rating) : "") +
                              "," + std::to_string(ScheduleCredits(f.Classes, schedule)) + ",";
     std::string text;
     bool any = false;
@@ -42,10 +61,12 @@ class CsvStream : public ScheduleStream {
         one.Classes.front().Sections = {{m.ScheduleText, s->SectionNumber, m.StartTime, m.EndTime, m.Days}};
         const std::string csv = EncodeClassCsv(one);
         text += lead + csv.substr(csv.find('\n') + 1);  // the row after the header
+        if (f.Ranked) text.insert(text.size() - 1, "," + AlsoField(f.Classes, f.Ranked->Best[i], k));
       }
       any = true;
     }
-    if (!any) text += lead + std::string(ClassCsvColumns.size() - 1, ',') + "\n";  // a schedule that takes no section
+    // A schedule that takes no section.
+    if (!any) text += lead + std::string(ClassCsvColumns.size() - 1 + (f.Ranked ? 1 : 0), ',') + "\n";
     Put(text);
   }
 

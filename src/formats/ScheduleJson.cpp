@@ -40,10 +40,22 @@ Json SectionJson(int k, const ClassRecord& c, const SectionRecord& s) {
   return section;
 }
 
-Json SectionsJson(const ClassTable& t, ScheduleRecord schedule) {
+// A ranked entry's section that stands for others of its class, equal to
+// it, names them in "also" (their section numbers, in the class's order).
+Json SectionsJson(const ClassTable& t, ScheduleRecord schedule, const RankedTimetable* entry) {
   Json sections = Json::array();
-  for (int k = 1; k <= t.ClassCount(); ++k)
-    if (const SectionRecord* s = SectionOf(t, schedule, k)) sections.push_back(SectionJson(k, t.Class(k), *s));
+  for (int k = 1; k <= t.ClassCount(); ++k) {
+    const SectionRecord* s = SectionOf(t, schedule, k);
+    if (s == nullptr) continue;
+    Json section = SectionJson(k, t.Class(k), *s);
+    const auto c = static_cast<std::size_t>(k - 1);
+    if (entry != nullptr && c < entry->Alternatives.size() && !entry->Alternatives[c].empty()) {
+      Json& also = section["also"] = Json::array();
+      for (const std::uint16_t a : entry->Alternatives[c])
+        also.push_back(Cp437ToUtf8(t.Classes[c].Sections[a].SectionNumber));
+    }
+    sections.push_back(std::move(section));
+  }
   return sections;
 }
 
@@ -81,7 +93,8 @@ class JsonStream : public ScheduleStream {
     s += "{\"number\":" + std::to_string(number);
     if (f.Ranked) s += ",\"rating\":" + Rating(f.Ranked->Best[static_cast<std::size_t>(number - 1)].Rating);
     s += ",\"credits\":" + std::to_string(ScheduleCredits(f.Classes, schedule));
-    s += ",\"sections\":" + SectionsJson(f.Classes, schedule).dump() + "}";
+    const RankedTimetable* entry = f.Ranked ? &f.Ranked->Best[static_cast<std::size_t>(number - 1)] : nullptr;
+    s += ",\"sections\":" + SectionsJson(f.Classes, schedule, entry).dump() + "}";
     Put(s);
   }
 };

@@ -9,7 +9,9 @@
 // the counts, and per schedule its number, rating (when ranked), credits and
 // the chosen sections with their class, texts, days and 24-hour times: the
 // first meeting's in the section's own keys, and in "meetings" every meeting
-// of the section (days, start, end and text), the first one included.
+// of the section (days, start, end and text), the first one included. A
+// ranked entry's section that stands for equal ones of its class lists
+// their section numbers in "also" (the "also:" lines of the text).
 std::string SchedulesAsJson(const ScheduleSelection& schedules, std::size_t shown);
 
 // The same JSON written schedule by schedule: the frame and the counts

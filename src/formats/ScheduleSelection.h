@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/ClassTable.h"
 #include "model/Schedule.h"
@@ -20,6 +21,8 @@ struct ScheduleSelection {
   std::optional<Ranking> Ranked;  // with the ranking: its entries, ratings and counts
   BigCount Count;                 // in the order found: how many were found
   bool Incomplete = false;        // in the order found: the search stopped before its end
+  std::vector<std::string> Filters;  // the hard filters the schedules keep, in words (DescribeFilters)
+  bool NoneKeepsFilters = false;     // the filters left no schedule: there is nothing to write
 };
 
 // The credits of the classes that take a section in the schedule.

@@ -14,6 +14,7 @@ class TextStream : public ScheduleStream {
     const ScheduleSelection& f = Selection();
     if (!f.Ranked) return;
     for (const std::string& line : RankingHeadLines(*f.Ranked)) text_.WriteLine(line);
+    for (const std::string& line : FilterLines(f.Filters)) text_.WriteLine(line);
     text_.WriteLine();
     Flush();
   }

@@ -64,6 +64,12 @@ struct SectionRecord {
   friend bool operator==(const SectionRecord&, const SectionRecord&) = default;
 };
 
+// A section without set times (an online or TBA section, as an import gives
+// it: no days, no start, no end): it meets never and clashes with nothing.
+inline bool HasNoSetTimes(const SectionRecord& s) {
+  return s.Days == 0 && s.StartTime == 0 && s.EndTime == 0 && s.MoreMeetings.empty();
+}
+
 // Every meeting of a section, its first one (the section's own fields) first.
 std::vector<MeetingRecord> MeetingsOf(const SectionRecord& section);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "base/Text.h"
 
@@ -114,6 +115,74 @@ DaySet ParseDays(std::string_view text) {
       default:
         return 0;
     }
+  }
+  return set;
+}
+
+ClockTime ParseTimeLoosely(std::string_view text) {
+  if (const ClockTime t = ParseTime(text); t != 0) return t;
+  std::string t = UpperCase(RemoveBlanks(text));
+  bool am = false, pm = false;
+  for (std::string_view suffix : {"A.M.", "P.M.", "AM", "PM"})
+    if (t.size() > suffix.size() && t.ends_with(suffix)) {
+      (suffix[0] == 'A' ? am : pm) = true;
+      t.resize(t.size() - suffix.size());
+      break;
+    }
+  // What is left: H or HH, then :MM, then :00, each piece whole.
+  std::vector<std::string_view> pieces;
+  for (std::size_t from = 0;;) {
+    const std::size_t colon = t.find(':', from);
+    pieces.push_back(std::string_view(t).substr(from, colon == std::string::npos ? colon : colon - from));
+    if (colon == std::string::npos) break;
+    from = colon + 1;
+  }
+  auto digits = [](std::string_view p, std::size_t least, std::size_t most) {
+    return p.size() >= least && p.size() <= most && std::all_of(p.begin(), p.end(), IsDigit);
+  };
+  if (pieces.size() > 3 || !digits(pieces[0], 1, 2)) return 0;
+  if (pieces.size() >= 2 && !digits(pieces[1], 2, 2)) return 0;
+  if (pieces.size() == 3 && pieces[2] != "00") return 0;  // a meeting starts on a whole minute
+  int h = std::stoi(std::string(pieces[0]));
+  const int m = pieces.size() >= 2 ? std::stoi(std::string(pieces[1])) : 0;
+  if (m > 59) return 0;
+  if (am || pm) {
+    if (h < 1 || h > 12) return 0;
+    if (h == 12) h = 0;
+    if (pm) h += 12;
+  } else if (pieces.size() < 2 || h > 23) {
+    return 0;  // "8" alone could be morning or evening
+  }
+  return TimeAtMinute(h * 60 + m);  // midnight gives 0: no time
+}
+
+DaySet ParseDaysLoosely(std::string_view text) {
+  if (const DaySet d = ParseDays(text); d != 0) return d;
+  static constexpr std::string_view kNames[3][7] = {
+      {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"},
+      {"MO", "TU", "WE", "TH", "FR", "SA", "SU"},
+      {"M", "T", "W", "R", "F", "S", "U"},
+  };
+  const std::string t = UpperCase(text);
+  DaySet set = 0;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    if (t[i] == ' ' || t[i] == ',' || t[i] == '/') {
+      ++i;
+      continue;
+    }
+    // The longest name that stands here: THU is Thursday, TH too, T Tuesday.
+    std::size_t taken = 0;
+    for (const auto& names : kNames) {
+      for (int d = 0; d < 7 && taken == 0; ++d)
+        if (std::string_view(t).substr(i).starts_with(names[d])) {
+          set = static_cast<DaySet>(set | (1u << d));
+          taken = names[d].size();
+        }
+      if (taken != 0) break;
+    }
+    if (taken == 0) return 0;
+    i += taken;
   }
   return set;
 }

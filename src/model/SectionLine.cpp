@@ -14,6 +14,8 @@ std::string Columns(const std::string& number, const std::string& text, DaySet d
 }  // namespace
 
 std::string SectionColumns(const SectionRecord& s) {
+  // No days and no times: "TBA" stands in the time columns.
+  if (HasNoSetTimes(s)) return PadLeft(s.SectionNumber, 4) + PadLeft(s.ScheduleText, 10) + PadLeft("", 5) + PadLeft("TBA", 10);
   return Columns(s.SectionNumber, s.ScheduleText, s.Days, s.StartTime, s.EndTime);
 }
 

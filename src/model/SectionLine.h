@@ -6,7 +6,8 @@
 #include "model/ClassTable.h"
 
 // The columns a section is shown in wherever classes are listed: number,
-// schedule text, days, start and end time; 40 characters when each fits.
+// schedule text, days, start and end time; 40 characters when each fits. A
+// section without set times shows "TBA" in the time columns.
 std::string SectionColumns(const SectionRecord& section);
 // A further meeting of a section in the same columns, the number's blank.
 std::string MeetingColumns(const MeetingRecord& meeting);

@@ -124,58 +124,127 @@ std::uint8_t CupsPrinter::Status() {
   return ReadyStatus;
 }
 
-Result<> CupsPrinter::Print(std::string_view utf8Text) {
-  timedOut_ = stopped_ = false;
-  auto fail = [&](const std::string& reason) -> Result<> {
-    return Failure{Line("Printing failed", stopped_     ? std::string("stopped")
-                                           : timedOut_ ? std::string("the print server does not answer")
-                                                       : reason)};
-  };
-  StartWait();
-  const HttpPtr http = Connect(*this, connectTimeout_);
-  if (!http) return fail("the print server cannot be reached");
-  StartWait();
-  const DestPtr dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
-  if (!dest) {
-    const ipp_status_t status = cupsLastError();
-    return fail(status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL
-                    ? "the print server cannot be reached"
-                    : "no default printer is set up");
-  }
-  StartWait();
-  const InfoPtr info(cupsCopyDestInfo(http.get(), dest.get()));
-  if (!info) return fail(LastReason());
-  int jobId = 0;
-  StartWait();
-  if (cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, "ClassPlan schedules", 0, nullptr) >
-      IPP_STATUS_OK_CONFLICTING)
-    return fail(LastReason());
-  StartWait();
-  bool sent = cupsStartDestDocument(http.get(), dest.get(), info.get(), jobId, "SCHEDULE.TXT", CUPS_FORMAT_TEXT, 0,
-                                    nullptr, 1) == HTTP_STATUS_CONTINUE;
-  for (std::size_t at = 0; sent && at < utf8Text.size(); at += PieceSize) {
-    if (stop_ && stop_()) {
-      stopped_ = true;
-      sent = false;
-      break;
+// A job streamed to the default destination: created when it is opened,
+// its one document sent piece by piece, completed by Finish(). Dropped
+// before that, the job is cancelled over a fresh connection (the first one is
+// in the middle of the document), so nothing of it is printed.
+class CupsJob : public PrintJob {
+ public:
+  explicit CupsJob(CupsPrinter& printer) : printer_(printer) {}
+  ~CupsJob() override { Withdraw(); }
+  CupsJob(const CupsJob&) = delete;
+  CupsJob& operator=(const CupsJob&) = delete;
+
+  Result<> Open() {
+    printer_.timedOut_ = printer_.stopped_ = false;
+    printer_.StartWait();
+    http_ = Connect(printer_, printer_.connectTimeout_);
+    if (!http_) return Fail("the print server cannot be reached");
+    printer_.StartWait();
+    dest_.reset(cupsGetNamedDest(http_.get(), nullptr, nullptr));
+    if (!dest_) {
+      const ipp_status_t status = cupsLastError();
+      return Fail(status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL
+                      ? "the print server cannot be reached"
+                      : "no default printer is set up");
     }
-    StartWait();
-    const std::size_t n = std::min(PieceSize, utf8Text.size() - at);
-    sent = cupsWriteRequestData(http.get(), utf8Text.data() + at, n) == HTTP_STATUS_CONTINUE;
+    printer_.StartWait();
+    info_.reset(cupsCopyDestInfo(http_.get(), dest_.get()));
+    if (!info_) return Fail(LastReason());
+    printer_.StartWait();
+    if (cupsCreateDestJob(http_.get(), dest_.get(), info_.get(), &jobId_, "ClassPlan schedules", 0, nullptr) >
+        IPP_STATUS_OK_CONFLICTING)
+      return Fail(LastReason());
+    printer_.StartWait();
+    if (cupsStartDestDocument(http_.get(), dest_.get(), info_.get(), jobId_, "SCHEDULE.TXT", CUPS_FORMAT_TEXT, 0,
+                              nullptr, 1) != HTTP_STATUS_CONTINUE)
+      return Abort(LastReason());
+    return {};
   }
-  // Finishing also reads the scheduler's answer, so it runs after a failed
-  // write too; only then is the error known.
-  StartWait();
-  const bool finished = cupsFinishDestDocument(http.get(), dest.get(), info.get()) <= IPP_STATUS_OK_CONFLICTING;
-  if (!sent || !finished) {
-    const std::string reason = LastReason();
-    const bool stopped = stopped_, timedOut = timedOut_;
-    StartWait();
-    stopped_ = false;
-    cupsCancelDestJob(http.get(), dest.get(), jobId);
-    stopped_ = stopped;
-    timedOut_ = timedOut;
-    return fail(reason);
+
+  Result<> Send(std::string_view utf8) override {
+    if (!state_) return state_;
+    for (std::size_t at = 0; at < utf8.size(); at += PieceSize) {
+      if (printer_.stop_ && printer_.stop_()) {
+        printer_.stopped_ = true;
+        return Abort("stopped");
+      }
+      printer_.StartWait();
+      const std::size_t n = std::min(PieceSize, utf8.size() - at);
+      if (cupsWriteRequestData(http_.get(), utf8.data() + at, n) != HTTP_STATUS_CONTINUE) return Abort(LastReason());
+    }
+    return {};
   }
-  return {};
+
+  Result<> Finish() override {
+    if (!state_) return state_;
+    // Finishing also reads the scheduler's answer; only then is an error of
+    // the document known.
+    printer_.StartWait();
+    if (cupsFinishDestDocument(http_.get(), dest_.get(), info_.get()) > IPP_STATUS_OK_CONFLICTING)
+      return Abort(LastReason());
+    jobId_ = 0;
+    return state_;
+  }
+
+ private:
+  Result<> Fail(const std::string& reason) {
+    if (state_)
+      state_ = Failure{Line("Printing failed", printer_.stopped_    ? std::string("stopped")
+                                               : printer_.timedOut_ ? std::string("the print server does not answer")
+                                                                    : reason)};
+    return state_;
+  }
+
+  // The reason, then the job withdrawn.
+  Result<> Abort(const std::string& reason) {
+    (void)Fail(reason);
+    Withdraw();
+    return state_;
+  }
+
+  void Withdraw() {
+    if (jobId_ == 0) return;
+    const bool stopped = printer_.stopped_, timedOut = printer_.timedOut_;
+    printer_.stopped_ = false;
+    http_.reset();  // ends the document half sent
+    printer_.StartWait();
+    if (const HttpPtr http = Connect(printer_, printer_.connectTimeout_)) {
+      printer_.StartWait();
+      cupsCancelDestJob(http.get(), dest_.get(), jobId_);
+    }
+    jobId_ = 0;
+    printer_.stopped_ = stopped;
+    printer_.timedOut_ = timedOut;
+  }
+
+  CupsPrinter& printer_;
+  HttpPtr http_;
+  DestPtr dest_;
+  InfoPtr info_;
+  int jobId_ = 0;
+  Result<> state_;
+};
+
+// A job that could not be opened: every call gives the reason.
+class RefusedJob : public PrintJob {
+ public:
+  explicit RefusedJob(Result<> reason) : reason_(std::move(reason)) {}
+  Result<> Send(std::string_view) override { return reason_; }
+  Result<> Finish() override { return reason_; }
+
+ private:
+  Result<> reason_;
+};
+
+std::unique_ptr<PrintJob> CupsPrinter::StartJob() {
+  auto job = std::make_unique<CupsJob>(*this);
+  if (Result<> opened = job->Open(); !opened) return std::make_unique<RefusedJob>(std::move(opened));
+  return job;
+}
+
+Result<> CupsPrinter::Print(std::string_view utf8Text) {
+  const std::unique_ptr<PrintJob> job = StartJob();
+  if (Result<> sent = job->Send(utf8Text); !sent) return sent;
+  return job->Finish();
 }

@@ -8,6 +8,8 @@
 
 #include "console/Printer.h"
 
+class CupsJob;
+
 // PRN on this platform: the user's default CUPS destination, asked afresh at
 // every call so that a printer switched on or set as default in the meantime
 // is seen. The scheduler is the one libcups is pointed at (CUPS_SERVER,
@@ -36,12 +38,17 @@ class CupsPrinter : public Printer {
   std::string NotReadyReason() const override { return reason_; }
   // Sends the text as one plain-text job to the default destination.
   Result<> Print(std::string_view utf8Text) override;
+  // A plain-text job to the default destination whose text goes to the
+  // scheduler as it is sent, in pieces of 64 KiB; a job that cannot be
+  // opened gives the reason at every call.
+  std::unique_ptr<PrintJob> StartJob() override;
 
   // Called by libcups while it waits for the scheduler: 1 to wait on, 0 to
   // give up.
   int OnWait();
 
  private:
+  friend class CupsJob;
   void StartWait();
 
   std::chrono::milliseconds timeout_;

@@ -142,222 +142,316 @@ std::string LinkLine(const ClassRecord& cls, const SectionRecord& section) {
   return line;
 }
 
-Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& stop) {
-  Infeasibility out;
-  const bool links = HasMeetingsOrLinks(table) &&
-                     std::any_of(table.Classes.begin(), table.Classes.end(), [](const ClassRecord& c) {
-                       return std::any_of(c.Sections.begin(), c.Sections.end(),
-                                          [](const SectionRecord& s) { return !s.Links.empty(); });
-                     });
-  const std::vector<std::vector<LinkTarget>> resolved = links ? ResolveLinks(table) : std::vector<std::vector<LinkTarget>>{};
-  // The compulsory classes with sections, and every class a section of one
-  // of those (or of a class so added) goes only with.
-  const auto n = static_cast<std::size_t>(table.ClassCount());
-  std::vector<int> partOf(n, -1);
-  std::vector<std::size_t> order;
-  std::deque<std::size_t> queue;
-  for (std::size_t k = 0; k < n; ++k)
-    // Only the value 1 lets the search leave a class out.
-    if (!table.Classes[k].Optional && !table.Classes[k].Sections.empty()) {
-      partOf[k] = 0;
-      queue.push_back(k);
-    }
-  while (!queue.empty()) {
-    const std::size_t k = queue.front();
-    queue.pop_front();
-    order.push_back(k);
-    if (links)
-      for (const LinkTarget& target : resolved[k])
-        if (target.Class >= 0 && partOf[static_cast<std::size_t>(target.Class)] < 0) {
-          partOf[static_cast<std::size_t>(target.Class)] = 0;
-          queue.push_back(static_cast<std::size_t>(target.Class));
-        }
-  }
-  std::sort(order.begin(), order.end());
-  for (std::size_t p = 0; p < order.size(); ++p) partOf[order[p]] = static_cast<int>(p);
+namespace {
 
-  std::vector<Part> parts(order.size());
-  std::vector<std::vector<int>> choiceOf(order.size());  // per part and section: its choice, -1 if none
-  for (std::size_t p = 0; p < order.size(); ++p) {
-    const ClassRecord& cls = table.Classes[order[p]];
-    Part& part = parts[p];
-    part.Number = static_cast<int>(order[p]) + 1;
-    part.Compulsory = !cls.Optional && !cls.Sections.empty();
-    if (links) choiceOf[p].assign(cls.Sections.size(), -1);
-    part.Choices.reserve(cls.Sections.size() + 1);
-    for (std::size_t s = 0; s < cls.Sections.size(); ++s) {
-      if (links) {
-        const LinkTarget& target = resolved[order[p]][s];
-        // A section whose links name nothing that can be taken is no choice.
-        if (!cls.Sections[s].Links.empty() &&
-            (target.Class < 0 || target.Class == static_cast<int>(order[p]) || target.Sections.empty()))
-          continue;
-        choiceOf[p][s] = static_cast<int>(part.Choices.size());
+bool AnySectionHasLinks(const ClassTable& table) {
+  return std::any_of(table.Classes.begin(), table.Classes.end(), [](const ClassRecord& c) {
+    return std::any_of(c.Sections.begin(), c.Sections.end(), [](const SectionRecord& s) { return !s.Links.empty(); });
+  });
+}
+
+// The parts of a table's explanation, built from its classes: the
+// compulsory classes with sections and every class a section of one of
+// those (or of a class so added) goes only with, in the table's order.
+class PartsBuilder {
+ public:
+  explicit PartsBuilder(const ClassTable& table)
+      : table_(table),
+        links_(HasMeetingsOrLinks(table) && AnySectionHasLinks(table)),
+        resolved_(links_ ? ResolveLinks(table) : std::vector<std::vector<LinkTarget>>{}),
+        partOf_(static_cast<std::size_t>(table.ClassCount()), -1) {
+    CollectClasses();
+    BuildChoices();
+    if (links_) BuildLinks();
+  }
+
+  bool Links() const { return links_; }
+  // Per part its class's index in the table.
+  std::vector<std::size_t> TakeOrder() { return std::move(order_); }
+  std::vector<Part> TakeParts() { return std::move(parts_); }
+
+ private:
+  void CollectClasses() {
+    std::deque<std::size_t> queue;
+    for (std::size_t k = 0; k < partOf_.size(); ++k)
+      // Only the value 1 lets the search leave a class out.
+      if (!table_.Classes[k].Optional && !table_.Classes[k].Sections.empty()) {
+        partOf_[k] = 0;
+        queue.push_back(k);
       }
-      part.More.Append(part.Choices, cls.Sections[s], static_cast<std::uint16_t>(s));
-      part.HasMore = part.HasMore || part.Choices.back().More != 0;
+    while (!queue.empty()) {
+      const std::size_t k = queue.front();
+      queue.pop_front();
+      order_.push_back(k);
+      if (links_)
+        for (const LinkTarget& target : resolved_[k])
+          if (target.Class >= 0 && partOf_[static_cast<std::size_t>(target.Class)] < 0) {
+            partOf_[static_cast<std::size_t>(target.Class)] = 0;
+            queue.push_back(static_cast<std::size_t>(target.Class));
+          }
     }
-    if (!part.Compulsory) part.Choices.push_back(Choice{});
+    std::sort(order_.begin(), order_.end());
+    for (std::size_t p = 0; p < order_.size(); ++p) partOf_[order_[p]] = static_cast<int>(p);
   }
-  for (std::size_t p = 0; p < order.size() && links; ++p) {
-    Part& part = parts[p];
-    part.LinkTo.assign(part.Choices.size(), -1);
-    part.Allows.assign(part.Choices.size(), {});
-    for (std::size_t a = 0; a < part.Choices.size(); ++a) {
-      if (part.Choices[a].Section == NoSection) continue;
-      const LinkTarget& target = resolved[order[p]][part.Choices[a].Section];
-      if (target.Class < 0) continue;
-      const auto q = static_cast<std::size_t>(partOf[static_cast<std::size_t>(target.Class)]);
-      part.LinkTo[a] = static_cast<int>(q);
-      part.Allows[a].assign(parts[q].Choices.size(), 0);
-      for (const std::uint16_t s : target.Sections)
-        if (choiceOf[q][s] >= 0) part.Allows[a][static_cast<std::size_t>(choiceOf[q][s])] = 1;
-    }
-  }
-  // A compulsory class none of whose sections can be taken for its links.
-  for (std::size_t p = 0; p < order.size(); ++p)
-    if (parts[p].Compulsory && parts[p].Choices.empty()) {
-      const ClassRecord& cls = table.Classes[order[p]];
-      for (const SectionRecord& s : cls.Sections) out.Links.push_back(LinkLine(cls, s));
-    }
-  if (!out.Links.empty()) return out;
-  const Parts all(std::move(parts), links);
 
-  long polls = 0;
-  auto stopNow = [&](long work) {
-    polls += work;
-    if (polls < PollSteps) return false;
-    polls = 0;
-    out.Stopped = stop && stop();
-    // A stopped look names nothing rather than a part of the answer.
-    if (out.Stopped) {
-      out.ClashingPairs.clear();
-      out.Links.clear();
+  void BuildChoices() {
+    parts_.resize(order_.size());
+    choiceOf_.resize(order_.size());
+    for (std::size_t p = 0; p < order_.size(); ++p) {
+      const ClassRecord& cls = table_.Classes[order_[p]];
+      Part& part = parts_[p];
+      part.Number = static_cast<int>(order_[p]) + 1;
+      part.Compulsory = !cls.Optional && !cls.Sections.empty();
+      if (links_) choiceOf_[p].assign(cls.Sections.size(), -1);
+      part.Choices.reserve(cls.Sections.size() + 1);
+      for (std::size_t s = 0; s < cls.Sections.size(); ++s) {
+        if (links_) {
+          const LinkTarget& target = resolved_[order_[p]][s];
+          // A section whose links name nothing that can be taken is no choice.
+          if (!cls.Sections[s].Links.empty() &&
+              (target.Class < 0 || target.Class == static_cast<int>(order_[p]) || target.Sections.empty()))
+            continue;
+          choiceOf_[p][s] = static_cast<int>(part.Choices.size());
+        }
+        part.More.Append(part.Choices, cls.Sections[s], static_cast<std::uint16_t>(s));
+        part.HasMore = part.HasMore || part.Choices.back().More != 0;
+      }
+      if (!part.Compulsory) part.Choices.push_back(Choice{});
     }
-    return out.Stopped;
-  };
+  }
+
+  // Per choice the part its links name and the choices of that part they allow.
+  void BuildLinks() {
+    for (std::size_t p = 0; p < order_.size(); ++p) {
+      Part& part = parts_[p];
+      part.LinkTo.assign(part.Choices.size(), -1);
+      part.Allows.assign(part.Choices.size(), {});
+      for (std::size_t a = 0; a < part.Choices.size(); ++a) {
+        if (part.Choices[a].Section == NoSection) continue;
+        const LinkTarget& target = resolved_[order_[p]][part.Choices[a].Section];
+        if (target.Class < 0) continue;
+        const auto q = static_cast<std::size_t>(partOf_[static_cast<std::size_t>(target.Class)]);
+        part.LinkTo[a] = static_cast<int>(q);
+        part.Allows[a].assign(parts_[q].Choices.size(), 0);
+        for (const std::uint16_t s : target.Sections)
+          if (choiceOf_[q][s] >= 0) part.Allows[a][static_cast<std::size_t>(choiceOf_[q][s])] = 1;
+      }
+    }
+  }
+
+  const ClassTable& table_;
+  const bool links_;
+  const std::vector<std::vector<LinkTarget>> resolved_;
+  std::vector<int> partOf_;  // per class its part, -1 if none
+  std::vector<std::size_t> order_;
+  std::vector<Part> parts_;
+  std::vector<std::vector<int>> choiceOf_;  // per part and section: its choice, -1 if none
+};
+
+// The explanation, step by step: the compulsory classes none of whose
+// sections can be taken, else the pairs that always clash, else the
+// smallest set that clashes, its parts tried most entangled first.
+class Explainer {
+ public:
+  Explainer(const ClassTable& table, const StopCheck& stop) : Explainer(table, stop, PartsBuilder(table)) {}
+
+  Infeasibility Explain() {
+    if (NameUntakeableClasses()) return std::move(out_);
+    if (FindPairsThatAlwaysClash() || out_.Stopped) return std::move(out_);
+    std::vector<std::size_t> set;
+    if (!OrderByEntanglement(set)) return std::move(out_);
+    FindSmallestClashingSet(std::move(set));
+    return std::move(out_);
+  }
+
+ private:
+  // A compulsory class none of whose sections can be taken for its links.
+  bool NameUntakeableClasses() {
+    for (std::size_t p = 0; p < all_.size(); ++p)
+      if (all_[p].Compulsory && all_[p].Choices.empty()) {
+        const ClassRecord& cls = table_.Classes[order_[p]];
+        for (const SectionRecord& s : cls.Sections) out_.Links.push_back(LinkLine(cls, s));
+      }
+    return !out_.Links.empty();
+  }
+
+  bool StopNow(long work) {
+    polls_ += work;
+    if (polls_ < PollSteps) return false;
+    polls_ = 0;
+    out_.Stopped = stop_ && stop_();
+    // A stopped look names nothing rather than a part of the answer.
+    if (out_.Stopped) {
+      out_.ClashingPairs.clear();
+      out_.Links.clear();
+    }
+    return out_.Stopped;
+  }
+
   // The lines of the links among the parts listed, one per section whose
   // links name one of them.
-  const auto addLinks = [&](const std::vector<std::size_t>& among) {
-    if (!all.HasLinks()) return;
+  void AddLinks(const std::vector<std::size_t>& among) {
+    if (!all_.HasLinks()) return;
     for (std::size_t i : among) {
-      const ClassRecord& cls = table.Classes[order[i]];
-      for (std::size_t a = 0; a < all[i].Choices.size(); ++a) {
-        const int to = all[i].LinkTo[a];
+      const ClassRecord& cls = table_.Classes[order_[i]];
+      for (std::size_t a = 0; a < all_[i].Choices.size(); ++a) {
+        const int to = all_[i].LinkTo[a];
         if (to >= 0 && std::find(among.begin(), among.end(), static_cast<std::size_t>(to)) != among.end())
-          out.Links.push_back(LinkLine(cls, cls.Sections[all[i].Choices[a].Section]));
+          out_.Links.push_back(LinkLine(cls, cls.Sections[all_[i].Choices[a].Section]));
       }
     }
-  };
+  }
+
+  // Whether choice a of part i fits some choice of part j (true too when
+  // stopped, so that the caller looks no further).
+  bool FitsSome(std::size_t i, std::size_t a, std::size_t j, bool withLinks) {
+    if (!withLinks && !summaries_[j].HasPartner(all_[i].Choices[a], all_[i].More.Of(a))) return false;
+    if (!withLinks && !all_[i].HasMore && !all_[j].HasMore) return true;
+    if (StopNow(static_cast<long>(all_[j].Choices.size()))) return true;
+    for (std::size_t b = 0; b < all_[j].Choices.size(); ++b)
+      if (withLinks ? all_.Compatible(i, a, j, b) : !all_.Clash(i, a, j, b)) return true;
+    return false;
+  }
+
+  bool AlwaysClash(std::size_t i, std::size_t j, bool withLinks) {
+    for (std::size_t a = 0; a < all_[i].Choices.size(); ++a)
+      if (FitsSome(i, a, j, withLinks)) return false;
+    return true;
+  }
 
   // A pair always clashes when no choice of the first fits any of the
   // second: one look at the second's summary per choice, and where the
   // summary cannot be sure (several meetings) or does not know (links), a
-  // look at the choices themselves.
-  std::vector<ChoiceSummary> summaries(all.size());
-  std::vector<DomainWord> every;
-  for (std::size_t j = 0; j < all.size(); ++j) {
-    every.assign((all[j].Choices.size() + DomainWordBits - 1) / DomainWordBits, ~DomainWord{0});
-    summaries[j].Build(all[j].Choices, every.data());
-  }
-  const auto fitsSome = [&](std::size_t i, std::size_t a, std::size_t j, bool withLinks) {
-    if (!withLinks && !summaries[j].HasPartner(all[i].Choices[a], all[i].More.Of(a))) return false;
-    if (!withLinks && !all[i].HasMore && !all[j].HasMore) return true;
-    if (stopNow(static_cast<long>(all[j].Choices.size()))) return true;
-    for (std::size_t b = 0; b < all[j].Choices.size(); ++b)
-      if (withLinks ? all.Compatible(i, a, j, b) : !all.Clash(i, a, j, b)) return true;
-    return false;
-  };
-  for (std::size_t i = 0; i < all.size(); ++i)
-    for (std::size_t j = i + 1; j < all.size(); ++j) {
-      if (stopNow(static_cast<long>(all[i].Choices.size()))) return out;
-      const bool linked = all.Linked(i, j);
-      const auto always = [&](bool withLinks) {
-        for (std::size_t a = 0; a < all[i].Choices.size(); ++a)
-          if (fitsSome(i, a, j, withLinks)) return false;
-        return true;
-      };
-      if (!always(linked) || out.Stopped) {
-        if (out.Stopped) return out;
-        continue;
-      }
-      if (all[i].Compulsory && all[j].Compulsory && (!linked || always(false)))
-        out.ClashingPairs.emplace_back(all[i].Number, all[j].Number);
-      else
-        addLinks({i, j});
-      if (out.Stopped) return out;
+  // look at the choices themselves. True when it found some or stopped.
+  bool FindPairsThatAlwaysClash() {
+    summaries_.resize(all_.size());
+    std::vector<DomainWord> every;
+    for (std::size_t j = 0; j < all_.size(); ++j) {
+      every.assign((all_[j].Choices.size() + DomainWordBits - 1) / DomainWordBits, ~DomainWord{0});
+      summaries_[j].Build(all_[j].Choices, every.data());
     }
-  if (!out.ClashingPairs.empty() || !out.Links.empty()) return out;
+    for (std::size_t i = 0; i < all_.size(); ++i)
+      for (std::size_t j = i + 1; j < all_.size(); ++j) {
+        if (StopNow(static_cast<long>(all_[i].Choices.size()))) return true;
+        const bool linked = all_.Linked(i, j);
+        if (!AlwaysClash(i, j, linked) || out_.Stopped) {
+          if (out_.Stopped) return true;
+          continue;
+        }
+        if (all_[i].Compulsory && all_[j].Compulsory && (!linked || AlwaysClash(i, j, false)))
+          out_.ClashingPairs.emplace_back(all_[i].Number, all_[j].Number);
+        else
+          AddLinks({i, j});
+        if (out_.Stopped) return true;
+      }
+    return !out_.ClashingPairs.empty() || !out_.Links.empty();
+  }
 
   // How many choice pairs of a part clash with those of the others. A part
   // that clashes with nothing can join any schedule, so it is never part of
   // the cause; the most entangled parts are tried first, so that the search
-  // meets the clash early instead of behind every free part.
-  long long pairs = 0;
-  for (std::size_t i = 0; i < all.size(); ++i)
-    for (std::size_t j = i + 1; j < all.size(); ++j)
-      pairs += static_cast<long long>(all[i].Choices.size()) * static_cast<long long>(all[j].Choices.size());
-  std::vector<long> clashes(all.size(), 0);
-  // The earliest start and the latest end of a part's meetings per day.
-  std::vector<std::array<std::pair<int, int>, DaysInWeek>> reaches(all.size());
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    reaches[i].fill({1 << 20, -1});
-    for (std::size_t a = 0; a < all[i].Choices.size(); ++a)
-      ForEachMeeting(all[i].Choices[a], all[i].More.Of(a), [&](const MeetingSpan& m) {
-        for (std::size_t d = 0; d < DaysInWeek; ++d)
-          if ((m.Days >> d) & 1) {
-            reaches[i][d].first = std::min<int>(reaches[i][d].first, m.First);
-            reaches[i][d].second = std::max<int>(reaches[i][d].second, m.Last);
-          }
-      });
+  // meets the clash early instead of behind every free part. False when
+  // stopped.
+  bool OrderByEntanglement(std::vector<std::size_t>& set) {
+    long long pairs = 0;
+    for (std::size_t i = 0; i < all_.size(); ++i)
+      for (std::size_t j = i + 1; j < all_.size(); ++j)
+        pairs += static_cast<long long>(all_[i].Choices.size()) * static_cast<long long>(all_[j].Choices.size());
+    std::vector<long> clashes(all_.size(), 0);
+    if (!(pairs > MaxCountedPairs ? CountMeetingSpans(clashes) : CountClashingPairs(clashes))) return false;
+    for (std::size_t i = 0; i < all_.size(); ++i)
+      if (clashes[i] > 0) set.push_back(i);
+    std::stable_sort(set.begin(), set.end(), [&](std::size_t a, std::size_t b) { return clashes[a] > clashes[b]; });
+    return true;
   }
-  auto reach = [&](std::size_t i, int d) { return reaches[i][static_cast<std::size_t>(d)]; };
-  for (std::size_t i = 0; i < all.size(); ++i)
-    for (std::size_t j = i + 1; j < all.size(); ++j) {
-      if (pairs > MaxCountedPairs) {
-        // Too many to count: parts whose spans of minutes meet on some day,
-        // or that are linked, count once per such pair.
-        bool meet = all.Linked(i, j);
-        for (int d = 0; d < DaysInWeek && !meet; ++d) {
-          const auto [af, al] = reach(i, d);
-          const auto [bf, bl] = reach(j, d);
+
+  // Counts the choice pairs that cannot be taken together. False when stopped.
+  bool CountClashingPairs(std::vector<long>& clashes) {
+    for (std::size_t i = 0; i < all_.size(); ++i)
+      for (std::size_t j = i + 1; j < all_.size(); ++j) {
+        if (StopNow(static_cast<long>(all_[i].Choices.size() * all_[j].Choices.size()))) return false;
+        for (std::size_t a = 0; a < all_[i].Choices.size(); ++a)
+          for (std::size_t b = 0; b < all_[j].Choices.size(); ++b)
+            if (!all_.Compatible(i, a, j, b)) {
+              ++clashes[i];
+              ++clashes[j];
+            }
+      }
+    return true;
+  }
+
+  // Too many to count: parts whose spans of minutes meet on some day, or
+  // that are linked, count once per such pair. False when stopped.
+  bool CountMeetingSpans(std::vector<long>& clashes) {
+    const std::vector<DayReaches> reaches = Reaches();
+    for (std::size_t i = 0; i < all_.size(); ++i)
+      for (std::size_t j = i + 1; j < all_.size(); ++j) {
+        bool meet = all_.Linked(i, j);
+        for (std::size_t d = 0; d < DaysInWeek && !meet; ++d) {
+          const auto [af, al] = reaches[i][d];
+          const auto [bf, bl] = reaches[j][d];
           meet = al >= 0 && bl >= 0 && af <= bl && bf <= al;
         }
         if (meet) {
           ++clashes[i];
           ++clashes[j];
         }
-        if (stopNow(static_cast<long>(all[i].Choices.size() + all[j].Choices.size()))) return out;
-        continue;
+        if (StopNow(static_cast<long>(all_[i].Choices.size() + all_[j].Choices.size()))) return false;
       }
-      if (stopNow(static_cast<long>(all[i].Choices.size() * all[j].Choices.size()))) return out;
-      for (std::size_t a = 0; a < all[i].Choices.size(); ++a)
-        for (std::size_t b = 0; b < all[j].Choices.size(); ++b)
-          if (!all.Compatible(i, a, j, b)) {
-            ++clashes[i];
-            ++clashes[j];
-          }
+    return true;
+  }
+
+  // The earliest start and the latest end of a part's meetings per day.
+  using DayReaches = std::array<std::pair<int, int>, DaysInWeek>;
+  std::vector<DayReaches> Reaches() const {
+    std::vector<DayReaches> reaches(all_.size());
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+      reaches[i].fill({1 << 20, -1});
+      for (std::size_t a = 0; a < all_[i].Choices.size(); ++a)
+        ForEachMeeting(all_[i].Choices[a], all_[i].More.Of(a), [&](const MeetingSpan& m) {
+          for (std::size_t d = 0; d < DaysInWeek; ++d)
+            if ((m.Days >> d) & 1) {
+              reaches[i][d].first = std::min<int>(reaches[i][d].first, m.First);
+              reaches[i][d].second = std::max<int>(reaches[i][d].second, m.Last);
+            }
+        });
     }
-  std::vector<std::size_t> set;
-  for (std::size_t i = 0; i < all.size(); ++i)
-    if (clashes[i] > 0) set.push_back(i);
-  std::stable_sort(set.begin(), set.end(), [&](std::size_t a, std::size_t b) { return clashes[a] > clashes[b]; });
+    return reaches;
+  }
 
   // Drop every part the clash does not need; what is left cannot be taken
   // together, and dropping any one of its parts makes it possible.
-  FeasibilityCheck check(all, stop);
-  const bool feasible = check.Feasible(set);
-  out.Stopped = check.Stopped();
-  if (feasible) return out;
-  for (std::size_t i = set.size(); i-- > 0 && !check.GaveUp();) {
-    std::vector<std::size_t> without = set;
-    without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
-    if (!check.Feasible(without)) set = std::move(without);
+  void FindSmallestClashingSet(std::vector<std::size_t> set) {
+    FeasibilityCheck check(all_, stop_);
+    const bool feasible = check.Feasible(set);
+    out_.Stopped = check.Stopped();
+    if (feasible) return;
+    for (std::size_t i = set.size(); i-- > 0 && !check.GaveUp();) {
+      std::vector<std::size_t> without = set;
+      without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!check.Feasible(without)) set = std::move(without);
+    }
+    out_.Stopped = check.Stopped();
+    if (check.GaveUp()) return;
+    std::sort(set.begin(), set.end());
+    for (std::size_t i : set) out_.ClashingSet.push_back(all_[i].Number);
+    AddLinks(set);
   }
-  out.Stopped = check.Stopped();
-  if (check.GaveUp()) return out;
-  std::sort(set.begin(), set.end());
-  for (std::size_t i : set) out.ClashingSet.push_back(all[i].Number);
-  addLinks(set);
-  return out;
+
+  Explainer(const ClassTable& table, const StopCheck& stop, PartsBuilder built)
+      : table_(table), stop_(stop), order_(built.TakeOrder()), all_(built.TakeParts(), built.Links()) {}
+
+  const ClassTable& table_;
+  const StopCheck& stop_;
+  const std::vector<std::size_t> order_;  // per part its class's index in the table
+  const Parts all_;
+  std::vector<ChoiceSummary> summaries_;
+  long polls_ = 0;
+  Infeasibility out_;
+};
+
+}  // namespace
+
+Infeasibility ExplainInfeasibility(const ClassTable& table, const StopCheck& stop) {
+  return Explainer(table, stop).Explain();
 }

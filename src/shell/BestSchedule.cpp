@@ -237,6 +237,7 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     howMany = ranking.Stopped ? std::min(AskHowManyToWrite(con, BigCount(ranking.Best.size()), MostRankedWritten),
                                          ranking.Best.size())
                               : AskHowManyToWrite(con, ranking.Timetables, MostRankedWritten);
+    if (howMany == 0) return RestoreTextMode(con);  // Esc: nothing written
   }
   auto filtered = [&] { return filters.Filtered ? &*filters.Filtered : nullptr; };
   RankedBrowsingHooks hooks;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -90,6 +91,14 @@ std::string_view TemporaryTarget(std::string_view file) {
   return inner.substr(0, dot);
 }
 
+// The form this writer gives its temporary files, ".<target>.<8 hex>.tmp":
+// left behind, such a file is ClassPlan's whatever its target is called (the
+// command line writes any name, in any case).
+bool IsCurrentForm(std::string_view file) {
+  constexpr std::size_t tail = 1 + 8 + 4;  // ".<8 hex>.tmp"
+  return !TemporaryTarget(file).empty() && file.size() > tail && file[file.size() - tail] == '.';
+}
+
 // The names ClassPlan saves: SCHED.PRF, the slot files and the typed output
 // names, all of the 8.3 form in capitals and digits.
 bool IsClassPlanName(std::string_view name) {
@@ -105,20 +114,38 @@ bool IsClassPlanName(std::string_view name) {
   return true;
 }
 
-// Removes what matches, never a directory. Runs under the directory's lock,
-// so no temporary file of a save under way is touched.
+// Whether a save under way writes the file at p: every writer holds a lock
+// on its temporary file until the file is renamed or removed, and a lock dies
+// with its process, so a file left by a run that was killed is not held.
+bool HeldByLiveWriter(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+// Removes what matches, never a directory and never the temporary file of a
+// save under way; true when such a live one matched.
 template <typename Match>
-void RemoveTemporaries(const fs::path& dir, Match match) {
+bool RemoveTemporaries(const fs::path& dir, Match match) {
   DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return;
+  if (d == nullptr) return false;
+  bool live = false;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name = e->d_name;
     if (!match(name)) continue;
     const fs::path p = dir / std::string(name);
     struct stat sb {};
-    if (::lstat(p.c_str(), &sb) == 0 && !S_ISDIR(sb.st_mode)) ::unlink(p.c_str());
+    if (::lstat(p.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode)) continue;
+    if (S_ISREG(sb.st_mode) && HeldByLiveWriter(p)) {
+      live = true;
+      continue;
+    }
+    ::unlink(p.c_str());
   }
   ::closedir(d);
+  return live;
 }
 
 std::string HexName() {
@@ -137,6 +164,7 @@ std::string_view AtomicWriteFailure::What() const {
     case Step::Replace: return "replace";
     case Step::Busy:
     case Step::ReadOnly: return "replace";
+    case Step::ReadOnlyDirectory: return "create";
   }
   return "write";
 }
@@ -146,6 +174,7 @@ std::string AtomicWriteFailure::Describe(std::string_view name) const {
   switch (Where) {
     case Step::Busy: return n + " is being saved by another ClassPlan; try again";
     case Step::ReadOnly: return n + " is read-only and cannot be overwritten";
+    case Step::ReadOnlyDirectory: return "cannot save " + n + ": the directory " + Directory + " is read-only";
     default: return "cannot " + std::string(What()) + " " + n + " (" + std::strerror(Errno) + ")";
   }
 }
@@ -156,23 +185,39 @@ bool AtomicFileWriter::Create(const fs::path& target, std::chrono::milliseconds 
   target_ = target;
   const fs::path dir = DirectoryOf(target);
   const std::string name = target.filename().string();
+  const auto deadline = std::chrono::steady_clock::now() + lockWait;
 
-  lockFd_ = LockDirectory(dir, lockWait);
-  if (lockFd_ < 0) {
-    const int err = errno;
-    if (err == EWOULDBLOCK) return Fail(AtomicWriteFailure::Step::Busy, err);
-    // No directory, nothing to write into. A directory that cannot be locked
-    // (no read permission, a file system without locks) is saved into all
-    // the same.
-    if (err == ENOENT || err == ENOTDIR) return Fail(AtomicWriteFailure::Step::Create, err);
+  // The directory's lock is held only while this save looks at the
+  // temporary files and makes its own, so that two saves of one file cannot
+  // both begin; it is given up before the writing, so a long write never
+  // holds up the saves of other files.
+  for (;;) {
+    const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
+                               std::chrono::milliseconds(0));
+    lockFd_ = LockDirectory(dir, left);
+    if (lockFd_ < 0) {
+      const int err = errno;
+      if (err == EWOULDBLOCK) return Fail(AtomicWriteFailure::Step::Busy, err);
+      // No directory, nothing to write into. A directory that cannot be
+      // locked (no read permission, a file system without locks) is saved
+      // into all the same.
+      if (err == ENOENT || err == ENOTDIR) return Fail(AtomicWriteFailure::Step::Create, err);
+    }
+
+    struct stat sb {};
+    if (::stat(target.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) &&
+        ((sb.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+      return Fail(AtomicWriteFailure::Step::ReadOnly, EACCES);
+
+    // Stale temporary files of this target go; one that another save is
+    // writing means this file is being saved: wait for that save to end.
+    const bool saving =
+        lockFd_ >= 0 && RemoveTemporaries(dir, [&](std::string_view f) { return IsTemporaryFileOf(f, name); });
+    if (!saving) break;
+    Unlock();
+    if (std::chrono::steady_clock::now() >= deadline) return Fail(AtomicWriteFailure::Step::Busy, EWOULDBLOCK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-
-  struct stat sb {};
-  if (::stat(target.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) &&
-      ((sb.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-    return Fail(AtomicWriteFailure::Step::ReadOnly, EACCES);
-
-  if (lockFd_ >= 0) RemoveTemporaries(dir, [&](std::string_view f) { return IsTemporaryFileOf(f, name); });
 
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path candidate = dir / ("." + name + "." + HexName() + ".tmp");
@@ -180,10 +225,22 @@ bool AtomicFileWriter::Create(const fs::path& target, std::chrono::milliseconds 
     fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       temp_ = candidate;
+      // Marks the file as this save's until it is renamed or removed.
+      (void)::flock(fd_, LOCK_EX | LOCK_NB);
+      Unlock();
       return true;
     }
     const int err = errno;
     Unregister(registered_);
+    if (err == EACCES || err == EROFS) {
+      // The target may be writable: it is the directory that takes no file.
+      Fail(AtomicWriteFailure::Step::ReadOnlyDirectory, err);
+      std::error_code ec;
+      const fs::path shown = fs::absolute(dir, ec).lexically_normal();
+      failure_->Directory = (ec ? dir : shown).string();
+      if (failure_->Directory.size() > 1 && failure_->Directory.back() == '/') failure_->Directory.pop_back();
+      return false;
+    }
     if (err != EEXIST) return Fail(AtomicWriteFailure::Step::Create, err);
   }
   return Fail(AtomicWriteFailure::Step::Create, EEXIST);
@@ -211,17 +268,18 @@ bool AtomicFileWriter::Commit() {
     (void)::fchmod(fd_, old.st_mode & 07777);
   }
   if (::fsync(fd_) != 0) return Fail(AtomicWriteFailure::Step::Write, errno);
-  if (::close(std::exchange(fd_, -1)) != 0) return Fail(AtomicWriteFailure::Step::Write, errno);
+  // Renamed while still open, so its lock keeps another save from taking it
+  // for stale until it is the target.
   if (std::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(AtomicWriteFailure::Step::Replace, errno);
   temp_.clear();
   Unregister(registered_);
+  if (::close(std::exchange(fd_, -1)) != 0) return Fail(AtomicWriteFailure::Step::Write, errno);
   // The rename itself reaches the disk only with the directory.
-  const int dirFd = lockFd_ >= 0 ? lockFd_ : ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     (void)::fsync(dirFd);
-    if (dirFd != lockFd_) ::close(dirFd);
+    ::close(dirFd);
   }
-  Unlock();
   return true;
 }
 
@@ -242,7 +300,7 @@ void AtomicFileWriter::Unlock() {
 // Every failure ends the save: Discard removes the temporary file and gives
 // up the directory's lock, so no failing step needs to do either itself.
 bool AtomicFileWriter::Fail(AtomicWriteFailure::Step where, int err) {
-  failure_ = AtomicWriteFailure{where, err};
+  failure_ = AtomicWriteFailure{where, err, {}};
   Discard();
   return false;
 }
@@ -259,6 +317,7 @@ bool WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> b
   switch (failure->Where) {
     case AtomicWriteFailure::Step::Busy: error = "another ClassPlan is saving in this directory; try again"; break;
     case AtomicWriteFailure::Step::ReadOnly: error = "the file is read-only"; break;
+    case AtomicWriteFailure::Step::ReadOnlyDirectory: error = "the directory " + failure->Directory + " is read-only"; break;
     default: error = std::strerror(failure->Errno);
   }
   return false;
@@ -273,7 +332,7 @@ void RemoveStaleTemporaryFiles(const fs::path& dir) {
   if (lock < 0) return;
   RemoveTemporaries(dir, [](std::string_view f) {
     const std::string_view target = TemporaryTarget(f);
-    return !target.empty() && IsClassPlanName(target);
+    return !target.empty() && (IsClassPlanName(target) || IsCurrentForm(f));
   });
   ::close(lock);
 }

@@ -11,14 +11,21 @@
 
 // The step at which an atomic write failed, and the errno it gave.
 struct AtomicWriteFailure {
-  enum class Step : std::uint8_t { Create, Write, Replace, Busy, ReadOnly };
+  // ReadOnlyDirectory: the temporary file cannot be made in Directory
+  // (EACCES or EROFS), whatever the target itself allows.
+  enum class Step : std::uint8_t { Create, Write, Replace, Busy, ReadOnly, ReadOnlyDirectory };
   Step Where = Step::Create;
   int Errno = 0;
+  std::string Directory;  // with ReadOnlyDirectory: the directory, as an absolute path
+  // True when Describe has words of its own for the failure (busy, read-only),
+  // not only the system's reason.
+  bool Worded() const { return Where == Step::Busy || Where == Step::ReadOnly || Where == Step::ReadOnlyDirectory; }
   // "create", "write" or "replace", for messages.
   std::string_view What() const;
   // One line, without a final point, saying what went wrong with the file
   // called name: "SCHED0.DAT is being saved by another ClassPlan; try again",
-  // "cannot write SCHED0.DAT (No space left on device)".
+  // "cannot write SCHED0.DAT (No space left on device)", "cannot save
+  // SCHED0.DAT: the directory /home/ann/plans is read-only".
   std::string Describe(std::string_view name) const;
 };
 
@@ -33,10 +40,13 @@ inline constexpr std::chrono::milliseconds SaveLockWait{1500};
 //
 // The temporary file is ".<target name>.<8 hex digits>.tmp" in the target's
 // directory, created exclusively and never through a link, so nothing planted
-// at that name is written, followed or destroyed. While a save runs it holds
-// an advisory lock on the directory, so saves of two ClassPlans in one
-// directory follow each other instead of mixing. The name is known to the
-// signal handlers, which remove the file if the program must end at once.
+// at that name is written, followed or destroyed. The save holds an advisory
+// lock on its temporary file until it is renamed or removed, so no other
+// save takes it for stale and a second save of the same target reports the
+// file busy; the directory's lock is held only while a save looks at the
+// temporary files and creates its own, so saves of other files go on. The
+// name is known to the signal handlers, which remove the file if the program
+// must end at once.
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -44,9 +54,10 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Starts a save of target: takes the directory's lock (waiting up to
-  // lockWait), refuses a read-only target, removes temporary files that
-  // earlier runs left for target and creates this save's own.
+  // Starts a save of target: refuses a read-only target, removes temporary
+  // files that earlier runs left for target and creates this save's own;
+  // while another save of target is under way it waits for it up to
+  // lockWait, then reports the file busy.
   bool Create(const std::filesystem::path& target, std::chrono::milliseconds lockWait = SaveLockWait);
   bool Append(std::span<const std::uint8_t> bytes);
   bool Append(std::string_view text) {
@@ -90,8 +101,9 @@ std::optional<AtomicWriteFailure> WriteFileAtomically(const std::filesystem::pat
 // files of earlier versions.
 bool IsTemporaryFileOf(std::string_view file, std::string_view target);
 // Removes the temporary files that runs ended by SIGKILL or a power loss left
-// in dir for any name ClassPlan saves (SCHED.PRF, the slot files and output
-// names of the 8.3 form). Skipped while another ClassPlan saves there.
+// in dir: those of this writer's form for any name (the command line writes
+// names of any case), and those of earlier forms for the names of the 8.3
+// form in capitals. A save under way keeps its own.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& dir);
 // Removes the temporary files of the saves under way. Only async-signal-safe
 // calls: the termination handlers call it before ending the process at once.

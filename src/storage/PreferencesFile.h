@@ -10,8 +10,8 @@ enum class LoadResult { Loaded, Missing };
 inline constexpr const char* PreferencesFileName = "SCHED.PRF";
 
 // Reads SCHED.PRF of dir into prefs. When it is missing or damaged prefs is
-// left as it was; a damaged file gives its short reason ("cannot be opened",
-// what the codec found).
+// left as it was; a damaged file gives its short reason ("cannot read it:
+// Input/output error", what the codec found).
 Result<LoadResult> ReadPreferencesFile(const std::filesystem::path& dir, Preferences& prefs);
 
 // "SCHED.PRF is unreadable (reason); consequence"

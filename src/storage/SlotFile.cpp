@@ -1,10 +1,9 @@
 #include "storage/SlotFile.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cstring>
 
 #include "storage/AtomicFile.h"
+#include "storage/FileRead.h"
 #include "storage/Records.h"
 #include "storage/SlotCompanion.h"
 
@@ -70,42 +69,44 @@ Result<SlotContents> DecodeSlotFile(std::span<const std::uint8_t> bytes) {
 }
 
 SlotHeader ReadSlotHeader(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(SlotHeaderSize);
-  if (in) in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(SlotHeaderSize));
-  if (!in && !in.eof()) return {SlotState::Damaged, {}, "the file cannot be read"};
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  auto description = DecodeSlotHeader(bytes);
+  const FileContents read = ReadFileBounded(path, SlotHeaderSize, PastLimit::Cut);
+  if (!read) {
+    if (read.Failure->What != FileReadFailure::Kind::Failed) return {};
+    return {SlotState::Damaged, {}, "cannot read it: " + std::string(std::strerror(read.Failure->Errno))};
+  }
+  auto description = DecodeSlotHeader(std::span(reinterpret_cast<const std::uint8_t*>(read.Bytes.data()), read.Bytes.size()));
   if (!description) return {SlotState::Damaged, {}, description.Reason()};
   return {SlotState::Present, *description, {}};
 }
 
 namespace {
 
-// A whole file, refused unread when it is larger than largest.
-Result<std::vector<std::uint8_t>> ReadWhole(const std::filesystem::path& path, std::uintmax_t largest,
-                                            std::string_view tooLarge) {
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+// A whole file, refused unread when it is larger than largest; a failed
+// read is a reason like any other.
+Result<std::string> ReadWhole(const std::filesystem::path& path, std::size_t largest, std::string_view tooLarge) {
   const std::string name = path.filename().string();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return Failure{name + " is no longer there"};
-  if (std::filesystem::file_size(path, ec) > largest && !ec)
-    return Failure{name + " is too large for " + std::string(tooLarge)};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) return Failure{name + " cannot be read"};
-  return bytes;
+  FileContents read = ReadFileBounded(path, largest);
+  if (read) return std::move(read.Bytes);
+  switch (read.Failure->What) {
+    case FileReadFailure::Kind::Missing:
+    case FileReadFailure::Kind::NotOrdinary: return Failure{name + " is no longer there"};
+    case FileReadFailure::Kind::TooLarge: return Failure{name + " is too large for " + std::string(tooLarge)};
+    case FileReadFailure::Kind::Failed: break;
+  }
+  return Failure{read.Failure->Describe(name)};
 }
 
 // Larger than the most a sound slot file can hold: refused before it is
 // read, so a stray huge file costs no memory.
-constexpr std::uintmax_t kLargestSlot =
+constexpr std::size_t kLargestSlot =
     SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
 // Room for two generations of a meeting or two for every section a slot can
 // hold; a companion larger than this is taken as damaged.
-constexpr std::uintmax_t kLargestCompanion = 256u * 1024 * 1024;
+constexpr std::size_t kLargestCompanion = 256u * 1024 * 1024;
 
 bool Exists(const std::filesystem::path& path) {
   std::error_code ec;
@@ -118,7 +119,7 @@ Result<SlotExtras> CompanionFor(const std::filesystem::path& companion, std::spa
   const std::string name = companion.filename().string();
   auto bytes = ReadWhole(companion, kLargestCompanion, "a file of further meetings");
   if (!bytes) return Failure{name + " is damaged (" + bytes.Reason() + ")"};
-  auto generations = DecodeCompanion(*bytes);
+  auto generations = DecodeCompanion(AsBytes(*bytes));
   if (!generations) return Failure{name + " is damaged (" + generations.Reason() + ")"};
   for (SlotExtras& g : *generations)
     if (ExtrasFit(g, slotBytes)) return std::move(g);
@@ -130,11 +131,11 @@ Result<SlotExtras> CompanionFor(const std::filesystem::path& companion, std::spa
 Result<SlotContents> ReadSlotFile(const std::filesystem::path& path) {
   auto bytes = ReadWhole(path, kLargestSlot, "a slot file");
   if (!bytes) return Failure{bytes.Reason()};
-  auto contents = DecodeSlotFile(*bytes);
+  auto contents = DecodeSlotFile(AsBytes(*bytes));
   if (!contents) return contents;
   const std::filesystem::path companion = CompanionPath(path);
   if (!Exists(companion)) return contents;
-  auto extras = CompanionFor(companion, *bytes, path);
+  auto extras = CompanionFor(companion, AsBytes(*bytes), path);
   if (!extras) {
     contents->CompanionNote = extras.Reason();
   } else if (const Result<> applied = ApplyExtras(*extras, contents->Classes); !applied) {
@@ -157,8 +158,8 @@ Result<> WriteSlotFile(const std::filesystem::path& path, std::string_view descr
     std::vector<SlotExtras> generations = {ExtrasOf(table, bytes)};
     if (hadCompanion && Exists(path)) {
       auto old = ReadWhole(path, kLargestSlot, "a slot file");
-      if (old && !ExtrasFit(generations.front(), *old))
-        if (auto kept = CompanionFor(companion, *old, path)) generations.push_back(std::move(*kept));
+      if (old && !ExtrasFit(generations.front(), AsBytes(*old)))
+        if (auto kept = CompanionFor(companion, AsBytes(*old), path)) generations.push_back(std::move(*kept));
     }
     // Without extras the empty generation only spares a cut-off save a false
     // report, so a companion that cannot be written does not stop the save.

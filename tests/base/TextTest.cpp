@@ -22,3 +22,29 @@ TEST(ReadWholeInteger, ReadsAWholeSignedNumberThatFits) {
 }
 
 }  // namespace
+
+TEST(ShownInMessage, ControlsAndBrokenBytesBecomeQuestionMarksAndLongQuotesAreCut) {
+  const struct {
+    std::string text, shown, quoted;
+  } cases[] = {
+      {"plain", "plain", "\"plain\""},
+      {"caf\u00E9 \u20AC", "caf\u00E9 \u20AC", "\"caf\u00E9 \u20AC\""},
+      // An escape sequence that would retitle the terminal, CR, BEL, DEL, a C1
+      // CSI (U+009B), a lone byte 0x9B and a cut sequence.
+      {"\x1b]0;owned\a\r\x7f\u009b\x9b\xE2\x82", "?]0;owned???????", "\"?]0;owned???????\""},
+      {std::string(48, 'x'), std::string(48, 'x'), "\"" + std::string(48, 'x') + "\""},
+      {std::string(49, 'x'), std::string(49, 'x'), "\"" + std::string(40, 'x') + "...\""},
+      // Cut after whole characters, never inside one.
+      {std::string(10'000'000, 'y') + "\u00E9", std::string(10'000'000, 'y') + "\u00E9",
+       "\"" + std::string(40, 'y') + "...\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShownInMessage(c.text), c.shown);
+    EXPECT_EQ(QuotedInMessage(c.text), c.quoted);
+  }
+  std::string accents;
+  for (int i = 0; i < 50; ++i) accents += "\u00E9";
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += "\u00E9";
+  EXPECT_EQ(QuotedInMessage(accents), "\"" + forty + "...\"");
+}

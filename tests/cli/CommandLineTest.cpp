@@ -1,4 +1,7 @@
 #include "cli/CommandLine.h"
+#include "cli/ScheduleSearch.h"
+#include "search/Enumeration.h"
+#include "formats/RankingText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,9 @@
 #include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
 #include "storage/SlotFile.h"
+#include "support/CalendarReaders.h"
 #include "support/Files.h"
+#include "support/MachineZone.h"
 #include "support/Records.h"
 #include "support/Session.h"
 
@@ -124,8 +129,14 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
        "classplan: calendar: --term: the last day, 2026-09-07, is before the first, 2026-12-18\n"},
       {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-02-30"},
        "classplan: calendar: --term: \"2026-02-30\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)\n"},
-      {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18"},
+      {{"calendar", "--slot", "1", "--rank", "99", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"},
        "classplan: calendar: --rank 99: the ranking has only 8 timetables\n"},
+      {{"calendar", "--slot", "1", "--best", "--term", "3001-01-05..3001-03-01"},
+       "classplan: calendar: --term: 3001-01-05 is after 2999-12-31 (a calendar holds the days from 1970-01-01 to "
+       "2999-12-31)\n"},
+      {{"calendar", "--slot", "1", "--best", "--term", "1969-09-01..1969-12-19"},
+       "classplan: calendar: --term: 1969-09-01 is before 1970-01-01 (a calendar holds the days from 1970-01-01 to "
+       "2999-12-31)\n"},
       {{"frobnicate"}, "classplan: unknown argument 'frobnicate' (try --help)\n"},
       // An option given twice would silently take one of its values.
       {{"schedules", "--slot", "2", "--slot", "1"}, "classplan: schedules: --slot given twice\n"},
@@ -190,7 +201,8 @@ TEST(CommandLineTool, AnOutputThatCannotBeWrittenIsAnError) {
   Imported t;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--slot", "1"},
                                                {"schedules", "--slot", "1", "--best"},
-                                               {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18"}}) {
+                                               {"calendar", "--slot", "1", "--best", "--term",
+                                                "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
     Full full;
     std::ostream out(&full);
     std::ostringstream err;
@@ -226,7 +238,7 @@ TEST(CommandLineTool, TheRankingInCsvAndJsonIsBestFirstWithRatings) {
   std::istringstream lines(csv.out);
   std::string line;
   std::getline(lines, line);
-  EXPECT_EQ(line, "number,rating,total_credits,code,name,credits,must,section,start,end,days,schedule");
+  EXPECT_EQ(line, "number,rating,total_credits,code,name,credits,must,section,start,end,days,schedule,also");
   double previous = 1e9;
   int rows = 0, lastNumber = 0;
   while (std::getline(lines, line)) {
@@ -333,7 +345,8 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
   };
   const Output outputs[] = {
       {"calendar", ics, ics.string(),
-       {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "-o", ics.string()},
+       {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago", "-o",
+        ics.string()},
        [](const fs::path& p) { return ReadAll(p).starts_with("BEGIN:VCALENDAR"); }},
       {"import", t.dir.Path() / "SCHED1.DAT", "SCHED1.DAT", {"import", t.csv.string(), "--slot", "2"},
        [](const fs::path& p) {
@@ -394,7 +407,8 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
 // 250 characters whose temporary file beside it would be too long.
 TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
   Imported t;
-  const std::string calendar[] = {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "-o"};
+  const std::string calendar[] = {"calendar", "--slot", "1",  "--best", "--term", "2026-09-07..2026-12-18",
+                                  "--tz",     "America/Chicago", "-o"};
   auto run = [&](const std::string& name) {
     std::vector<std::string> args(std::begin(calendar), std::end(calendar));
     args.push_back(name);
@@ -409,4 +423,235 @@ TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
   EXPECT_EQ(r.err, "classplan: calendar: cannot write " + longName +
                        ": the name is too long for the temporary file written beside it first; a shorter name works\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(t.dir.Path()), fs::directory_iterator()), 2);  // the CSV and the slot
+}
+
+// A K that no memory holds is refused before the ranking starts, naming how
+// many may be asked for; without --top the ranking is cut there and a note
+// says so.
+TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
+  Imported t;
+  ClassTable three;
+  three.Classes.resize(3);
+  EXPECT_EQ(RankableEntries(three, JsonEntry, 384u << 20), 157'286u);  // 2.5 KB an entry of three classes
+  EXPECT_EQ(RankableEntries(three, TextEntry, 512u << 20), 349'525u);
+  EXPECT_EQ(RankableEntries(three, JsonEntry, std::size_t{1} << 40), MaxKeptSchedules);
+  const std::size_t fit = RankableEntries(three, TextEntry);
+  const std::size_t fitCalendar = RankableEntries(three, RankingEntry);
+  const std::string most = GroupedCount(BigCount(fit));
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"schedules", "--slot", "1", "--best", "--top", "1000000000"},
+       "classplan: schedules: --top 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " + most +
+           " at once (what memory holds)\n"},
+      {{"calendar", "--slot", "1", "--rank", "1000000000", "--term", "2026-09-07..2026-12-18", "--tz", "UTC"},
+       "classplan: calendar: --rank 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " +
+           GroupedCount(BigCount(fitCalendar)) +
+           " at once (what memory holds)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Cli(t.dir.Path(), c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  const Outcome within = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", std::to_string(fit)});
+  EXPECT_EQ(within.code, 0) << within.err;
+}
+
+// What a file or an argument holds reaches standard error with its control
+// characters as "?", so a CSV file cannot drive the user's terminal.
+TEST(CommandLineTool, MessagesNeverCarryControlCharacters) {
+  Imported t;
+  const fs::path evil = t.dir.Path() / "evil\x1b[2J.csv";
+  const std::string header = "code,name,credits,must,section,start,end,days,schedule,\x1b]0;owned\a\n";
+  WriteFile(evil, header);
+  const Outcome noted = Cli(t.dir.Path(), {"import", evil.string(), "--slot", "2"});
+  EXPECT_EQ(noted.code, 0) << noted.err;
+  EXPECT_EQ(noted.err, "classplan: import: " + (t.dir.Path() / "evil?[2J.csv").string() +
+                           ": ignored columns: ?]0;owned?\n");
+  WriteFile(evil, header + "B1,Beta,3,Y,1,\x1b[2J" + std::string(100, '9') + ",9:50AM,MWF,,\n");
+  const Outcome refused = Cli(t.dir.Path(), {"import", evil.string(), "--slot", "3"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.err.find('\x1b'), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("evil?[2J.csv"), std::string::npos) << refused.err;
+}
+
+// The description made from a file's name takes what the slot's character
+// set lacks as "?"; only a description given says what is wrong with it.
+TEST(CommandLineTool, AFileNameTheSlotCannotHoldStillImports) {
+  Imported t;
+  const fs::path euro = t.dir.Path() / "fall \u20AC.csv";
+  WriteFile(euro, kTerm);
+  const Outcome r = Cli(t.dir.Path(), {"import", euro.string(), "--slot", "2"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  auto contents = ReadSlotFile(t.dir.Path() / "SCHED1.DAT");
+  ASSERT_TRUE(contents) << contents.Reason();
+  EXPECT_EQ(contents->Description, "Imported from fall ?.csv");
+  const Outcome given = Cli(t.dir.Path(), {"import", euro.string(), "--slot", "3", "--description", "\u20AC"});
+  EXPECT_EQ(given.code, 2);
+  EXPECT_EQ(given.err.rfind("classplan: import: the description holds the character \"\u20AC\"", 0), 0u) << given.err;
+}
+
+// A read that fails is a refusal with its reason, never an abort.
+TEST(CommandLineTool, AFileThatCannotBeReadIsRefusedWithItsReason) {
+  Imported t;
+  const fs::path csv = t.dir.Path() / "failing.csv";
+  fs::create_symlink("/proc/self/mem", csv);
+  fs::create_symlink("/proc/self/mem", t.dir.Path() / "SCHED2.DAT");
+  const Outcome import = Cli(t.dir.Path(), {"import", csv.string(), "--slot", "2"});
+  EXPECT_EQ(import.code, 2);
+  EXPECT_EQ(import.err, "classplan: import: cannot read " + csv.string() + ": Input/output error\n");
+  const Outcome schedules = Cli(t.dir.Path(), {"schedules", "--slot", "3"});
+  EXPECT_EQ(schedules.code, 2);
+  EXPECT_EQ(schedules.err,
+            "classplan: schedules: slot 3 (SCHED2.DAT): cannot read SCHED2.DAT: Input/output error\n");
+}
+
+// Like the screens' start, a command removes the temporary files a killed
+// run left, of the command line's own lower-case names too.
+TEST(CommandLineTool, StaleTemporaryFilesOfAKilledRunAreRemoved) {
+  Imported t;
+  WriteFile(t.dir.Path() / ".term.ics.0badf00d.tmp", "half a calendar");
+  WriteFile(t.dir.Path() / ".SCHED1.DAT.12345678.tmp", "half a slot");
+  WriteFile(t.dir.Path() / "notes.tmp", "mine");
+  const Outcome r = Cli(t.dir.Path(), {"export", "--slot", "1"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(t.dir.Path() / ".term.ics.0badf00d.tmp"));
+  EXPECT_FALSE(fs::exists(t.dir.Path() / ".SCHED1.DAT.12345678.tmp"));
+  EXPECT_TRUE(fs::exists(t.dir.Path() / "notes.tmp"));
+}
+
+// A registrar's export, as a spreadsheet saves it in three forms, gives the
+// same slot; what the file held that ClassPlan does not take is said once.
+TEST(CommandLineTool, ImportTakesARegistrarsFileInEachOfItsForms) {
+  TempDir dir;
+  const std::string comma =
+      "CRN,Code,Name,Credits,Section,Days,Start,End,Schedule,Instructor\n"
+      "20417,MATH 221,Calculus I,4,002,MWF,10:00 AM,10:50 AM,VAN 1120,Li\n"
+      "20311,CS 101,Intro to Programming,3,01,TR,8am,9:15am,ENG 210,Kim\n"
+      "20419,MATH 221,Calculus I,4,001,M W F,08:00:00,08:50:00,VAN 1100,Li\n"
+      "20313,CS 101,Intro to Programming,3,90,TBA,TBA,TBA,ONLINE,Kim\n";
+  std::string semicolon = comma;
+  std::replace(semicolon.begin(), semicolon.end(), ',', ';');
+  std::string utf16 = "\xFF\xFE";
+  for (char c : comma) utf16 += std::string{c, '\0'};
+  std::vector<std::vector<std::uint8_t>> slots;
+  int n = 1;
+  for (const std::string& form : {comma, semicolon, utf16}) {
+    const fs::path csv = dir.Path() / ("form" + std::to_string(n) + ".csv");
+    WriteFile(csv, form);
+    const Outcome r = Cli(dir.Path(), {"import", csv.string(), "--slot", std::to_string(n), "--description", "Fall"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "SCHED" + std::to_string(n - 1) + ".DAT: 2 classes, 4 sections\n");
+    EXPECT_EQ(r.err, "classplan: import: " + csv.string() + ": ignored columns: CRN, Instructor\n");
+    slots.push_back(ReadBytes(dir.Path() / ("SCHED" + std::to_string(n - 1) + ".DAT")));
+    ++n;
+  }
+  EXPECT_EQ(slots[1], slots[0]);
+  EXPECT_EQ(slots[2], slots[0]);
+  const auto contents = ReadSlotFile(dir.Path() / "SCHED0.DAT");
+  ASSERT_TRUE(contents) << contents.Reason();
+  EXPECT_EQ(contents->Classes[0].CourseCode, "MATH 221");
+  EXPECT_EQ(contents->Classes[1].Sections[1].Days, 0);  // the online section meets never
+
+  // Three bad rows are named, each on its line, and nothing is written.
+  const fs::path bad = dir.Path() / "bad.csv";
+  WriteFile(bad, comma + "20500,PHYS 1,Physics,4,A,MX,9am,10am,,Roe\n"
+                         "20501,PHYS 1,Physics,four,B,M,9am,10am,,Roe\n"
+                         "20502,PHYS 1,Physics,4,C,M,10am,9am,,Roe\n");
+  const Outcome r = Cli(dir.Path(), {"import", bad.string(), "--slot", "5"});
+  EXPECT_EQ(r.code, 2);
+  const std::string at = "classplan: import: " + bad.string() + ": line ";
+  EXPECT_EQ(r.err, "classplan: import: " + bad.string() + ": ignored columns: CRN, Instructor\n" + at +
+                       "6, column days: \"MX\" is not a set of days (write them as M TU W TH F SA SU, M T W R F S U "
+                       "or Mo Tu We Th Fr Sa Su, for example MWF, TR or TuTh)\n" +
+                       at + "7, column credits: \"four\" is not a number of credits from 0 to 99\n" + at +
+                       "8, column end: 09:00 AM is not after the start, 10:00 AM\n"
+                       "classplan: import: " + bad.string() + " has 3 bad rows; nothing is imported\n");
+  EXPECT_FALSE(fs::exists(dir.Path() / "SCHED4.DAT"));
+}
+
+// On a machine whose zone is UTC the calendar needs --tz; a Chicago calendar
+// then keeps its local times across the change of clock, leaves out the
+// days skipped, shows the rooms as locations and keeps its UIDs when only
+// the term's last day changes.
+TEST(CommandLineTool, ACalendarInANamedZoneWithDaysSkipped) {
+  Imported t;
+  ZoneOfTheMachine utc("UTC");
+  const fs::path ics = t.dir.Path() / "fall.ics";
+  const std::vector<std::string> base = {"calendar", "--slot", "1", "--best", "--term", "2026-09-08..2026-12-18"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const struct {
+    std::vector<std::string> more;
+    std::string err;
+  } refused[] = {
+      {{"-o", ics.string()}, "classplan: calendar: no time zone: give --tz Area/City\n"},
+      {{"--tz", "Chicago", "-o", ics.string()},
+       "classplan: calendar: --tz: \"Chicago\" is not a time zone ClassPlan knows (name it as Area/City, for example "
+       "America/Chicago)\n"},
+      {{"--tz", "America/Chicago", "--skip", "2026-10-12..2026-10-16", "--skip", "2025-11-26", "-o", ics.string()},
+       "classplan: calendar: --skip: 2025-11-26 is not a day of the term 2026-09-08..2026-12-18\n"},
+      {{"--tz", "America/Chicago", "--skip", "11/26", "-o", ics.string()},
+       "classplan: calendar: --skip: \"11/26\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)\n"},
+  };
+  for (const auto& r : refused) {
+    const Outcome o = Cli(t.dir.Path(), with(r.more));
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, r.err);
+    EXPECT_FALSE(fs::exists(ics));
+  }
+  {
+    ZoneOfTheMachine odd("Mars/Olympus_Mons");
+    const Outcome o = Cli(t.dir.Path(), with({"-o", ics.string()}));
+    EXPECT_EQ(o.err,
+              "classplan: calendar: the machine's time zone \"Mars/Olympus_Mons\" is not one ClassPlan knows: give "
+              "--tz Area/City\n");
+    EXPECT_FALSE(fs::exists(ics));
+  }
+
+  const std::vector<std::string> chicago = {"--tz", "America/Chicago", "--skip", "2026-10-12..2026-10-16",
+                                            "--skip", "2026-11-26..2026-11-27", "-o", ics.string()};
+  const Outcome o = Cli(t.dir.Path(), with(chicago));
+  ASSERT_EQ(o.code, 0) << o.err;
+  const auto slot = ReadSlotFile(t.dir.Path() / "SCHED0.DAT");
+  ASSERT_TRUE(slot);
+  ClassTable classes;
+  classes.Classes = slot->Classes;
+  const auto text = ReadAll(ics);
+  EXPECT_NE(text.find("X-WR-CALNAME:Fall\r\n"), std::string::npos);
+  // Which sections the best timetable holds, by the events' summaries and
+  // descriptions; then every occurrence against them, day by day, at its
+  // Chicago time (the rooms as locations), none on the days skipped.
+  std::vector<std::uint16_t> chosen(classes.Classes.size(), NoSection);
+  const ReadCalendar first = ReadWith(CalendarReader::IcalJs, ics);
+  for (std::size_t k = 0; k < classes.Classes.size(); ++k)
+    for (std::size_t s = 0; s < classes.Classes[k].Sections.size(); ++s)
+      for (const auto& [uid, ev] : first.Events)
+        if (ev.Summary == Cp437ToUtf8(classes.Classes[k].CourseCode + " " + classes.Classes[k].ClassName) &&
+            ev.Description == "Section " + classes.Classes[k].Sections[s].SectionNumber)
+          chosen[k] = static_cast<std::uint16_t>(s);
+  const auto expected = ExpectedMeetings(
+      classes, chosen, *ParseTerm("2026-09-08..2026-12-18"),
+      {*ParseDaysOff("2026-10-12..2026-10-16"), *ParseDaysOff("2026-11-26..2026-11-27")}, UsFall2026(5));
+  ASSERT_GT(expected.size(), 50u);
+  for (CalendarReader reader : {CalendarReader::Python, CalendarReader::IcalJs}) {
+    SCOPED_TRACE(ReaderName(reader));
+    const ReadCalendar read = ReadWith(reader, ics);
+    EXPECT_EQ(FoundMeetings(read), expected) << read.Output;
+    for (const std::string& occ : read.Occurrences) EXPECT_EQ(occ.find("|2026-11-26 "), std::string::npos) << occ;
+  }
+
+  // The last day moved: the same UIDs, so a calendar program updates them.
+  std::vector<std::string> args = {"calendar", "--slot", "1", "--best", "--term", "2026-09-08..2026-12-11"};
+  args.insert(args.end(), chicago.begin(), chicago.end());
+  ASSERT_EQ(Cli(t.dir.Path(), args).code, 0);
+  const auto again = ReadWith(CalendarReader::IcalJs, ics).Events;
+  ASSERT_EQ(again.size(), first.Events.size());
+  for (const auto& [uid, ev] : first.Events) EXPECT_EQ(again.count(uid), 1u) << uid;
 }

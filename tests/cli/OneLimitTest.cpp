@@ -61,7 +61,7 @@ TEST(OneLimit, EveryPathRefusesTheSameSetWithTheSameLine) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"schedules", "--slot", "1"},
         {"schedules", "--slot", "1", "--best", "--top", "1"},
-        {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18"}}) {
+        {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
     SCOPED_TRACE(args.size());
     std::ostringstream out, err;
     EXPECT_EQ(RunCommandLine(args, out, err, dir.Path()), 2);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/ClockTime.h"
+#include "support/CalendarReaders.h"
 #include "support/Files.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -18,42 +19,6 @@
 namespace ch = std::chrono;
 
 namespace {
-
-// The second, independent reader: Debian's python3-icalendar reads the file
-// and python3-dateutil expands each event's rule. One line per event:
-// summary | start (wall clock) | UTC offset | end | description | uid |
-// occurrences | first date | last date | weekdays | tzid of DTSTART.
-constexpr const char* kReader = R"(
-import sys, icalendar
-from dateutil.rrule import rrulestr
-cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
-print('VERSION', cal['VERSION'], 'ZONES', ','.join(str(z['TZID']) for z in cal.walk('VTIMEZONE')))
-for ev in cal.walk('VEVENT'):
-    s, e = ev.decoded('DTSTART'), ev.decoded('DTEND')
-    occ = list(rrulestr(ev['RRULE'].to_ical().decode(), dtstart=s))
-    days = ''.join(sorted({'MTWRFSU'[o.weekday()] for o in occ}, key='MTWRFSU'.index))
-    tzid = ev['DTSTART'].params.get('TZID', '-')
-    print('|'.join([str(ev['SUMMARY']), s.strftime('%Y-%m-%d %H:%M'), str(s.utcoffset()), e.strftime('%H:%M'),
-                    str(ev.get('DESCRIPTION', '')), str(ev['UID']), str(len(occ)), str(occ[0].date()),
-                    str(occ[-1].date()), days, tzid, ','.join(sorted({o.strftime('%H:%M') for o in occ}))]))
-)";
-
-std::vector<std::string> ReadBack(const TempDir& dir, const std::string& ics) {
-  WriteFile(dir.Path() / "reader.py", kReader);
-  WriteFile(dir.Path() / "term.ics", ics);
-  const std::string command = "/usr/bin/python3 " + (dir.Path() / "reader.py").string() + " " +
-                              (dir.Path() / "term.ics").string() + " 2>&1";
-  std::vector<std::string> lines;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return lines;
-  std::string out;
-  std::array<char, 4096> buf{};
-  for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
-  ::pclose(p);
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 ClockTime At(int h, int m) { return TimeAtMinute(h * 60 + m); }
 
@@ -73,16 +38,21 @@ ClassTable Classes() {
 }
 const std::vector<std::uint16_t> kChosen = {0, 0, 0, NoSection};
 
-// The meetings of a section in the term counted day by day, independently
-// of the rule the writer puts in the file.
-int Meetings(const Term& term, DaySet days) {
-  int n = 0;
-  for (ch::sys_days d{term.First}; d <= ch::sys_days{term.Last}; d += ch::days(1))
-    n += (days >> (ch::weekday(d).iso_encoding() - 1)) & 1;
-  return n;
+Term FallTerm() { return *ParseTerm("2026-09-01..2026-12-18"); }  // Tuesday to Friday, across the end of summer time
+
+CalendarRequest Request(const Term& term, std::string zone) {
+  CalendarRequest r;
+  r.Days = term;
+  r.Zone = std::move(zone);
+  return r;
 }
 
-Term FallTerm() { return *ParseTerm("2026-09-01..2026-12-18"); }  // Tuesday to Friday, across the end of summer time
+// CS101's section 01 also meets for a lab on Thursdays and on Saturday mornings.
+ClassTable ClassesMeetingMoreThanOnce() {
+  ClassTable t = Classes();
+  t.Classes[0].Sections[0].MoreMeetings = {{"LAB 4", At(14, 0), At(15, 50), 0x08}, {"", At(9, 0), At(9, 50), 0x20}};
+  return t;
+}
 
 }  // namespace
 
@@ -98,6 +68,14 @@ TEST(Calendar, TermsAreTwoIsoDatesInOrder) {
       {"2026-9-07..2026-12-18", "\"2026-9-07\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"},
       {"2026-09-07..2026-13-01", "\"2026-13-01\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"},
       {"2026-12-18..2026-09-07", "the last day, 2026-09-07, is before the first, 2026-12-18"},
+      // The days a calendar file can hold; a later day was written as zeros.
+      {"1970-01-01..2999-12-31", ""},
+      {"1969-12-31..1970-02-01",
+       "1969-12-31 is before 1970-01-01 (a calendar holds the days from 1970-01-01 to 2999-12-31)"},
+      {"3001-01-05..3001-03-01",
+       "3001-01-05 is after 2999-12-31 (a calendar holds the days from 1970-01-01 to 2999-12-31)"},
+      {"2999-12-01..3000-01-01",
+       "3000-01-01 is after 2999-12-31 (a calendar holds the days from 1970-01-01 to 2999-12-31)"},
       {"2026-09-07", "\"2026-09-07\" is not a term (write it as FIRST..LAST, for example 2026-09-07..2026-12-18)"},
   };
   for (const auto& c : cases) {
@@ -109,134 +87,204 @@ TEST(Calendar, TermsAreTwoIsoDatesInOrder) {
   }
 }
 
-TEST(Calendar, ASecondReaderFindsEveryEventWithItsDaysTimesZoneAndTermBounds) {
-  TempDir dir;
+TEST(Calendar, DaysOffAreDaysOrSpansInTheTerm) {
   const Term term = FallTerm();
-  const ClassTable t = Classes();
-  const auto cal = MakeCalendar(t, ScheduleRecord(kChosen), term, "America/New_York");
+  const struct {
+    const char* text;
+    const char* shown;   // as read back
+    const char* reason;  // empty: accepted
+  } cases[] = {
+      {"", "", ""},
+      {"2026-11-26", "2026-11-26", ""},
+      {" 2026-11-26..2026-11-27 , 2026-10-12", "2026-11-26..2026-11-27, 2026-10-12", ""},
+      {"2026-10-12 2026-10-13", "2026-10-12, 2026-10-13", ""},
+      {"2026-08-25..2026-09-01", "2026-08-25..2026-09-01", ""},  // reaches into the term
+      {"2026-11-27..2026-11-26", "", "the last day, 2026-11-26, is before the first, 2026-11-27"},
+      {"2026-11-31", "", "\"2026-11-31\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)"},
+      {"2025-11-26", "", "2025-11-26 is not a day of the term 2026-09-01..2026-12-18"},
+      {"2026-12-19..2026-12-31", "", "2026-12-19..2026-12-31 holds no day of the term 2026-09-01..2026-12-18"},
+  };
+  for (const auto& c : cases) {
+    const auto list = ParseDaysOffList(c.text);
+    const Result<> in = list ? CheckDaysOff(*list, term) : Result<>(Failure{list.Reason()});
+    EXPECT_EQ(in.Ok(), *c.reason == '\0') << c.text;
+    if (!in) {
+      EXPECT_EQ(in.Reason(), c.reason) << c.text;
+    } else {
+      EXPECT_EQ(DaysOffText(*list), c.shown);
+    }
+  }
+}
+
+TEST(Calendar, AZoneIsANameLibicalKnowsOrUtc) {
+  for (const char* known : {"America/Chicago", "Europe/Berlin", "Asia/Kolkata", "UTC", "Etc/UTC"})
+    EXPECT_EQ(CheckZone(known), std::string(known));
+  for (const char* unknown : {"", "Chicago", "Mars/Olympus_Mons", "America/Chicago ", "CST", "../etc/passwd"}) {
+    const auto zone = CheckZone(unknown);
+    ASSERT_FALSE(zone) << unknown;
+    EXPECT_EQ(zone.Reason(), "\"" + std::string(unknown) +
+                                 "\" is not a time zone ClassPlan knows (name it as Area/City, for example "
+                                 "America/Chicago)");
+  }
+  CalendarRequest r = Request(FallTerm(), "Mars/Olympus_Mons");
+  EXPECT_FALSE(MakeCalendar(Classes(), ScheduleRecord(kChosen), r));
+  r.Zone = "";
+  EXPECT_FALSE(MakeCalendar(Classes(), ScheduleRecord(kChosen), r));
+}
+
+TEST(Calendar, EventsCarryTheZoneTheRoomAsLocationAndTheSection) {
+  const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), Request(FallTerm(), "America/New_York"));
   ASSERT_TRUE(cal) << cal.Reason();
   EXPECT_EQ(cal->Events, 3);
-  const auto lines = ReadBack(dir, cal->Text);
-  ASSERT_EQ(lines.size(), 4u) << cal->Text;
-  EXPECT_EQ(lines[0], "VERSION 2.0 ZONES America/New_York");
-  // Summer time on the first day (UTC-4); every meeting stays at its wall
-  // clock time after the change on November 1.
-  const std::string expected[] = {
-      "CS101 Intro to Programming (01)|2026-09-02 08:30|-1 day, 20:00:00|09:20|LEC A|",
-      "MA201 Calculus II (2)|2026-09-01 13:00|-1 day, 20:00:00|13:50||",
-      "ART1 Dessin \xC3\xA0 main lev\xC3\xA9" "e (A)|2026-09-05 10:00|-1 day, 20:00:00|12:00|STUDIO, ROOM 3; N|",
-  };
-  const std::string tails[] = {
-      std::to_string(Meetings(term, 0x15)) + "|2026-09-02|2026-12-18|MWF|America/New_York|08:30",
-      std::to_string(Meetings(term, 0x0A)) + "|2026-09-01|2026-12-17|TR|America/New_York|13:00",
-      std::to_string(Meetings(term, 0x20)) + "|2026-09-05|2026-12-12|S|America/New_York|10:00",
-  };
-  std::set<std::string> uids;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::string& line = lines[i + 1];
-    EXPECT_EQ(line.substr(0, expected[i].size()), expected[i]) << line;
-    const std::size_t uidEnd = line.find('|', expected[i].size());
-    uids.insert(line.substr(expected[i].size(), uidEnd - expected[i].size()));
-    EXPECT_EQ(line.substr(uidEnd + 1), tails[i]) << line;
-  }
-  EXPECT_EQ(uids.size(), 3u);
-  // The UIDs depend only on the sections and the term.
-  const auto again = MakeCalendar(t, ScheduleRecord(kChosen), term, "America/New_York");
-  for (const std::string& uid : uids) EXPECT_NE(again->Text.find("UID:" + uid), std::string::npos) << uid;
+  const std::string& ics = cal->Text;
+  EXPECT_NE(ics.find("BEGIN:VTIMEZONE\r\nTZID:America/New_York\r\n"), std::string::npos) << ics;
+  EXPECT_NE(ics.find("DTSTART;TZID=America/New_York:20260902T083000\r\n"), std::string::npos) << ics;
+  EXPECT_NE(ics.find("SUMMARY:CS101 Intro to Programming\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("LOCATION:LEC A\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("DESCRIPTION:Section 01\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("LOCATION:STUDIO\\, ROOM 3\\; N\r\n"), std::string::npos) << ics;
+  EXPECT_NE(ics.find("SUMMARY:ART1 Dessin \xC3\xA0 main lev\xC3\xA9" "e\r\n"), std::string::npos);
+  EXPECT_EQ(ics.find("X-WR-CALNAME"), std::string::npos);  // no name given
+  // UTC when asked for: times end in Z, and there is no VTIMEZONE.
+  const auto utc = MakeCalendar(Classes(), ScheduleRecord(kChosen), Request(FallTerm(), "UTC"));
+  ASSERT_TRUE(utc) << utc.Reason();
+  EXPECT_EQ(utc->Text.find("VTIMEZONE"), std::string::npos);
+  EXPECT_NE(utc->Text.find("DTSTART:20260902T083000Z\r\n"), std::string::npos) << utc->Text;
 }
 
-TEST(Calendar, WithoutANamedZoneTheTimesAreUtcAsTheLocalClockGivesThem) {
-  TempDir dir;
-  const char* old = std::getenv("TZ");
-  const std::string saved = old ? old : "";
-  ::setenv("TZ", "Europe/Berlin", 1);
-  ::tzset();
-  const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), FallTerm(), "");
-  if (old) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
-  ::tzset();
+TEST(Calendar, ADayOffIsAnExdateAndAFirstDayOffMovesTheStart) {
+  CalendarRequest r = Request(FallTerm(), "America/New_York");
+  r.DaysOff = {*ParseDaysOff("2026-09-01..2026-09-02"), *ParseDaysOff("2026-11-26")};  // MA201's and CS101's first days
+  const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), r);
   ASSERT_TRUE(cal) << cal.Reason();
-  EXPECT_EQ(cal->Text.find("VTIMEZONE"), std::string::npos);
-  EXPECT_NE(cal->Text.find("DTSTART:20260902T063000Z"), std::string::npos) << cal->Text;  // 08:30 CEST
-  const auto lines = ReadBack(dir, cal->Text);
-  ASSERT_EQ(lines.size(), 4u) << cal->Text;
-  EXPECT_EQ(lines[1].substr(0, 58), "CS101 Intro to Programming (01)|2026-09-02 06:30|0:00:00|0") << lines[1];
+  const std::string& ics = cal->Text;
+  EXPECT_NE(ics.find("DTSTART;TZID=America/New_York:20260904T083000"), std::string::npos) << ics;  // CS101, Friday
+  EXPECT_NE(ics.find("DTSTART;TZID=America/New_York:20260903T130000"), std::string::npos) << ics;  // MA201, Thursday
+  EXPECT_NE(ics.find("EXDATE;TZID=America/New_York:20261126T130000"), std::string::npos) << ics;  // MA201, Thanksgiving
+  EXPECT_EQ(ics.find("EXDATE;TZID=America/New_York:202609"), std::string::npos) << ics;
+  // Days off that take every meeting of the term.
+  CalendarRequest week = Request(*ParseTerm("2026-09-07..2026-09-12"), "America/New_York");
+  week.DaysOff = {*ParseDaysOff("2026-09-07..2026-09-12")};
+  const auto none = MakeCalendar(Classes(), ScheduleRecord(kChosen), week);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.Reason(),
+            "no class of this timetable meets between 2026-09-07 and 2026-09-12 on a day that is not left out");
 }
 
-TEST(Calendar, ASectionThatNeverMeetsInTheTermGetsNoEvent) {
-  const Term week = *ParseTerm("2026-09-07..2026-09-08");  // Monday and Tuesday only
-  const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), week, "America/New_York");
-  ASSERT_TRUE(cal);
-  EXPECT_EQ(cal->Events, 2);  // CS101 on Monday, MA201 on Tuesday; ART1 meets on Saturdays
-  EXPECT_EQ(cal->Text.find("ART1"), std::string::npos);
-}
-
-TEST(Calendar, ATermInWhichNoClassMeetsIsRefused) {
-  const Term weekend = *ParseTerm("2026-09-12..2026-09-13");  // ART1 meets on Saturdays
-  EXPECT_TRUE(MakeCalendar(Classes(), ScheduleRecord(kChosen), weekend, "America/New_York"));
-  const Term sunday = *ParseTerm("2026-09-13..2026-09-13");
-  const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), sunday, "America/New_York");
+// The first and the last weeks a calendar holds are written with their real
+// times, in UTC and in zones either side of it; a term past them, built
+// without ParseTerm, is refused rather than written as zeros.
+TEST(Calendar, TheEdgesOfTheCalendarsDaysAreWrittenAndBeyondThemRefused) {
+  for (const char* zone : {"UTC", "America/Chicago", "Pacific/Kiritimati"}) {
+    for (const char* term : {"1970-01-01..1970-01-14", "2999-12-18..2999-12-31"}) {
+      SCOPED_TRACE(std::string(zone) + " " + term);
+      const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), Request(*ParseTerm(term), zone));
+      ASSERT_TRUE(cal) << cal.Reason();
+      EXPECT_EQ(cal->Text.find("00000000"), std::string::npos) << cal->Text;
+      EXPECT_NE(cal->Text.find(std::string(term).substr(0, 4)), std::string::npos);
+    }
+  }
+  const Term beyond{std::chrono::year(3001) / 1 / 5, std::chrono::year(3001) / 3 / 1};
+  const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), Request(beyond, "UTC"));
   ASSERT_FALSE(cal);
-  EXPECT_EQ(cal.Reason(), "no class of this timetable meets between 2026-09-13 and 2026-09-13");
+  EXPECT_EQ(cal.Reason(), "3001-01-05 is after 2999-12-31 (a calendar holds the days from 1970-01-01 to 2999-12-31)");
 }
 
-namespace {
-
-// CS101's section 01 also meets for a lab on Thursdays and on Saturday mornings.
-ClassTable ClassesMeetingMoreThanOnce() {
+TEST(Calendar, ASectionWithoutSetTimesIsLeftOutAndNamed) {
   ClassTable t = Classes();
-  t.Classes[0].Sections[0].MoreMeetings = {{"LAB 4", At(14, 0), At(15, 50), Thu}, {"", At(9, 0), At(9, 50), Sat}};
-  return t;
+  t.Classes[1].Sections[0] = Section(0, 0, 0, "90", "ONLINE");
+  const auto cal = MakeCalendar(t, ScheduleRecord(kChosen), Request(FallTerm(), "America/New_York"));
+  ASSERT_TRUE(cal) << cal.Reason();
+  EXPECT_EQ(cal->Events, 2);
+  EXPECT_EQ(cal->LeftOut, (std::vector<std::string>{"MA201 (90)"}));
+  EXPECT_EQ(cal->Text.find("MA201"), std::string::npos);
+  // A timetable of such sections only has no event: the refusal names them.
+  ClassTable online;
+  online.Classes = {Class("W1", {Section(0, 0, 0, "1", "")}, {.Name = "Web"})};
+  const auto none = MakeCalendar(online, ScheduleRecord(std::vector<std::uint16_t>{0}), Request(FallTerm(), "UTC"));
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.Reason(),
+            "no class of this timetable meets between 2026-09-01 and 2026-12-18 (without set times: W1 (1))");
 }
 
-std::string UidOf(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
-  return fields.size() > 5 ? fields[5] : "";
+TEST(Calendar, UidsNameTheClassSectionAndMeetingOnly) {
+  CalendarRequest r = Request(FallTerm(), "America/New_York");
+  r.Name = "Fall \x82t\x82";  // CP437, as a slot description is
+  const auto a = MakeCalendar(ClassesMeetingMoreThanOnce(), ScheduleRecord(kChosen), r);
+  ASSERT_TRUE(a);
+  EXPECT_NE(a->Text.find("X-WR-CALNAME:Fall \xC3\xA9t\xC3\xA9\r\n"), std::string::npos) << a->Text;
+  const auto uids = [](const std::string& ics) {
+    std::vector<std::string> out;
+    for (std::size_t at = ics.find("UID:"); at != std::string::npos; at = ics.find("UID:", at + 1))
+      out.push_back(ics.substr(at + 4, ics.find('\r', at) - at - 4));
+    return out;
+  };
+  const auto first = uids(a->Text);
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 5u);
+  // Another term, other times, another name and room, another class order.
+  ClassTable moved = ClassesMeetingMoreThanOnce();
+  moved.Classes[0].ClassName = "Programming I";
+  moved.Classes[0].Sections[0].StartTime = At(8, 0);
+  moved.Classes[0].Sections[0].ScheduleText = "LEC B";
+  std::swap(moved.Classes[0], moved.Classes[1]);
+  const std::vector<std::uint16_t> chosen = {0, 0, 0, NoSection};
+  CalendarRequest later = Request(*ParseTerm("2026-09-08..2026-12-11"), "America/Chicago");
+  later.Now = r.Now + std::chrono::seconds(1);
+  const auto b = MakeCalendar(moved, ScheduleRecord(chosen), later);
+  ASSERT_TRUE(b);
+  const auto second = uids(b->Text);
+  EXPECT_EQ(std::multiset<std::string>(second.begin(), second.end()),
+            std::multiset<std::string>(first.begin(), first.end()));
+  // The same class and section twice in one calendar still gives distinct UIDs.
+  ClassTable twice = Classes();
+  twice.Classes[1] = twice.Classes[0];
+  const auto c = MakeCalendar(twice, ScheduleRecord(kChosen), r);
+  ASSERT_TRUE(c);
+  const auto third = uids(c->Text);
+  EXPECT_EQ(std::set<std::string>(third.begin(), third.end()).size(), 3u);
 }
 
-}  // namespace
+TEST(Calendar, EachExportIsALaterRevision) {
+  CalendarRequest r = Request(FallTerm(), "America/New_York");
+  r.Now = std::chrono::sys_days{std::chrono::year(2026) / 8 / 20} + std::chrono::hours(14);
+  const auto a = MakeCalendar(Classes(), ScheduleRecord(kChosen), r);
+  r.Now += std::chrono::seconds(30);
+  const auto b = MakeCalendar(Classes(), ScheduleRecord(kChosen), r);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a->Text.find("DTSTAMP:20260820T140000Z\r\n"), std::string::npos) << a->Text;
+  EXPECT_NE(b->Text.find("DTSTAMP:20260820T140030Z\r\n"), std::string::npos);
+  // Seconds since 2020 began.
+  EXPECT_NE(a->Text.find("SEQUENCE:209397600\r\n"), std::string::npos) << a->Text;
+  EXPECT_NE(b->Text.find("SEQUENCE:209397630\r\n"), std::string::npos);
+}
 
 TEST(Calendar, EveryMeetingIsAWeeklyEventOfItsOwnFromItsOwnFirstDay) {
   TempDir dir;
   const Term term = FallTerm();
-  const auto cal = MakeCalendar(ClassesMeetingMoreThanOnce(), ScheduleRecord(kChosen), term, "America/New_York");
+  const ClassTable t = ClassesMeetingMoreThanOnce();
+  const auto cal = MakeCalendar(t, ScheduleRecord(kChosen), Request(term, "America/New_York"));
   ASSERT_TRUE(cal) << cal.Reason();
   EXPECT_EQ(cal->Events, 5);
-  const auto lines = ReadBack(dir, cal->Text);
-  ASSERT_EQ(lines.size(), 6u) << cal->Text;
-  const struct {
-    std::string head;
-    std::string tail;
-  } expected[] = {
-      {"CS101 Intro to Programming (01)|2026-09-02 08:30|-1 day, 20:00:00|09:20|LEC A|",
-       std::to_string(Meetings(term, Mon | Wed | Fri)) + "|2026-09-02|2026-12-18|MWF|America/New_York|08:30"},
-      {"CS101 Intro to Programming (01)|2026-09-03 14:00|-1 day, 20:00:00|15:50|LAB 4|",
-       std::to_string(Meetings(term, Thu)) + "|2026-09-03|2026-12-17|R|America/New_York|14:00"},
-      {"CS101 Intro to Programming (01)|2026-09-05 09:00|-1 day, 20:00:00|09:50||",
-       std::to_string(Meetings(term, Sat)) + "|2026-09-05|2026-12-12|S|America/New_York|09:00"},
-      {"MA201 Calculus II (2)|2026-09-01 13:00|", "|2026-09-01|2026-12-17|TR|America/New_York|13:00"},
-      {"ART1 ", "|2026-09-05|2026-12-12|S|America/New_York|10:00"},
-  };
-  std::set<std::string> uids;
-  for (std::size_t i = 0; i < 5; ++i) {
-    const std::string& line = lines[i + 1];
-    EXPECT_EQ(line.substr(0, expected[i].head.size()), expected[i].head) << line;
-    EXPECT_TRUE(line.ends_with(expected[i].tail)) << line;
-    uids.insert(UidOf(line));
-  }
-  EXPECT_EQ(uids.size(), 5u);
-  // The first meeting keeps the UID a section that meets once has; the later
-  // ones keep theirs from one run to the next.
-  const auto once = MakeCalendar(Classes(), ScheduleRecord(kChosen), term, "America/New_York");
-  EXPECT_NE(once->Text.find("UID:" + UidOf(lines[1])), std::string::npos);
-  const auto again = MakeCalendar(ClassesMeetingMoreThanOnce(), ScheduleRecord(kChosen), term, "America/New_York");
-  for (const std::string& uid : uids) EXPECT_NE(again->Text.find("UID:" + uid), std::string::npos) << uid;
+  EXPECT_NE(cal->Text.find("DTSTART;TZID=America/New_York:20260903T140000"), std::string::npos);  // the lab
+  WriteFile(dir.Path() / "term.ics", cal->Text);
+  const ReadCalendar read = ReadWith(CalendarReader::Python, dir.Path() / "term.ics");
+  EXPECT_EQ(read.Events.size(), 5u) << read.Output;
+  EXPECT_EQ(FoundMeetings(read), ExpectedMeetings(t, kChosen, term, {}, UsFall2026(4))) << read.Output;
   // A term of one Thursday: CS101's lab falls in it, its lecture does not.
-  const auto thursday = MakeCalendar(ClassesMeetingMoreThanOnce(), ScheduleRecord(kChosen),
-                                     *ParseTerm("2026-09-03..2026-09-03"), "America/New_York");
+  const auto thursday =
+      MakeCalendar(t, ScheduleRecord(kChosen), Request(*ParseTerm("2026-09-03..2026-09-03"), "America/New_York"));
   ASSERT_TRUE(thursday) << thursday.Reason();
   EXPECT_EQ(thursday->Events, 2);  // the lab and MA201
-  EXPECT_NE(thursday->Text.find("DESCRIPTION:LAB 4"), std::string::npos);
+  EXPECT_NE(thursday->Text.find("LOCATION:LAB 4"), std::string::npos);
   EXPECT_EQ(thursday->Text.find("LEC A"), std::string::npos);
+}
+
+TEST(Calendar, ATermInWhichNoClassMeetsIsRefused) {
+  const Term weekend = *ParseTerm("2026-09-12..2026-09-13");  // ART1 meets on Saturdays
+  EXPECT_TRUE(MakeCalendar(Classes(), ScheduleRecord(kChosen), Request(weekend, "America/New_York")));
+  const Term sunday = *ParseTerm("2026-09-13..2026-09-13");
+  const auto cal = MakeCalendar(Classes(), ScheduleRecord(kChosen), Request(sunday, "America/New_York"));
+  ASSERT_FALSE(cal);
+  EXPECT_EQ(cal.Reason(), "no class of this timetable meets between 2026-09-13 and 2026-09-13");
 }

@@ -1,6 +1,11 @@
 #include "exchange/ClassCsv.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <new>
 
 #include <fstream>
 #include <iterator>
@@ -10,6 +15,15 @@
 #include "model/ClockTime.h"
 #include "storage/SlotFile.h"
 #include "support/Records.h"
+
+// Sanitizers reserve far more address space than any limit a test can set.
+#if defined(__SANITIZE_ADDRESS__)
+#define CLASSPLAN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define CLASSPLAN_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -97,24 +111,23 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
     std::string message;
   } cases[] = {
       {"", "line 1: the header row is missing (code,name,credits,must,section,start,end,days,schedule)"},
-      {"code,name,credits,must,section,start,end,days\n",
-       "line 1: the header has no column \"schedule\" (the columns are "
+      {"code,name,credits,must,section,start,end,schedule\n",
+       "line 1: the header has no column \"days\" (the columns are "
        "code,name,credits,must,section,start,end,days,schedule)"},
-      {"code,name,credits,must,section,start,end,days,schedule,room\n",
-       "line 1: the header names an unknown column \"room\" (the columns are "
-       "code,name,credits,must,section,start,end,days,schedule)"},
+      {"code,name,credits,must,section,start,end,days,schedule,Days\n",
+       "line 1: the header names the column \"days\" twice"},
       {kHeader + ok + "B1,Beta,3,Y,1,25:00,9:50AM,MWF,\n",
-       "line 3, column start: \"25:00\" is not a time (write it as 08:30 AM, 8:30PM or 13:30)"},
+       "line 3, column start: \"25:00\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)"},
       {kHeader + std::string("B1,Beta,3,Y,1,10:00AM,9:50AM,MWF,\n"),
        "line 2, column end: 09:50 AM is not after the start, 10:00 AM"},
       {kHeader + std::string("B1,Beta,3,Y,1,10:00AM,10:00AM,MWF,\n"),
        "line 2, column end: 10:00 AM is not after the start, 10:00 AM"},
-      {kHeader + std::string("B1,") + std::string(41, 'n') + ",3,Y,,,,,\n",
-       "line 2, column name: \"" + std::string(41, 'n') + "\" is longer than 40 characters"},
-      {kHeader + std::string("B1,Beta,3,Y,12345,9:00AM,9:50AM,MWF,\n"),
-       "line 2, column section: \"12345\" is longer than 4 characters"},
-      {kHeader + std::string("B1,Beta,3,Y,1,9:00AM,9:50AM,MO,\n"),
-       "line 2, column days: \"MO\" is not a set of days (write them as M TU W TH F SA SU, for example MWF or TUTH)"},
+      {kHeader + std::string("B1,Beta,3,Y,1,TBA,9:50AM,M,\n"), "line 2, column start: a section needs its start time"},
+      {kHeader + std::string("B1,Beta,3,Y,1,9:00AM,9:50AM,TBA,\n"),
+       "line 2, column days: a section needs its days (for example MWF or TUTH)"},
+      {kHeader + std::string("B1,Beta,3,Y,1,9:00AM,9:50AM,MX,\n"),
+       "line 2, column days: \"MX\" is not a set of days (write them as M TU W TH F SA SU, M T W R F S U or Mo Tu We "
+       "Th Fr Sa Su, for example MWF, TR or TuTh)"},
       {kHeader + std::string("B1,Beta,3,Y,1,9:00AM,9:50AM,,\n"),
        "line 2, column days: a section needs its days (for example MWF or TUTH)"},
       {kHeader + std::string("B1,Beta,3,Y,1,,9:50AM,M,\n"), "line 2, column start: a section needs its start time"},
@@ -143,6 +156,9 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
        "and a quote inside it is written twice)"},
       {kHeader + ok + "B1,\"Beta,3,Y,,,,,\n",
        "line 3: a quoted field is never closed (its closing double quote is missing)"},
+      // What a file says is never written raw to the terminal, nor at length.
+      {kHeader + std::string("B1,Beta,3,Y,1,") + std::string(10'000'000, '9') + ",9:50AM,MWF,\n",
+       "line 2, column start: \"" + std::string(40, '9') + "...\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)"},
       // The fault lies in a later line of a row whose name spans two lines.
       {kHeader + std::string("B1,\"x\",3,Y,1,9:00AM,9:50AM,M,\"one\ntwo\"\nB2,y,1,Y,1,9:00,8:00,M,\n"),
        "line 2, column schedule: holds a control character (U+000A)"},
@@ -154,11 +170,84 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
   }
 }
 
-TEST(ClassCsv, LineNumbersCountBlankLines) {
+TEST(ClassCsv, LineNumbersCountBlankLinesInEveryFormOfLineEnd) {
+  // A file saved with "\r" alone (old Mac) ends its lines as well as "\n" and "\r\n".
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end == "\r" ? "CR" : end == "\n" ? "LF" : "CR LF");
+    const struct {
+      std::string file;
+      std::string message;
+    } cases[] = {
+        {"code,name,credits,must,section,start,end,days,schedule" + end + end + end + "B2,Beta,3,Y,1,9:00,8:00,M," + end,
+         "line 4, column end: 08:00 AM is not after the start, 09:00 AM"},
+        {"code,name,credits,must,section,start,end,days,schedule" + end + "B1,\"a" + end + "b\",3,Y,,,,," + end +
+             "B2,Beta,3,Y,1,9:00,8:00,M," + end,
+         std::string("line 2, column name: holds a control character (U+000") + (end == "\n" ? "A" : "D") + ")"},
+        {"code,name,credits,must,section,start,end,days,schedule" + end + "B1,Beta,3,Y,,,,," + end + "B1,\"Beta" + end,
+         "line 3: a quoted field is never closed (its closing double quote is missing)"},
+    };
+    for (const auto& c : cases) {
+      ClassCsvError error;
+      EXPECT_FALSE(DecodeClassCsv(c.file, error));
+      EXPECT_EQ(error.Message(), c.message);
+    }
+  }
+}
+
+// A row is kept no wider than a reader looks, so a file of nothing but
+// commas costs about its own size: once, 50 MB of them needed 2.7 GB.
+TEST(ClassCsv, ARowOfAMillionFieldsIsRefusedByItsCount) {
   ClassCsvError error;
-  const std::string file = std::string(kHeader) + "\n\nB2,Beta,3,Y,1,9:00,8:00,M,\n";
-  EXPECT_FALSE(DecodeClassCsv(file, error));
-  EXPECT_EQ(error.Message(), "line 4, column end: 08:00 AM is not after the start, 09:00 AM");
+  EXPECT_FALSE(DecodeClassCsv(kHeader + std::string(1'000'000, ',') + "x\n", error));
+  EXPECT_EQ(error.Message(), "line 2: 1000001 fields, but the header has 9");
+  EXPECT_FALSE(DecodeClassCsv("code,name,credits,must,section,start,end,days,schedule,code" + std::string(1'000'000, ','), error));
+  EXPECT_EQ(error.Message(), "line 1: the header names the column \"code\" twice");
+
+  // Ignored names: the first twenty kept for the note (a control character
+  // shown as "?"), the rest counted; bad rows: the first hundred kept in
+  // order, all counted.
+  std::string header = "code,name,credits,must,section,start,end,days,schedule,\x1b]0;owned\a";
+  for (int i = 0; i < 1'000'000; ++i) header += ",x" + std::to_string(i);
+  ClassCsvReport report;
+  EXPECT_TRUE(DecodeClassCsv(header + "\n", report));
+  ASSERT_EQ(report.IgnoredColumns.size(), MostIgnoredNamed + 1);
+  EXPECT_EQ(report.IgnoredColumns.front(), "?]0;owned?");
+  EXPECT_EQ(report.IgnoredColumns.back(), "and 999981 more");
+  std::string bad = kHeader;
+  for (int i = 0; i < 1000; ++i) bad += "x\n";
+  EXPECT_FALSE(DecodeClassCsv(bad, report));
+  EXPECT_EQ(report.FaultCount, 1000u);
+  ASSERT_EQ(report.Faults.size(), MostFaultsKept);
+  EXPECT_EQ(report.Faults.front().Message(), "line 2: 1 field, but the header has 9");
+  EXPECT_EQ(report.Faults.back().Line, 101);
+  EXPECT_EQ(ListedFaults(report.Faults, report.FaultCount).back(), "and 980 more");
+#ifndef CLASSPLAN_SANITIZED
+  // In a child under a 1 GB address-space limit: 50 MB of commas are read
+  // and refused.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{1u << 30, 1u << 30};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+      ClassCsvError fault;
+      if (DecodeClassCsv(std::string(50'000'000, ','), fault) || fault.Line != 1) _exit(1);
+      // Ten million bad rows (once 1.3 GB of faults): counted, the first
+      // hundred kept.
+      std::string rows = kHeader;
+      for (int i = 0; i < 10'000'000; ++i) rows += "x\n";
+      ClassCsvReport counted;
+      if (DecodeClassCsv(rows, counted) || counted.FaultCount != 10'000'000 || counted.Faults.size() != MostFaultsKept)
+        _exit(2);
+      _exit(0);
+    } catch (const std::bad_alloc&) {
+      _exit(3);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+#endif
 }
 
 TEST(ClassCsv, ExportThenImportGivesTheSameSlotBytes) {
@@ -312,4 +401,206 @@ TEST(ClassCsv, MeetingsAndLinksRoundTripExactly) {
   const ClassTable back = Decode(csv);
   EXPECT_EQ(back.Classes, t.Classes);
   EXPECT_EQ(EncodeClassCsv(back), csv);
+}
+
+namespace {
+
+// The text as UTF-16 with its byte-order mark (the characters of the tests
+// lie in the Basic Multilingual Plane).
+std::string Utf16(const std::string& utf8, bool little) {
+  std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    unsigned u = b;
+    int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : 2;
+    if (extra > 0) u = b & (extra == 1 ? 0x1F : 0x0F);
+    for (int k = 1; k <= extra; ++k)
+      u = (u << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+    i += static_cast<std::size_t>(extra) + 1;
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += little ? std::string{lo, hi} : std::string{hi, lo};
+  }
+  return out;
+}
+
+// The commas that separate fields (those outside quotes) replaced.
+std::string Separated(std::string text, char separator) {
+  bool quoted = false;
+  for (char& c : text) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) c = separator;
+  }
+  return text;
+}
+
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+// A registrar's export as a spreadsheet gives it: columns of its own, in its
+// own order and case, no must column, days and times in the registrar's
+// forms, the rows sorted by CRN, an online section without times.
+const std::string kRegistrar =
+    "CRN, Code ,Name,Credits,Section,Days,Start,End,Schedule,Instructor,Seats\n"
+    "20311,CS 101,Intro to Programming,3,01,TR,8am,9:15am,ENG 210,Kim,120\n"
+    "20312,CS 101,Intro to Programming,3,02,TTh,1:00 p.m.,2:15 p.m.,ENG 212,Ode,120\n"
+    "20313,CS 101,Intro to Programming,3,90,,,,ONLINE,Kim,200\n"
+    "20417,MATH 221,Calculus I,4,002,M W F,10:00 AM,10:50 AM,VAN 1120,Li,40\n"
+    "20419,MATH 221,Calculus I,4,001,Mo/We/Fr,08:00:00,08:50:00,VAN 1100,Li,40\n"
+    "20501,PHYS 1,M\xC3\xA9" "canique,4,A,MoWeFr,9:00,9:50,,Roe,60\n"
+    "20600,ART 5,Drawing,2,1,MTWRF,7:00 AM,7:45 AM,,,\n"
+    "20502,PHYS 1,M\xC3\xA9" "canique,4,A,Tu/Th,2pm,4pm,LAB 3,Roe,60\n"
+    "20503,PHYS 1,M\xC3\xA9" "canique,4,B,\"Tu, Th\",14:00:00,4:00 PM,LAB 4,Roe,60\n";
+
+ClassTable RegistrarClasses() {
+  ClassTable t;
+  SectionRecord phys = Section(At(9, 0), At(9, 50), 0x15, "A", "");
+  phys.MoreMeetings = {{"LAB 3", At(14, 0), At(16, 0), 0x0A}};
+  t.Classes = {
+      Class("CS 101",
+            {Section(At(8, 0), At(9, 15), 0x0A, "01", "ENG 210"), Section(At(13, 0), At(14, 15), 0x0A, "02", "ENG 212"),
+             Section(0, 0, 0, "90", "ONLINE")},
+            {.Name = "Intro to Programming", .Credits = 3}),
+      Class("MATH 221",
+            {Section(At(10, 0), At(10, 50), 0x15, "002", "VAN 1120"),
+             Section(At(8, 0), At(8, 50), 0x15, "001", "VAN 1100")},
+            {.Name = "Calculus I", .Credits = 4}),
+      Class("PHYS 1", {phys, Section(At(14, 0), At(16, 0), 0x0A, "B", "LAB 4")},
+            {.Name = "M\202canique", .Credits = 4}),
+      Class("ART 5", {Section(At(7, 0), At(7, 45), 0x1F, "1", "")}, {.Name = "Drawing", .Credits = 2}),
+  };
+  return t;
+}
+
+}  // namespace
+
+TEST(ClassCsv, ARegistrarsFileReadsAsItIsInEveryFileForm) {
+  const struct {
+    const char* form;
+    std::string bytes;
+  } forms[] = {
+      {"UTF-8, commas", kRegistrar},
+      {"UTF-8 with its mark, CRLF", "\xEF\xBB\xBF" + Crlf(kRegistrar)},
+      {"semicolons", Separated(kRegistrar, ';')},
+      {"tabs", Separated(kRegistrar, '\t')},
+      {"UTF-16 little-endian, CRLF", Utf16(Crlf(kRegistrar), true)},
+      {"UTF-16 big-endian", Utf16(kRegistrar, false)},
+      {"UTF-16 little-endian, semicolons", Utf16(Separated(kRegistrar, ';'), true)},
+  };
+  const ClassTable want = RegistrarClasses();
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.form);
+    ClassCsvReport report;
+    const auto t = DecodeClassCsv(f.bytes, report);
+    ASSERT_TRUE(t.has_value()) << (report.Faults.empty() ? "" : report.Faults.front().Message());
+    EXPECT_EQ(t->Classes, want.Classes);
+    EXPECT_EQ(report.IgnoredColumns, (std::vector<std::string>{"CRN", "Instructor", "Seats"}));
+    EXPECT_TRUE(report.Cuts.empty());
+  }
+  // The export writes the section without times with empty times and days,
+  // and reads back the same.
+  const std::string csv = EncodeClassCsv(want);
+  EXPECT_NE(csv.find("CS 101,Intro to Programming,3,Y,90,,,,ONLINE\n"), std::string::npos) << csv;
+  EXPECT_EQ(Decode(csv).Classes, want.Classes);
+}
+
+TEST(ClassCsv, TextsTooLongForTheirFieldsAreCutOnceEachAndSaid) {
+  const std::string name(60, 'n'), room = "ROOM " + std::string(25, 'r');
+  ClassCsvReport report;
+  const auto t = DecodeClassCsv(std::string(kHeader) + "ABCDEFGHIJKL," + name + ",3,Y,12345,9am,10am,M," + room +
+                                    "\nABCDEFGHIJKL," + name + ",3,Y,2,9am,10am,TU,\n",
+                                report);
+  ASSERT_TRUE(t.has_value()) << report.Faults.front().Message();
+  const ClassRecord& c = t->Class(1);
+  EXPECT_EQ(c.CourseCode, "ABCDEFGHIJ");
+  EXPECT_EQ(c.ClassName, std::string(40, 'n'));
+  EXPECT_EQ(c.Sections[0].SectionNumber, "1234");
+  EXPECT_EQ(c.Sections[0].ScheduleText, "ROOM " + std::string(15, 'r'));
+  std::vector<std::string> cuts;
+  for (const ClassCsvError& cut : report.Cuts) cuts.push_back(cut.Message());
+  EXPECT_EQ(cuts, (std::vector<std::string>{
+                      "line 2, column code: cut to 10 characters: \"ABCDEFGHIJ\"",
+                      "line 2, column name: cut to 40 characters: \"" + std::string(40, 'n') + "\"",
+                      "line 2, column section: cut to 4 characters: \"1234\"",
+                      "line 2, column schedule: cut to 20 characters: \"ROOM " + std::string(15, 'r') + "\"",
+                  }));
+
+  // Numbers or codes that only the cut makes equal are refused.
+  const struct {
+    std::string rows;
+    std::string message;
+  } refused[] = {
+      {"A,Alpha,3,Y,12345,9am,10am,M,\nA,Alpha,3,Y,12346,9am,10am,TU,\n",
+       "line 3, column section: \"12346\" cut to 4 characters is the number of section \"12345\" on line 2; "
+       "shorten the section numbers so that they differ"},
+      {"ABCDEFGHIJK,Alpha,3,Y,,,,,\nABCDEFGHIJL,Beta,3,Y,,,,,\n",
+       "line 3, column code: \"ABCDEFGHIJL\" cut to 10 characters is the code of class \"ABCDEFGHIJK\" on line 2; "
+       "shorten the codes so that they differ"},
+  };
+  for (const auto& r : refused) {
+    ClassCsvError error;
+    EXPECT_FALSE(DecodeClassCsv(kHeader + r.rows, error)) << r.rows;
+    EXPECT_EQ(error.Message(), r.message);
+  }
+}
+
+TEST(ClassCsv, ARefusedFileNamesEveryBadRowInLineOrder) {
+  ClassCsvReport report;
+  EXPECT_FALSE(DecodeClassCsv(std::string(kHeader) +
+                                  "A1,Alpha,3,Y,1,9:00AM,9:50AM,MX,\n"
+                                  "A1,Alpha,3,Y,2,9:00AM,9:50AM,MWF,,extra\n"
+                                  "B1,Beta,3,Y,1,9:00AM,9:50AM,MWF,\n"
+                                  "B1,Beta,4,Y,2,9:00AM,9:50AM,MWF,\n"
+                                  "L,Lab,1,Y,1,2pm,3pm,F,\n",
+                              report));
+  std::vector<std::string> messages;
+  for (const ClassCsvError& f : report.Faults) messages.push_back(f.Message());
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "line 2, column days: \"MX\" is not a set of days (write them as M TU W TH F SA SU, M T W R F "
+                "S U or Mo Tu We Th Fr Sa Su, for example MWF, TR or TuTh)",
+                "line 3: 10 fields, but the header has 9",
+                "line 5, column credits: differs from the credits of class \"B1\" on line 4",
+            }));
+
+  // Twenty are listed, then how many more.
+  std::string many = kHeader;
+  for (int k = 0; k < 25; ++k) many += "C" + std::to_string(k) + ",n,x,Y,,,,,\n";
+  EXPECT_FALSE(DecodeClassCsv(many, report));
+  ASSERT_EQ(report.Faults.size(), 25u);
+  const auto listed = ListedFaults(report.Faults);
+  ASSERT_EQ(listed.size(), 21u);
+  EXPECT_EQ(listed.front(), "line 2, column credits: \"x\" is not a number of credits from 0 to 99");
+  EXPECT_EQ(listed[19].substr(0, 8), "line 21,");
+  EXPECT_EQ(listed.back(), "and 5 more");
+}
+
+TEST(ClassCsv, FileFormsThatCannotBeReadAndNamesOfIgnoredColumns) {
+  const struct {
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {std::string("c\0o\0d\0e\0\n\0", 10),
+       "line 1: holds zero bytes (a UTF-16 file without its byte-order mark?): save it as UTF-8, or as UTF-16 with its "
+       "mark"},
+      {std::string("\xFF\xFE"
+                   "c\0\n\0\x00\xD8x\0",
+                   10),
+       "line 2: holds bytes that are not UTF-16 text (save the file as UTF-8)"},
+      {std::string("\xFE\xFF\0c\0", 5), "line 1: holds bytes that are not UTF-16 text (save the file as UTF-8)"},
+  };
+  for (const auto& c : cases) {
+    ClassCsvError error;
+    EXPECT_FALSE(DecodeClassCsv(c.bytes, error));
+    EXPECT_EQ(error.Message(), c.message);
+  }
+  // A name of an ignored column is shown with its control characters as "?";
+  // a column of no name is ignored without a word.
+  ClassCsvReport report;
+  ASSERT_TRUE(DecodeClassCsv("code,name,credits,section,start,end,days,\"Se\x01" "ats\",,Room \xC3\xA9\n"
+                             "A1,Alpha,3,1,9am,10am,M,30,,R\n",
+                             report));
+  EXPECT_EQ(report.IgnoredColumns, (std::vector<std::string>{"Se?ats", "Room \xC3\xA9"}));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/OutsideTheGrid.h"
+#include "formats/ScheduleFormats.h"
 #include "support/Records.h"
 
 namespace {
@@ -47,6 +48,7 @@ TEST(OutsideTheGrid, NamesEveryMeetingTheGridLeavesOut) {
       {"a further meeting",
        WithMeeting(Section(9.0, 9.50, Mon, "L4"), 19.0, 21.0, Wed),
        {"ME 230 L4 W 07:00 PM - 09:00 PM is outside the timetable's hours"}},
+      {"an online section", Section(0, 0, 0, "90"), {"ME 230 90 has no set times and is not in the timetable"}},
       {"a grid cut short",
        Section(15.0, 15.50, Mon, "L4"),
        {"ME 230 L4 M 03:00 PM - 03:50 PM is outside the timetable's hours"},
@@ -70,6 +72,23 @@ TEST(OutsideTheGrid, ASectionNotTakenIsNotNamed) {
   table.Classes = {Class("ME 230", {Section(18.0, 20.50, Thu, "L4")}, {.Optional = true})};
   const std::vector<std::uint16_t> picks{NoSection};
   EXPECT_TRUE(OutsideTheGridLines(ScheduleRecord(picks), table, Preferences{}, DisplaySettings{}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A section without set times shows "TBA" where its times would stand, and
+// the grid of "[1]" names it under the timetable.
+TEST(SectionWithoutSetTimes, IsTbaInTheListAndNamedUnderTheGrid) {
+  ClassTable table;
+  table.Classes = {Class("CS 101", {Section(10.0, 10.50, Fri, "2")}), Class("ME 230", {Section(0, 0, 0, "90", "WEB")})};
+  const std::vector<std::uint16_t> picks{0, 0};
+  StringOutput list;
+  WriteScheduleList(list, ScheduleRecord(picks), table);
+  EXPECT_NE(list.Text().find("  90       WEB            TBA\n"), std::string::npos) << list.Text();
+  EXPECT_EQ(NoSetTimesLines(ScheduleRecord(picks), table),
+            std::vector<std::string>{"ME 230 90 has no set times and is not in the timetable"});
 }
 
 }  // namespace

@@ -103,6 +103,62 @@ TEST(DaySetText, ParseAndFormatTable) {
   }
 }
 
+// The loose readers take every text the strict ones take, with the same
+// result, so a file written by ClassPlan reads back unchanged.
+TEST(LooseReaders, TakeEveryStrictFormUnchanged) {
+  for (int h = 0; h < 24; ++h)
+    for (int m = 0; m < 60; ++m) {
+      const std::string text = FormatTime(h + m / 100.0);
+      EXPECT_EQ(ParseTimeLoosely(text), ParseTime(text)) << text;
+    }
+  for (const char* text : {"8:5PM", "805PM", "8.30AM", "1030AM", "8:30PMXYZ", " 9 : 15 am"})
+    EXPECT_EQ(ParseTimeLoosely(text), ParseTime(text)) << text;
+  for (int set = 1; set < 128; ++set) {
+    const std::string text = FormatDays(static_cast<DaySet>(set));
+    EXPECT_EQ(ParseDaysLoosely(text), set) << text;
+  }
+}
+
+TEST(LooseReaders, TimesAsOtherProgramsWriteThem) {
+  const TimeCase cases[] = {
+      {"8am", 8, 0},         {"8 AM", 8, 0},        {"12pm", 12, 0},       {"12:30am", 0, 30},
+      {"8:00 a.m.", 8, 0},   {"1:15 p.m.", 13, 15}, {"8:00A.M.", 8, 0},    {"08:00:00", 8, 0},
+      {"13:30:00", 13, 30},  {"1:30:00 PM", 13, 30}, {"13:30", 13, 30},    {"8:05", 8, 5},
+      {"0:01", 0, 1},        {"23:59", 23, 59},
+      {"12am", -1, 0},       {"00:00", -1, 0},      {"00:00:00", -1, 0},   {"24:00", -1, 0},
+      {"13pm", -1, 0},       {"0am", -1, 0},        {"8", -1, 0},          {"13", -1, 0},
+      {"8:00:30", -1, 0},    {"8:00:00:00", -1, 0}, {"13:3", -1, 0},       {"130", -1, 0},
+      {":30", -1, 0},        {"8:60", -1, 0},       {"am", -1, 0},         {"8 a.m", -1, 0},
+      {"8:00 XM", -1, 0},    {"-8:00", -1, 0},      {"", -1, 0},
+  };
+  for (const TimeCase& c : cases) {
+    const ClockTime t = ParseTimeLoosely(c.text);
+    if (c.hours < 0)
+      EXPECT_EQ(t, 0) << c.text;
+    else
+      EXPECT_EQ(MinuteIndex(t), c.hours * 60 + c.minutes) << c.text;
+  }
+}
+
+TEST(LooseReaders, DaysAsRegistrarsWriteThem) {
+  const struct {
+    const char* text;
+    DaySet days;
+  } cases[] = {
+      {"TR", Tue | Thu},          {"MTWRF", 0x1F},           {"M W F", Mon | Wed | Fri},
+      {"TTh", Tue | Thu},         {"Tu/Th", Tue | Thu},      {"MoWeFr", Mon | Wed | Fri},
+      {"M,W,F", Mon | Wed | Fri}, {"Mo, We", Mon | Wed},     {"mtwthf", 0x1F},
+      {"S U", Sat | Sun},         {"SU", Sun},               {"TU", Tue},
+      {"R", Thu},                 {"U", Sun},                {"T", Tue},
+      {"Sa/Su", Sat | Sun},       {"Mon Wed", Mon | Wed},    {"Thu", Thu},
+      {"Sat", Sat},               {" MWF ", Mon | Wed | Fri},
+      {"", 0},                    {" ", 0},                  {", /", 0},
+      {"TBA", 0},                 {"X", 0},                  {"M-W", 0},
+      {"Monday", 0},              {"M;W", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDaysLoosely(c.text), c.days) << c.text;
+}
+
 TEST(ClockTime, RemoveBlanks) {
   EXPECT_EQ(RemoveBlanks("8:00  PM"), "8:00PM");
   EXPECT_EQ(RemoveBlanks("  a b  "), "ab");

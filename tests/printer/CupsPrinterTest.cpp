@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "screens/output/OpenOutput.h"
 #include "support/PrivateCupsd.h"
 #include "support/Session.h"
@@ -66,6 +70,52 @@ TEST_F(CupsPrinterTest, PrintsTheWholeOutputAsOneUtf8Job) {
             "SCHEDULE # 1 OF  1 :\n"
             "        \u250C\u2500\u2500\u252C\u2500\u2500\u2510\n"
             "\u2502  TIME  \u2502 MATH 101\u2502\n");
+}
+
+// The states of every job the scheduler has had, oldest first.
+std::vector<ipp_jstate_t> JobStates() {
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+  std::vector<std::pair<int, ipp_jstate_t>> byId;
+  for (int i = 0; i < n; ++i) byId.emplace_back(jobs[i].id, jobs[i].state);
+  cupsFreeJobs(n, jobs);
+  std::sort(byId.begin(), byId.end());
+  std::vector<ipp_jstate_t> states;
+  for (const auto& [id, state] : byId) states.push_back(state);
+  return states;
+}
+
+// A long job goes out in pieces as it is written, never gathered whole; one
+// abandoned half way (Esc) is withdrawn and nothing of it is printed.
+TEST_F(CupsPrinterTest, LongJobsAreStreamedAndAnAbandonedOneIsWithdrawn) {
+  const std::string line(79, 'x');
+  cupsd.AsClient([&] {
+    CupsPrinter printer(PrivateCupsd::Patience);
+    Session s;
+    s.con.SetPrinter(&printer);
+    auto abandoned = OpenOutput(s.con, s.st, Destination::Printer);
+    ASSERT_TRUE(abandoned);
+    for (int i = 0; i < 5000; ++i) abandoned->WriteLine(line);  // 400 KB: several pieces sent
+    EXPECT_EQ(JobStates().size(), 1u);                           // the job is at the scheduler already
+    abandoned->Abandon();
+
+    auto whole = OpenOutput(s.con, s.st, Destination::Printer);
+    ASSERT_TRUE(whole);
+    for (int i = 0; i < 5000; ++i) whole->WriteLine(line);
+    whole->WriteLine("end");
+    const Result<> finished = whole->Finish();
+    ASSERT_TRUE(finished) << finished.Reason();
+  });
+  const auto job = cupsd.WaitForJob();
+  ASSERT_TRUE(job) << "the job never reached the queue's device";
+  std::string want;
+  for (int i = 0; i < 5000; ++i) want += line + "\n";
+  EXPECT_EQ(*job, want + "end\n");
+  cupsd.AsClient([] {
+    const auto states = JobStates();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0], IPP_JSTATE_CANCELED);
+  });
 }
 
 // A stopped queue and one that rejects jobs both count as not ready: the

@@ -301,3 +301,20 @@ TEST(FindCompatibleSchedules, RefusesAClassSetTooLargeToSearch) {
 }
 
 }  // namespace
+
+// A section without set times (an online section: times 0, no day) clashes
+// with nothing, not even another such section, in both searches.
+TEST(FindCompatibleSchedules, ASectionWithoutSetTimesClashesWithNothing) {
+  ClassTable t;
+  t.Classes.push_back(Class("A", {Section(9.00, 10.00, Mon | Wed, "1"), Section(0, 0, 0, "90")}));
+  t.Classes.push_back(Class("B", {Section(9.30, 10.30, Mon, "1")}));
+  t.Classes.push_back(Class("C", {Section(0, 0, 0, "W")}));
+  for (const NamedMethod& method : Methods) {
+    SCOPED_TRACE(method.Name);
+    ScriptedBackend keys;
+    Console con(keys);
+    ScheduleList list;
+    method.Run(con, t, WithLastDay(6), list);
+    EXPECT_EQ(AsVectors(list), (Schedules{{1, 0, 0}}));
+  }
+}

@@ -379,6 +379,34 @@ TEST(BestSchedule, SaysHowManyWentToThePrinter) {
 
 }  // namespace
 
+// Esc typed while the ranking goes to a file or the printer stops it as it
+// stops the schedules of "[1]": the earlier file stays, no temporary file is
+// left, nothing is printed, and a line says so.
+TEST(BestSchedule, EscStopsTheRankingsFileOrPrintJob) {
+  for (const Destination output : {Destination::File, Destination::Printer}) {
+    SCOPED_TRACE(output == Destination::File ? "file" : "printer");
+    Session s;
+    FakePrinter printer;
+    s.con.SetPrinter(&printer);
+    WriteFile(s.dir.Path() / "SCHEDULE.TXT", "old");
+    s.st.Classes = FoldingSet();
+    s.st.Display.Output = output;
+    s.keys.Type("2" "x" "x" "\r");  // request, count, reasons, how many: the default
+    if (output == Destination::File) s.keys.Type("\r" "y");  // SCHEDULE.TXT, overwrite it
+    s.keys.TypeAhead("\x1b");  // Esc while writing; the script ends at the key pause
+    RunCenter(s);
+    EXPECT_TRUE(ScreenHas(s, output == Destination::File
+                                 ? "Writing stopped: the file was not written; an earlier one is as it was."
+                                 : "Printing stopped: nothing was sent to the printer."))
+        << s.Text();
+    EXPECT_EQ(ReadAll(s.dir.Path() / "SCHEDULE.TXT"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.dir.Path()), std::filesystem::directory_iterator()),
+              1);
+    EXPECT_TRUE(printer.jobs.empty());
+    EXPECT_EQ(s.keys.KeysLeft(), 0u);
+  }
+}
+
 namespace {
 
 TEST(BestSchedule, HeadingsGroupDigitsAndNameTies) {
@@ -390,11 +418,35 @@ TEST(BestSchedule, HeadingsGroupDigitsAndNameTies) {
   for (double rating : {2.0, 1.5, 1.5, 1.5, 1.0}) r.Best.push_back({{}, rating, {}, BigCount(1)});
   const std::size_t want[] = {0, 0, 2, 2, 0};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(TiedWith(r, i), want[i]) << i;
+
+  // A long run of ties: each entry names the run's first (a walk back over
+  // the run made writing these 256,000 headings take half a minute).
+  Ranking tied;
+  tied.Best.assign(256'000, {{}, 0.5, {}, BigCount(1)});
+  tied.Best.front().Rating = 1.0;
+  std::size_t wrong = 0;
+  for (std::size_t i = 2; i < tied.Best.size(); ++i) wrong += TiedWith(tied, i) != 2;
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(TiedWith(tied, 1), 0u);
 }
 
 }  // namespace
 
 namespace {
+
+TEST(BestSchedule, EscAtTheCountOfTheBestWritesNothing) {
+  Session s;
+  s.st.Classes = FoldingSet();
+  s.st.Display.Output = Destination::File;
+  s.keys.Type("2" "x" "x" "\x1b" "0");  // request, count, reasons, Esc at how many, leave
+  try {
+    ProcessingCenter(s.con, s.st);
+  } catch (const ScriptExhausted&) {
+    ADD_FAILURE() << s.Text();
+  }
+  EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "SCHEDULE.TXT"));
+  EXPECT_EQ(s.keys.KeysLeft(), 0u);
+}
 
 // Six schedules, each its own timetable; two keep Friday free.
 ClassTable FridaySet() {

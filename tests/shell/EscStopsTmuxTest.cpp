@@ -1,6 +1,7 @@
 // The real binary under tmux: Esc typed while the search builds its tables,
 // while the clashing classes are looked for, and while SCHEDULE.TXT is
-// written stops each of them, and the screen says so.
+// written (the schedules of "[1]" or the ranking of "[2]") stops each of
+// them, and the screen says so.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,6 +100,45 @@ TEST(EscStopsTmux, TheFileWrite) {
   p.tmux.Type("1");
   ASSERT_TRUE(p.tmux.WaitFor("Compatible schedules found: 248832", std::chrono::seconds(30))) << p.tmux.Capture();
   p.tmux.Type(" ");
+  ASSERT_TRUE(p.tmux.WaitFor("Enter filename:")) << p.tmux.Capture();
+  p.tmux.SendKeys("Enter");
+  ASSERT_TRUE(p.tmux.WaitFor("Do you want to overwrite it (Y/N)?")) << p.tmux.Capture();
+  p.tmux.Type("Y");
+  ASSERT_TRUE(p.tmux.WaitFor("Creating file...")) << p.tmux.Capture();
+  p.tmux.SendKeys("Escape");
+  ASSERT_TRUE(p.tmux.WaitFor("Writing stopped: the file was not written; an earlier one is as it was.",
+                             std::chrono::seconds(3)))
+      << p.tmux.Capture();
+  EXPECT_EQ(ReadAll(p.dir.Path() / "SCHEDULE.TXT"), "the old output\n");
+  for (const auto& e : fs::directory_iterator(p.dir.Path()))
+    EXPECT_FALSE(IsTemporaryFileOf(e.path().filename().string(), "SCHEDULE.TXT")) << e.path();
+}
+
+// The best 248,832 distinct timetables in Both mode to SCHEDULE.TXT: Esc
+// during the write stops it as it stops the schedules of "[1]".
+TEST(EscStopsTmux, TheRankingsFileWrite) {
+  ClassTable t;
+  for (int k = 0; k < 5; ++k)
+    t.Classes.push_back(Wide(k + 1, 12, [k](int s) { return At(480 + 60 * s, 50, static_cast<DaySet>(1u << k)); }));
+  Program p;
+  WriteFile(p.dir.Path() / "SCHEDULE.TXT", "the old output\n");
+  p.Restore(t);
+  p.tmux.Type("4");
+  ASSERT_TRUE(p.tmux.WaitFor("[2]. Output")) << p.tmux.Capture();
+  p.tmux.Type("1122");  // mode Graphic, Both; output Printer, File
+  ASSERT_TRUE(p.tmux.WaitFor("Screen/Printer/[File]")) << p.tmux.Capture();
+  p.tmux.Type("0");
+  ASSERT_TRUE(p.tmux.WaitFor("[2]. Show best possible schedule.")) << p.tmux.Capture();
+  p.tmux.Type("2");
+  ASSERT_TRUE(p.tmux.WaitFor("[F] filters", std::chrono::seconds(60))) << p.tmux.Capture();
+  p.tmux.Type("x");  // past the counts
+  ASSERT_TRUE(p.tmux.WaitFor("Rating of the best schedule")) << p.tmux.Capture();
+  p.tmux.Type("x");  // past the reasons
+  ASSERT_TRUE(p.tmux.WaitFor("How many of the best to write")) << p.tmux.Capture();
+  p.tmux.SendKeys("BSpace");
+  p.tmux.SendKeys("BSpace");
+  p.tmux.Type("A");
+  p.tmux.SendKeys("Enter");
   ASSERT_TRUE(p.tmux.WaitFor("Enter filename:")) << p.tmux.Capture();
   p.tmux.SendKeys("Enter");
   ASSERT_TRUE(p.tmux.WaitFor("Do you want to overwrite it (Y/N)?")) << p.tmux.Capture();

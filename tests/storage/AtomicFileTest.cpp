@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,10 +102,42 @@ TEST(AtomicFile, StaleTemporaryFilesAreRemovedByName) {
   EXPECT_FALSE(fs::exists(d / ".SCHED0.DAT.3141592653.tmp"));
   EXPECT_TRUE(fs::exists(d / ".SCHED.PRF.00000000.tmp"));
 
+  // Start-up also takes those of any name in this writer's own form (the
+  // command line writes names such as term.ics), but never one whose save is
+  // under way.
+  WriteFile(d / ".term.ics.0badf00d.tmp", "stale");
+  WriteFile(d / ".term.ics.0badf00.tmp", "not this form");
+  AtomicFileWriter live;
+  ASSERT_TRUE(live.Create(d / "fall.ics"));
   RemoveStaleTemporaryFiles(d);
-  EXPECT_EQ(Names(d), (std::vector<std::string>{".SCHED0.DAT.0BADF00D.tmp", ".SCHED0.DAT.12345678901.tmp",
-                                                ".SCHED0.DAT.deadbeef.tmp", ".my notes.0badf00d.tmp", "SCHED0.DAT",
-                                                "keep.tmp"}));
+  std::vector<std::string> left = Names(d);
+  EXPECT_EQ(std::erase_if(left, [](const std::string& n) { return n.starts_with(".fall.ics."); }), 1u);
+  EXPECT_EQ(left, (std::vector<std::string>{".SCHED0.DAT.0BADF00D.tmp", ".SCHED0.DAT.12345678901.tmp",
+                                            ".SCHED0.DAT.deadbeef.tmp", ".term.ics.0badf00.tmp", "SCHED0.DAT",
+                                            "keep.tmp"}));
+  ASSERT_TRUE(live.Append(std::string("x")));
+  ASSERT_TRUE(live.Commit());
+}
+
+// A long save (SCHEDULE.TXT of a large ranking) holds up no save of another
+// file, and no other save takes its temporary file for stale; only a second
+// save of the same file waits for it.
+TEST(AtomicFile, ALongSaveHoldsUpOnlySavesOfTheSameFile) {
+  TempDir dir;
+  const fs::path d = dir.Path();
+  AtomicFileWriter text;
+  ASSERT_TRUE(text.Create(d / "SCHEDULE.TXT"));
+  ASSERT_TRUE(text.Append(std::string(1000, 'T')));
+  const auto slot = WriteFileAtomically(d / "SCHED4.DAT", Image('s', 51));
+  EXPECT_FALSE(slot) << slot->Describe("SCHED4.DAT");
+  AtomicFileWriter again;
+  EXPECT_FALSE(again.Create(d / "SCHEDULE.TXT", std::chrono::milliseconds(0)));
+  ASSERT_TRUE(again.Failure());
+  EXPECT_EQ(again.Failure()->Describe("SCHEDULE.TXT"), "SCHEDULE.TXT is being saved by another ClassPlan; try again");
+  ASSERT_TRUE(text.Append(std::string(1000, 'T')));
+  ASSERT_TRUE(text.Commit());
+  EXPECT_EQ(ReadAll(d / "SCHEDULE.TXT"), std::string(2000, 'T'));
+  EXPECT_EQ(Names(d), (std::vector<std::string>{"SCHED4.DAT", "SCHEDULE.TXT"}));
 }
 
 TEST(AtomicFile, ReplacedFileKeepsItsModeAndNewOnesGetTheUmasks) {
@@ -226,6 +259,47 @@ TEST(AtomicFile, EmergencyRemovalTakesTheTemporaryFile) {
   RemoveTemporaryFilesNow();
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"SCHEDULE.TXT"});
   EXPECT_EQ(ReadAll(p), "old");
+}
+
+// What an unprivileged user's save into a read-only directory says (root
+// writes into any directory, so a root test drops to nobody in a child).
+std::string SaveAsUnprivileged(const fs::path& target) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(1);
+    const auto failure = WriteFileAtomically(target, Image('x', 1));
+    const std::string said = failure ? failure->Describe(target.filename().string()) : "saved";
+    if (::write(fds[1], said.data(), said.size()) < 0) _exit(1);
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return said;
+}
+
+// The file may be writable: the refusal names the directory that takes no
+// new file, not the file.
+TEST(AtomicFile, ReadOnlyDirectoryIsNamed) {
+  TempDir dir;
+  const fs::path d = dir.Path() / "plans";
+  fs::create_directory(d);
+  WriteFile(d / "SCHED0.DAT", "old");
+  fs::permissions(d / "SCHED0.DAT", fs::perms::all);
+  fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec);
+  const std::string said = SaveAsUnprivileged(d / "SCHED0.DAT");
+  fs::permissions(d, fs::perms::owner_all);
+  EXPECT_EQ(said, "cannot save SCHED0.DAT: the directory " + d.string() + " is read-only");
+  EXPECT_EQ(ReadAll(d / "SCHED0.DAT"), "old");
+  EXPECT_EQ(Names(d), std::vector<std::string>{"SCHED0.DAT"});
 }
 
 TEST(AtomicFile, MissingDirectoryIsReported) {

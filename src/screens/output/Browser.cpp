@@ -6,6 +6,7 @@
 
 #include "console/Helpers.h"
 #include "screens/output/OpenOutput.h"
+#include "formats/OutsideTheGrid.h"
 #include "formats/ScheduleFormats.h"
 #include "search/Enumeration.h"
 
@@ -31,6 +32,7 @@ struct Browsing {
 
   void Timetable(ScheduleRecord schedule) {
     writer.Timetable(out, schedule, st.Prefs, st.Display, rows);
+    for (const std::string& line : NoSetTimesLines(schedule, st.Classes)) out.WriteLine(line);
   }
 
   void One(std::uint64_t n, ScheduleRecord schedule) {
@@ -55,25 +57,26 @@ struct Browsing {
   }
 };
 
-// Looks for Esc among the keys typed, at most once per interval.
-class EscWatch {
- public:
-  explicit EscWatch(Console& con) : con_(con) {}
-  bool Pressed() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < std::chrono::milliseconds(25)) return false;
-    last_ = now;
-    while (con_.KeyAvailable())
-      if (con_.ReadBiosKey().Char == Key::Esc.Char) return true;
-    return false;
-  }
-
- private:
-  Console& con_;
-  std::chrono::steady_clock::time_point last_{};
-};
-
 }  // namespace
+
+bool EscWatch::Pressed() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_ < std::chrono::milliseconds(25)) return false;
+  last_ = now;
+  while (con_.KeyAvailable())
+    if (con_.ReadBiosKey().Char == Key::Esc.Char) return true;
+  return false;
+}
+
+bool StopOutputOnEsc(Console& con, OutputDestination& out, Destination output, EscWatch& esc) {
+  if (out.IsScreen() || !esc.Pressed()) return false;
+  out.Abandon();
+  RestoreTextMode(con);
+  con.WriteLine(output == Destination::Printer ? "Printing stopped: nothing was sent to the printer."
+                                               : "Writing stopped: the file was not written; an earlier one is as it was.");
+  PressAnyKey(con);
+  return true;
+}
 
 void AnnounceOutput(Console& con, OutputDestination& out, OutputMode mode, Destination output, VideoMode screenMode) {
   if (out.IsScreen()) {
@@ -140,7 +143,7 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
   EscWatch esc(con);
-  bool abandoned = false;
+  bool stopped = false;
   std::uint64_t n = 0;
   // Shows the next schedule; false when the browsing ends there.
   const std::function<bool(ScheduleRecord)> show = [&](ScheduleRecord schedule) {
@@ -149,8 +152,8 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
     // between schedules; a break or a termination request is seen there too
     // and ends the run, the unwinding removing the unfinished file.
     con.CheckInterrupt();
-    if (!out.IsScreen() && esc.Pressed()) {
-      abandoned = true;
+    if (StopOutputOnEsc(con, out, output, esc)) {
+      stopped = true;
       return false;
     }
     b.One(++n, schedule);
@@ -160,7 +163,7 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
   }
   // A list that stopped at its bound while the count went on: the search
   // walks again past the schedules of the list to the ones after them.
-  if (!abandoned && n == list.size() && n < count && b.key != Key::Esc.Char && !out.Failed()) {
+  if (!stopped && n == list.size() && n < count && b.key != Key::Esc.Char && !out.Failed()) {
     AfterTheList after(list.size(), show);
     NoDots progress;
     // Walking again to the first schedule after the list takes as long as
@@ -169,20 +172,13 @@ void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, cons
     bool escaped = false;
     const StopCheck stop = [&] {
       con.CheckInterrupt();
-      escaped = escaped || ((after.Skipping() || !out.IsScreen()) && esc.Pressed());
-      return escaped;
+      if (!after.Skipping()) return false;
+      if (out.IsScreen()) return escaped = escaped || esc.Pressed();
+      return stopped = stopped || StopOutputOnEsc(con, out, output, esc);
     };
     FindCompatibleSchedules(st.Classes, st.Prefs, after, progress, stop);
-    abandoned = abandoned || (escaped && !out.IsScreen());
   }
-  if (abandoned) {
-    out.Abandon();
-    RestoreTextMode(con);
-    con.WriteLine(output == Destination::Printer ? "Printing stopped: nothing was sent to the printer."
-                                                 : "Writing stopped: the file was not written; an earlier one is as it was.");
-    PressAnyKey(con);
-    return;
-  }
+  if (stopped) return;
 
   FinishOutput(con, out);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 #include "console/Console.h"
@@ -31,3 +32,22 @@ void RestoreTextMode(Console& con);
 // Completes the output and goes back to 80x25; when the output failed, a
 // line saying why and a key pause.
 void FinishOutput(Console& con, OutputDestination& out);
+
+// Looks for Esc among the keys typed, at most once per interval, so a long
+// file or print output costs no more than a glance at the keyboard now and
+// then.
+class EscWatch {
+ public:
+  explicit EscWatch(Console& con) : con_(con) {}
+  bool Pressed();
+
+ private:
+  Console& con_;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+// Between two schedules of a file or print output: when Esc was typed, drops
+// the output (an earlier file stays as it was, no temporary file is left,
+// nothing is printed), goes back to 80x25, says so and waits for a key; true
+// then. Never stops screen output, which reads its own keys.
+bool StopOutputOnEsc(Console& con, OutputDestination& out, Destination output, EscWatch& esc);

@@ -36,23 +36,51 @@ class ScreenOutput : public OutputDestination {
   Console& con_;
 };
 
-// Collects everything and hands it to the printer as one job, so a cancelled
-// or failed run never leaves half a job in the queue.
+// Streams the text as UTF-8 to one print job in pieces of 64 KiB, so a long
+// job is never held whole. The job is opened with its first piece, and
+// nothing of it is printed unless Finish() completes it: abandoned or
+// failed, it is withdrawn.
 class PrinterOutput : public OutputDestination {
  public:
   explicit PrinterOutput(Printer& printer) : printer_(printer) {}
-  void Write(std::string_view cp437) override { text_ += cp437; }
+  void Write(std::string_view cp437) override {
+    if (Failed()) return;
+    AppendCp437AsUtf8(buffer_, cp437);
+    if (buffer_.size() >= PieceSize) Send();
+  }
   Result<> State() const override { return state_; }
   Result<> Finish() override {
-    const Result<> printed = printer_.Print(Cp437ToUtf8(text_));
-    if (!printed) state_ = Failure{printed.Reason().empty() ? "Printing failed." : printed.Reason()};
+    if (finished_) return state_;
+    finished_ = true;
+    if (Send()) Check(job_->Finish());
+    job_.reset();
     return state_;
   }
-  void Abandon() override { text_.clear(); }
+  void Abandon() override {
+    finished_ = true;
+    job_.reset();
+    buffer_.clear();
+  }
 
  private:
+  static constexpr std::size_t PieceSize = 64 * 1024;
+
+  bool Send() {
+    if (!job_) job_ = printer_.StartJob();
+    Check(job_->Send(buffer_));
+    buffer_.clear();
+    if (Failed()) job_.reset();
+    return !Failed();
+  }
+
+  void Check(const Result<>& r) {
+    if (!r && !Failed()) state_ = Failure{r.Reason().empty() ? "Printing failed." : r.Reason()};
+  }
+
   Printer& printer_;
-  std::string text_;
+  std::unique_ptr<PrintJob> job_;
+  std::string buffer_;
+  bool finished_ = false;
   Result<> state_;
 };
 
@@ -109,7 +137,7 @@ class FileOutput : public OutputDestination {
   void Fail() {
     const AtomicWriteFailure& failure = *file_.Failure();
     if (Failed()) return;
-    if (failure.Where == AtomicWriteFailure::Step::Busy || failure.Where == AtomicWriteFailure::Step::ReadOnly)
+    if (failure.Worded())
       state_ = Failure{failure.Describe(name_) + "."};
     else
       state_ = Failure{"Cannot " + std::string(failure.What()) + " " + name_ + ": " + std::strerror(failure.Errno) + "."};

@@ -9,7 +9,8 @@
 
 // One opened destination of the schedule browser. Text written before
 // Finish() is not final: a file is written beside its target and renamed on
-// success; a print job is sent as one job on Finish().
+// success; a print job is streamed to the printer and completed (printed)
+// only on Finish().
 class OutputDestination : public TextOutput {
  public:
   virtual bool IsScreen() const { return false; }

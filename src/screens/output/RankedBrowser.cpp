@@ -268,10 +268,13 @@ void WriteRanking(Console& con, ProgramState& st, OutputDestination& out, Rankin
       for (const std::string& line : hooks.notes()) out.WriteLine(line);
     out.WriteLine();
     std::size_t written = 0;
+    EscWatch esc(con);
     for (; written < howMany && written < ranking.Best.size() && !out.Failed(); ++written) {
       // A break or a termination request ends the run here, between schedules;
-      // the unwinding removes the unfinished file.
+      // the unwinding removes the unfinished file. Esc drops a file or print
+      // output as it does the schedules of "[1]".
       con.CheckInterrupt();
+      if (StopOutputOnEsc(con, out, output, esc)) return;
       b.WriteEntry(written);
     }
     FinishOutput(con, out);
@@ -293,8 +296,10 @@ std::size_t AskHowManyToWrite(Console& con, const BigCount& available, std::size
       available.FitsIn64() && available < BigCount(limit) ? static_cast<std::size_t>(available.Low64()) : limit;
   for (;;) {
     con.Write("How many of the best to write (A for all " + GroupedCount(available) + ") : ");
-    const std::string text = UpperCase(EditField(con, std::to_string(std::min(DefaultHowMany, all)), 9, FieldKind::UpperText));
+    const auto typed = EditFieldOrEsc(con, std::to_string(std::min(DefaultHowMany, all)), 9, FieldKind::UpperText);
     con.WriteLine();
+    if (!typed) return 0;  // Esc: nothing is written
+    const std::string text = UpperCase(*typed);
     const std::string trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
     if (trimmed.empty()) return std::min(DefaultHowMany, all);
     if (trimmed == "A") {

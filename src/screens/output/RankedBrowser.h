@@ -62,5 +62,6 @@ std::string RankedStatusLine(RankedPageEnd end);
 std::string WrittenLine(std::size_t count, const std::string& fileName);
 
 // Asks how many of the best go to the printer or a file: "A" for all,
-// default 10. Returns a number from 1 to available (capped at limit).
+// default 10. Returns a number from 1 to available (capped at limit), or 0
+// when the user leaves with Esc.
 std::size_t AskHowManyToWrite(Console& con, const BigCount& available, std::size_t limit);

@@ -29,7 +29,7 @@ void SavePreferences(Console& con, ProgramState& st) {
     const auto failure = WriteFileAtomically(PreferencesPath(st), image);
     if (!failure)
       con.WriteLine("Preferences saved.");
-    else if (failure->Where == AtomicWriteFailure::Step::Busy || failure->Where == AtomicWriteFailure::Step::ReadOnly)
+    else if (failure->Worded())
       con.WriteLine("Preferences NOT saved: " + failure->Describe(PreferencesFileName) + ".");
     else
       con.WriteLine("Preferences NOT saved: " + std::string(PreferencesFileName) + " could not be written (" +

@@ -22,11 +22,6 @@ std::size_t SectionCount(const ClassTable& t) {
   return n;
 }
 
-std::string AskName(Console& con) {
-  std::string name = DefaultClassCsvName;
-  PromptFileName(con, "Enter filename: ", name);
-  return name;
-}
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -62,24 +57,48 @@ void Done(Console& con, std::string_view line) {
 }  // namespace
 
 void ImportClassesScreen(Console& con, ProgramState& st) {
-  const std::string name = AskName(con);
-  auto table = ReadClassCsvFile(FileToRead(st.WorkDir, name), name);
-  if (!table) return Done(con, "Nothing changed: " + table.Reason() + ".");
+  const auto typed = PromptFileNameOrEsc(con, "Enter filename: ", DefaultClassCsvName);
+  if (!typed) return;  // Esc: back to the menu, nothing read
+  const std::string& name = *typed;
+  ClassCsvRead read = ReadClassCsv(FileToRead(st.WorkDir, name), name);
+  if (!read.Table) {
+    if (read.BadRows.empty()) return Done(con, "Nothing changed: " + read.Refusal + ".");
+    WriteLineWrapped(con, Utf8ToCp437Shown("Nothing changed: " + read.Refusal + ":"));
+    for (const std::string& row : read.BadRows) WriteLineWrapped(con, Utf8ToCp437Shown(row));
+    return PressAnyKey(con);
+  }
+  // What was cut is said before the question, so the answer can take it in;
+  // a screenful at most (classplan import names them all).
+  constexpr std::size_t kCutsShown = 10;
+  for (std::size_t i = 0; i < read.Cuts.size() && i < kCutsShown; ++i)
+    WriteLineWrapped(con, Utf8ToCp437Shown(read.Cuts[i]));
+  if (read.Cuts.size() > kCutsShown)
+    con.WriteLine("and " + std::to_string(read.Cuts.size() - kCutsShown) + " more texts cut to fit.");
   if (st.DataModified) {
     con.Write("The data has been modified. Do you still want to replace it (Y/N)? ");
     if (!AskYesNo(con)) return Done(con, "Operation aborted.");
   }
-  const std::size_t sections = SectionCount(*table);
-  st.Classes = std::move(*table);
+  const std::size_t sections = SectionCount(*read.Table);
+  std::size_t unscheduled = 0;
+  for (const ClassRecord& c : read.Table->Classes)
+    for (const SectionRecord& s : c.Sections) unscheduled += s.Days == 0;
+  st.Classes = std::move(*read.Table);
   st.DataModified = false;
-  Done(con, "Classes imported: " + Count(st.Classes.Classes.size(), "class", "classes") + ", " +
-                Count(sections, "section", "sections") + ".");
+  st.SetDescription.clear();
+  std::string line = "Classes imported: " + Count(st.Classes.Classes.size(), "class", "classes") + ", " +
+                     Count(sections, "section", "sections");
+  if (unscheduled > 0) line += " (" + std::to_string(unscheduled) + " without set times)";
+  line += ".";
+  if (const std::string ignored = read.IgnoredLine(); !ignored.empty()) line += " " + ignored;
+  Done(con, line);
 }
 
 std::optional<std::string> AskFileToWrite(Console& con, const ProgramState& st, const std::string& defaultName) {
   std::string name = defaultName;
   for (;;) {
-    PromptFileName(con, "Enter filename: ", name);
+    const auto typed = PromptFileNameOrEsc(con, "Enter filename: ", name);
+    if (!typed) return std::nullopt;
+    name = *typed;
     const fs::path target = st.WorkDir / name;
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);

@@ -17,5 +17,6 @@ void ExportClassesScreen(Console& con, ProgramState& st);
 // Asks for the name of a file to write in the working directory, first
 // offering defaultName: a directory or a special file is refused and the
 // name asked again; an existing file is replaced only after a yes. Nothing
-// when the user says no (after "Operation aborted." and a key pause).
+// when the user says no (after "Operation aborted." and a key pause) or
+// leaves the name with Esc (at once).
 std::optional<std::string> AskFileToWrite(Console& con, const ProgramState& st, const std::string& defaultName);

@@ -76,6 +76,7 @@ void RestoreSlot(Console& con, ProgramState& st, const SlotDescriptions& slots) 
   } else {
     st.DataModified = false;
     st.Classes.Classes = std::move(contents->Classes);
+    st.SetDescription = contents->Description;
     con.WriteLine("Schedule restored.");
     if (!contents->CompanionNote.empty())
       con.WriteLine("Meetings and links not restored: " + contents->CompanionNote + ".");
@@ -93,6 +94,7 @@ void SaveSlot(Console& con, ProgramState& st) {
   const std::string description = AskDescription(con, current.Description);
   if (const Result<> saved = WriteSlotFile(path, description, st.Classes)) {
     st.DataModified = false;
+    st.SetDescription = description;
     con.WriteLine("Schedule saved.");
   } else {
     con.WriteLine("Schedule not saved: " + saved.Reason() + ".");

@@ -284,7 +284,9 @@ TEST(OpenOutput, ReadOnlyDirectoryIsReported) {
   auto out = OpenOutput(s.con, s.st, FileOut);
   fs::permissions(s.dir.Path(), fs::perms::owner_all);
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->State().Reason(), "Cannot create SCHEDULE.TXT: Permission denied.");
+  EXPECT_EQ(out->State().Reason(),
+            "cannot save SCHEDULE.TXT: the directory " + fs::absolute(s.dir.Path()).lexically_normal().string() +
+                " is read-only.");
   EXPECT_TRUE(Entries(s.dir.Path()).empty());
 }
 

@@ -189,7 +189,7 @@ TEST_F(PrefsFile, OnlyARegularFileCounts) {
 }
 
 // A read-only SCHED.PRF is kept and said to be so, as a read-only output
-// file is; a save while another ClassPlan saves in the directory is refused.
+// file is; a save while another ClassPlan saves SCHED.PRF is refused.
 TEST_F(PrefsFile, ReadOnlyOrBusyFileIsReportedAndKept) {
   WriteAll(File(), Bytes(88, 0));
   std::filesystem::permissions(File(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
@@ -200,11 +200,19 @@ TEST_F(PrefsFile, ReadOnlyOrBusyFileIsReportedAndKept) {
 
   std::filesystem::remove(File());
   AtomicFileWriter other;
-  ASSERT_TRUE(other.Create(s.st.WorkDir / "SCHED0.DAT"));
+  ASSERT_TRUE(other.Create(File()));
   s.con.ClearWindow();
   Save();
   EXPECT_EQ(s.Row(6), "Preferences NOT saved: SCHED.PRF is being saved by another ClassPlan; try again.");
   EXPECT_FALSE(std::filesystem::exists(File()));
+
+  // Another file being saved holds up nothing.
+  other.Discard();
+  AtomicFileWriter slot;
+  ASSERT_TRUE(slot.Create(s.st.WorkDir / "SCHED0.DAT"));
+  s.con.ClearWindow();
+  Save();
+  EXPECT_TRUE(std::filesystem::exists(File())) << s.Text();
 }
 
 TEST_F(PrefsFile, StartUpReportsADamagedFileOnTheTitleScreen) {

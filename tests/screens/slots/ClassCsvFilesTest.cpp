@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/LineEditor.h"
 #include "exchange/ClassCsv.h"
 #include "shell/Program.h"
 #include "screens/slots/FilesScreen.h"
@@ -110,6 +111,20 @@ TEST(ClassCsvFiles, ABadFileIsNamedAndChangesNothing) {
   }
 }
 
+// A read that fails (here the first one, as on a failing disk) is a reason
+// like any other: the unsaved classes stay.
+TEST(ClassCsvFiles, AFileThatCannotBeReadIsNamedAndTheUnsavedClassesStay) {
+  Session s;
+  std::filesystem::create_symlink("/proc/self/mem", s.dir.Path() / DefaultClassCsvName);
+  s.st.Classes = OldClasses();
+  s.st.DataModified = true;
+  s.keys.Type("\rx");
+  ImportClassesScreen(s.con, s.st);
+  EXPECT_EQ(s.Row(2), "Nothing changed: cannot read CLASSES.CSV: Input/output error.");
+  EXPECT_EQ(s.st.Classes.Classes, OldClasses().Classes);
+  EXPECT_TRUE(s.st.DataModified);
+}
+
 // The reasons quote the file's characters in UTF-8; the screen shows them in
 // its own character set, and one it does not have as "?", never as the
 // glyphs of its UTF-8 bytes.
@@ -118,8 +133,6 @@ TEST(ClassCsvFiles, AReasonQuotingTheFilesCharactersIsShownInTheScreensCharacter
     std::string name;  // the name column of the one row
     std::string shown;
   } cases[] = {
-      {"Espa\u00F1ol avanzado para todos los d\u00EDas del a\u00F1o",
-       "Nothing changed: CLASSES.CSV, line 2, column name: \"Espa\xA4ol avanzado para"},
       {"\u65E5\u672C", "Nothing changed: CLASSES.CSV, line 2, column name: holds the character \"?\" (U+65"},
   };
   for (const auto& c : cases) {
@@ -187,4 +200,67 @@ TEST(ClassCsvFiles, AReadOnlyFileIsReportedAndKept) {
   ExportClassesScreen(s.con, s.st);
   EXPECT_EQ(s.Row(3).rfind("Classes not exported: CLASSES.CSV", 0), 0u) << s.Row(3);
   EXPECT_EQ(ReadAll(path), "mine");
+}
+
+// Esc at the file name leaves at once: nothing read, nothing written, no
+// key pause. A name typed before Esc counts for nothing.
+TEST(ClassCsvFiles, EscAtTheFileNameLeavesTheImportAndTheExport) {
+  Session s;
+  WriteFile(s.dir.Path() / "CLASSES.CSV", kGood);
+  s.st.Classes = OldClasses();
+  s.st.DataModified = true;
+  s.keys.Type("\x1b");
+  ImportClassesScreen(s.con, s.st);  // a pause would read past the script
+  EXPECT_EQ(s.st.Classes.Classes, OldClasses().Classes);
+  EXPECT_TRUE(s.st.DataModified);
+
+  s.keys.Type("\b\b\b\b\b\b\b\b\b\b\bOUT.CSV\x1b");
+  ExportClassesScreen(s.con, s.st);
+  EXPECT_FALSE(std::filesystem::exists(s.dir.Path() / "OUT.CSV"));
+  EXPECT_EQ(ReadAll(s.dir.Path() / "CLASSES.CSV"), kGood);
+  // A refused name, then Esc at the second try.
+  s.keys.Type("\b\b\b\b\b\b\b\b\b\b\bA/B\r\x1b");
+  ExportClassesScreen(s.con, s.st);
+  EXPECT_NE(s.Text().find(std::string(IncorrectFileName)), std::string::npos);
+  EXPECT_EQ(ReadAll(s.dir.Path() / "CLASSES.CSV"), kGood);
+}
+
+// What the import took differently from the file is said on the screen: the
+// texts cut to fit (before the question that replaces the classes), the
+// sections without set times and the columns ignored (on the result line).
+TEST(ClassCsvFiles, TheImportSaysWhatItCutAndIgnored) {
+  Session s;
+  s.st.DataModified = true;
+  WriteFile(s.dir.Path() / DefaultClassCsvName,
+            "CRN,code,name,credits,section,start,end,days,schedule,Seats\n"
+            "101,JP100,Espa\u00F1ol avanzado para todos los d\u00EDas del a\u00F1o,3,1,9am,9:50am,MWF,,30\n"
+            "102,JP100,Espa\u00F1ol avanzado para todos los d\u00EDas del a\u00F1o,3,2,,,,ONLINE,25\n");
+  s.keys.Type("\rYx");
+  ImportClassesScreen(s.con, s.st);
+  EXPECT_EQ(s.Row(2), "line 2, column name: cut to 40 characters: \"Espa\xA4ol avanzado para todos los");
+  EXPECT_EQ(s.Row(3), "d\xA1" "as del\"");
+  EXPECT_EQ(s.Row(4), "The data has been modified. Do you still want to replace it (Y/N)? Y");
+  EXPECT_EQ(s.Row(5), "Classes imported: 1 class, 2 sections (1 without set times). Ignored columns:");
+  EXPECT_EQ(s.Row(6), "CRN, Seats.");
+  ASSERT_EQ(s.st.Classes.ClassCount(), 1);
+  EXPECT_EQ(s.st.Classes.Class(1).ClassName, "Espa\xA4ol avanzado para todos los d\xA1" "as del");
+  EXPECT_EQ(s.st.Classes.Class(1).Sections[1].Days, 0);
+}
+
+// A refused file names each bad row on its own line.
+TEST(ClassCsvFiles, ARefusedImportNamesEveryBadRow) {
+  Session s;
+  s.st.Classes = OldClasses();
+  WriteFile(s.dir.Path() / DefaultClassCsvName, std::string(kHeader) +
+                                                    "A1,Alpha,3,Y,1,9:00AM,9:50AM,MX,\n"
+                                                    "A1,Alpha,3,Y,2,9:00AM,9:50AM,MWF,\n"
+                                                    "B1,Beta,x,Y,,,,,\n"
+                                                    "C1,Gamma,3,Y,1,9:00AM,8:00AM,M,\n");
+  s.keys.Type("\rx");
+  ImportClassesScreen(s.con, s.st);
+  EXPECT_EQ(s.Row(2), "Nothing changed: CLASSES.CSV has 3 bad rows:");
+  EXPECT_EQ(s.Row(3).rfind("line 2, column days: \"MX\" is not a set of days", 0), 0u) << s.Row(3);
+  EXPECT_EQ(s.Row(5), "line 4, column credits: \"x\" is not a number of credits from 0 to 99");
+  EXPECT_EQ(s.Row(6), "line 5, column end: 08:00 AM is not after the start, 09:00 AM");
+  EXPECT_EQ(s.st.Classes.Classes, OldClasses().Classes);
 }

@@ -177,6 +177,18 @@ TEST(FilesScreen, FileThatVanishedAfterTheDirectory) {
   EXPECT_EQ(s.st.Classes.Classes, OneClass("OLD").Classes);
 }
 
+TEST(FilesScreen, FileThatCannotBeReadIsNamedAndTheUnsavedClassesStay) {
+  Session s;
+  std::filesystem::create_symlink("/proc/self/mem", s.dir.Path() / "SCHED2.DAT");
+  s.st.Classes = OneClass("OLD");
+  s.st.DataModified = true;
+  Restore(s, "3");
+  EXPECT_EQ(s.Row(3), " 3:  (damaged: cannot read it: Input/output error)");
+  EXPECT_EQ(s.Row(13), "Nothing changed: cannot read SCHED2.DAT: Input/output error.");
+  EXPECT_EQ(s.st.Classes.Classes, OneClass("OLD").Classes);
+  EXPECT_TRUE(s.st.DataModified);
+}
+
 // Control characters inside the texts of a slot file neither act on the
 // screen (no bell, no backspace, no line end) nor reach an output file: they
 // are read as blanks.
