@@ -65,6 +65,26 @@ void WriteOut(std::ostream& out, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void OutputPieces::Write(std::string_view bytes) {
+  piece_ += bytes;
+  if (piece_.size() >= PieceBytes) WritePiece();
+}
+
+void OutputPieces::Flush() {
+  WritePiece();
+  errno = 0;
+  if (!out_.flush()) throw OutputClosed{errno};
+}
+
+void OutputPieces::WritePiece() {
+  if (piece_.empty()) return;
+  // A stream that fails leaves the reason of the failed write in errno.
+  errno = 0;
+  WriteOut(out_, piece_);
+  if (!out_) throw OutputClosed{errno};
+  piece_.clear();
+}
+
 fs::path OutputPath(const fs::path& path, const std::string& shown, bool force) {
   fs::path file = path;
   std::error_code ec;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -66,6 +68,32 @@ ClassTable ReadSlot(const std::filesystem::path& workDir, int n);
 Preferences ReadPreferences(const std::filesystem::path& workDir);
 
 void WriteOut(std::ostream& out, std::string_view bytes);
+
+// Standard output gave up during a command: its reader has gone (a pipe
+// closed early, as by `| head`: the run ends quietly with exit code 0) or
+// it cannot be written (the run ends with "cannot write to standard
+// output", with the system's reason when there is one, and exit code 2).
+struct OutputClosed {
+  int Errno = 0;  // the reason of the failed write, 0 when unknown
+  bool ReaderGone() const { return Errno == EPIPE; }
+};
+
+// A command's output written as it is made: the bytes gather into pieces
+// of about PieceBytes that go out at once, so that a long output is never
+// held whole. A write that fails throws OutputClosed.
+class OutputPieces {
+ public:
+  static constexpr std::size_t PieceBytes = 64 * 1024;
+  explicit OutputPieces(std::ostream& out) : out_(out) {}
+  void Write(std::string_view bytes);
+  // Writes what has gathered and flushes the stream.
+  void Flush();
+
+ private:
+  void WritePiece();
+  std::ostream& out_;
+  std::string piece_;
+};
 
 // The file to write for a command's output at path (shown as shown): the
 // screens' rule. A directory ("X is a directory") or anything else that is

@@ -1,7 +1,9 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <map>
+#include <system_error>
 #include <vector>
 
 #include "base/Text.h"
@@ -203,14 +205,27 @@ int RunCommand(std::span<const std::string> args, std::ostream& out, std::ostrea
 int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err, const fs::path& workDir) {
   // As the screens do at start-up: what a killed run left behind goes.
   RemoveStaleTemporaryFiles(workDir);
-  const int code = RunCommand(args, out, err, workDir);
-  // A full disk or a closed pipe behind standard output is an error, not a
-  // success with a cut output.
-  if (!out.flush()) {
+  const auto cannotWrite = [&](int error) {
     const std::string& first = args.front();
     err << "classplan: " << (first.starts_with("-") ? std::string() : first + ": ")
-        << "cannot write to standard output\n";
+        << "cannot write to standard output"
+        << (error != 0 ? " (" + std::generic_category().message(error) + ")" : std::string()) << "\n";
     return 2;
+  };
+  int code = 0;
+  try {
+    code = RunCommand(args, out, err, workDir);
+  } catch (const OutputClosed& closed) {
+    // The reader of a pipe that stops reading (`| head`) has what it asked
+    // for: not an error.
+    return closed.ReaderGone() ? 0 : cannotWrite(closed.Errno);
+  }
+  // A full disk behind standard output is an error, not a success with a
+  // cut output; a pipe whose reader has gone is not.
+  errno = 0;
+  if (!out.flush()) {
+    const int error = errno;
+    return error == EPIPE ? code : cannotWrite(error);
   }
   return code;
 }

@@ -32,31 +32,60 @@ void NoneKeeps(const CommandContext& context, ScheduleSelection& f, const Prefer
   f.NoneKeepsFilters = true;
 }
 
+// Hands each schedule on to the stream, up to a number; a schedule of the
+// filtered classes in the sections of the slot's.
+class StreamSink : public ScheduleSink {
+ public:
+  StreamSink(ScheduleStream& stream, std::uint64_t most, const FilteredTable* filtered)
+      : stream_(stream), left_(most), filtered_(filtered) {}
+  bool Take(ScheduleRecord schedule) override {
+    if (left_ == 0) return false;
+    --left_;
+    if (filtered_ == nullptr) {
+      stream_.Next(schedule);
+    } else {
+      const std::vector<std::uint16_t> original =
+          ToOriginal(*filtered_, std::vector<std::uint16_t>(schedule.begin(), schedule.end()));
+      stream_.Next(ScheduleRecord(original));
+    }
+    return true;
+  }
+
+ private:
+  ScheduleStream& stream_;
+  std::uint64_t left_;
+  const FilteredTable* filtered_;
+};
+
 }  // namespace
 
-ScheduleSelection FindSchedulesOf(const CommandContext& context, int n, const ScheduleFilters& filters) {
-  ScheduleSelection f;
+FoundSchedules CountSchedulesOf(const CommandContext& context, int n, const ScheduleFilters& filters) {
+  FoundSchedules found;
+  ScheduleSelection& f = found.Selection;
   f.Classes = ReadSlot(context.WorkDir, n);
   const Preferences prefs = ReadPreferences(context.WorkDir);
-  const std::optional<FilteredTable> filtered = FilteredClasses(f.Classes, filters);
-  f.List = ScheduleList(f.Classes.ClassCount());
-  EnumerationOutcome outcome;
-  if (!filtered || !filtered->NoneLeft) {
-    SilentProgress progress;
-    outcome = FindCompatibleSchedules(filtered ? filtered->Table : f.Classes, prefs, f.List, progress);
-    if (filtered) ToOriginal(*filtered, f.List);
+  found.Filtered = FilteredClasses(f.Classes, filters);
+  // The count comes before the first schedule (in every heading and at the
+  // head of the JSON), so it is counted first: the counter is exact at any
+  // size and far faster than the walk that lists them.
+  if (!found.Filtered || !found.Filtered->NoneLeft) {
+    const ScheduleCount count = CountCompatibleSchedules(found.Filtered ? found.Filtered->Table : f.Classes, prefs);
+    if (count.TooLarge) throw Refusal{count.Refusal};
+    f.Count = count.Schedules;
   }
-  if (filtered && outcome.Found == 0 && !outcome.TooLarge) {
+  if (found.Filtered && f.Count.IsZero()) {
     NoneKeeps(context, f, prefs, filters);
-    return f;
+    return found;
   }
   f.Filters = DescribeFilters(filters);
-  f.Count = outcome.Found;
-  f.Incomplete = outcome.LimitReached;
-  if (f.Incomplete)
-    context.Note("the search stopped at " + std::to_string(f.List.size()) +
-                 " schedules (the memory limit); only those are listed");
-  return f;
+  return found;
+}
+
+void StreamSchedules(const FoundSchedules& found, ScheduleStream& stream, std::uint64_t most) {
+  SilentProgress progress;
+  StreamSink sink(stream, most, found.Filtered ? &*found.Filtered : nullptr);
+  FindCompatibleSchedules(found.Filtered ? found.Filtered->Table : found.Selection.Classes, Preferences{}, sink,
+                          progress);
 }
 
 std::size_t RankingMemory() {
@@ -85,7 +114,7 @@ std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size
 }
 
 ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option, const ScheduleFilters& filters) {
+                                  std::string_view option, const ScheduleFilters& filters, bool listed) {
   ScheduleSelection f;
   f.Classes = ReadSlot(context.WorkDir, n);
   if (const std::size_t most = RankableEntries(f.Classes, cost); k > most) {
@@ -97,14 +126,12 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
   const Preferences prefs = ReadPreferences(context.WorkDir);
   const std::optional<FilteredTable> filtered = FilteredClasses(f.Classes, filters);
   f.Ranked = filtered ? RankFiltered(*filtered, prefs, k) : RankTimetables(f.Classes, prefs, k);
-  if (f.Ranked->TooLarge)
-    throw Refusal{SlotName(n) + " has too many sections to rank: at most " + std::to_string(MaxRankedSections) +
-                  " different ones"};
+  if (f.Ranked->TooLarge) throw Refusal{f.Ranked->Refusal};
   if (filtered && f.Ranked->Best.empty()) {
     NoneKeeps(context, f, prefs, filters);
     return f;
   }
   f.Filters = DescribeFilters(filters);
-  ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
+  if (listed) ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
   return f;
 }

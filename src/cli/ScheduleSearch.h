@@ -1,15 +1,27 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "cli/Command.h"
 #include "formats/ScheduleSelection.h"
 #include "search/Filters.h"
 
-// The compatible schedules of slot n in the order found, keeping as many as
-// one search keeps; a search stopped by the memory limit says so in a note.
-// With filters, only the schedules that keep them are searched for.
-ScheduleSelection FindSchedulesOf(const CommandContext& context, int n, const ScheduleFilters& filters = {});
+// The compatible schedules of slot n in the order found, none kept: the
+// classes, the exact number of the schedules (at any size) that keep the
+// filters, and what StreamSchedules then needs. When the filters leave no
+// schedule, a note says which of them empty the set and NoneKeepsFilters is
+// set. A set too large to search is refused.
+struct FoundSchedules {
+  ScheduleSelection Selection;
+  std::optional<FilteredTable> Filtered;  // the classes the search walks, when filtered
+};
+FoundSchedules CountSchedulesOf(const CommandContext& context, int n, const ScheduleFilters& filters = {});
+
+// Hands the first `most` of those schedules, in the order found, to stream
+// as the search finds them (in the sections of the slot's classes).
+void StreamSchedules(const FoundSchedules& found, ScheduleStream& stream, std::uint64_t most);
 
 // The memory a command's ranking may take: a quarter of the machine's
 // memory, and no more than half of what this process may have (its address
@@ -36,6 +48,7 @@ std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size
 // timetables, best first, over every compatible schedule (that keeps the
 // filters), by SCHED.PRF. A k beyond RankableEntries is refused before the
 // ranking starts when the user gave it (option, "--top" or "--rank"); else
-// cut to it.
+// cut to it. listed: List holds the entries too (else only Ranked does).
 ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option = {}, const ScheduleFilters& filters = {});
+                                  std::string_view option = {}, const ScheduleFilters& filters = {},
+                                  bool listed = true);

@@ -1,6 +1,7 @@
 // classplan schedules --slot N [--best] [--top K] [--format text|csv|json] [filters]
 #include <CLI/CLI.hpp>
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "cli/Command.h"
@@ -17,13 +18,13 @@ namespace {
 // src/formats/ and a line here.
 struct Format {
   std::string_view Name;
-  std::string (*Write)(const ScheduleSelection&, std::size_t shown);
+  std::unique_ptr<ScheduleStream> (*Stream)(const ScheduleSelection&, ScheduleStream::Sink);
   EntryCost Cost;  // of a ranked entry written in this form
 };
 constexpr std::array<Format, 3> Formats = {{
-    {"text", SchedulesAsText, TextEntry},
-    {"csv", SchedulesAsCsv, CsvEntry},
-    {"json", SchedulesAsJson, JsonEntry},
+    {"text", ScheduleTextStream, TextEntry},
+    {"csv", ScheduleCsvStream, CsvEntry},
+    {"json", ScheduleJsonStream, JsonEntry},
 }};
 
 // "text, csv or json".
@@ -55,20 +56,34 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   std::optional<int> top;
   if (const std::optional<std::string> k = ValueOf(*o.Top)) top = NumberOption("top", *k, 1, 1'000'000'000);
   const ScheduleFilters filters = FiltersOf(o.Filters);
-  // The ranking keeps only the entries it is asked for: the top, or as many
-  // as one search keeps.
-  const ScheduleSelection f =
-      o.Best->count() > 0
-          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
-                            top ? "--top" : "", filters)
-          : FindSchedulesOf(context, slot, filters);
-  if (f.NoneKeepsFilters) return 1;
-  if (f.Ranked && !top && f.Ranked->Timetables > BigCount(f.List.size()))
-    context.Note("only the best " + std::to_string(f.List.size()) + " of " + f.Ranked->Timetables.ToString() +
-                 " timetables are listed");
-  const std::size_t shown =
-      top ? std::min<std::size_t>(static_cast<std::size_t>(*top), f.List.size()) : f.List.size();
-  WriteOut(context.Out, format.Write(f, shown));
+  // Each schedule goes out as it is written, in pieces: none of the text is
+  // held whole, and the schedules in the order found are not kept either.
+  OutputPieces out(context.Out);
+  const ScheduleStream::Sink sink = [&out](std::string_view utf8) { out.Write(utf8); };
+  if (o.Best->count() > 0) {
+    // The ranking keeps only the entries it is asked for: the top, or as
+    // many as one search keeps.
+    const ScheduleSelection f =
+        RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
+                        top ? "--top" : "", filters, false);
+    if (f.NoneKeepsFilters) return 1;
+    const std::size_t shown = f.Ranked->Best.size();
+    if (!top && f.Ranked->Timetables > BigCount(shown))
+      context.Note("only the best " + std::to_string(shown) + " of " + f.Ranked->Timetables.ToString() +
+                   " timetables are listed");
+    const auto stream = format.Stream(f, sink);
+    stream->Begin();
+    for (std::size_t i = 0; i < shown; ++i) stream->Next(SelectedSchedule(f, i));
+    stream->End();
+  } else {
+    const FoundSchedules found = CountSchedulesOf(context, slot, filters);
+    if (found.Selection.NoneKeepsFilters) return 1;
+    const auto stream = format.Stream(found.Selection, sink);
+    stream->Begin();
+    StreamSchedules(found, *stream, top ? static_cast<std::uint64_t>(*top) : UINT64_MAX);
+    stream->End();
+  }
+  out.Flush();
   return 0;
 }
 

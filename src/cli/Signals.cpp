@@ -22,4 +22,7 @@ void InstallCommandLineSignalHandlers() {
   sigemptyset(&sa.sa_mask);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, sig);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  // A pipe whose reader has gone (`| head`) fails the write with EPIPE
+  // instead, and the command ends on that quietly.
+  std::signal(SIGPIPE, SIG_IGN);
 }

@@ -23,25 +23,41 @@ std::string AlsoField(const ClassTable& table, const RankedTimetable& entry, int
   return quoted + "\"";
 }
 
-}  // namespace
+class CsvStream : public ScheduleStream {
+ public:
+  // Per class a table of that class alone without its sections, which each
+  // row fills with one meeting (copying the class with every section for
+  // each row cost a whole class list per row).
+  CsvStream(const ScheduleSelection& f, Sink sink) : ScheduleStream(f, std::move(sink)) {
+    for (const ClassRecord& c : f.Classes.Classes) {
+      ClassTable& one = alone_.emplace_back();
+      one.Classes.push_back(c);
+      one.Classes.front().Sections.clear();
+    }
+  }
 
-std::string SchedulesAsCsv(const ScheduleSelection& f, std::size_t shown) {
-  std::string text = "number,rating,total_credits," + std::string(ClassCsvColumns[0]);
-  for (std::size_t c = 1; c < ClassCsvColumns.size(); ++c) text += "," + std::string(ClassCsvColumns[c]);
-  // A ranking's rows end in the equal sections an entry stands for.
-  text += f.Ranked ? ",also\n" : "\n";
-  for (std::size_t i = 0; i < shown; ++i) {
-    const std::string lead = std::to_string(i + 1) + "," + (f.Ranked ? SignedRating(f.Ranked->Best[i].Rating) : "") + "," +
-                             std::to_string(ScheduleCredits(f.Classes, f.List[i])) + ",";
+  void Begin() override {
+    std::string text = "number,rating,total_credits," + std::string(ClassCsvColumns[0]);
+    for (std::size_t c = 1; c < ClassCsvColumns.size(); ++c) text += "," + std::string(ClassCsvColumns[c]);
+    // A ranking's rows end in the equal sections an entry stands for.
+    Put(text + (Selection().Ranked ? ",also\n" : "\n"));
+  }
+
+ protected:
+  void Write(std::uint64_t number, ScheduleRecord schedule) override {
+    const ScheduleSelection& f = Selection();
+    const auto i = static_cast<std::size_t>(number - 1);
+    const std::string lead = std::to_string(number) + "," + (f.Ranked ? SignedRating(f.Ranked->Best[i].Rating) : "") +
+                             "," + std::to_string(ScheduleCredits(f.Classes, schedule)) + ",";
+    std::string text;
     bool any = false;
     for (int k = 1; k <= f.Classes.ClassCount(); ++k) {
-      const SectionRecord* s = SectionOf(f.Classes, f.List[i], k);
+      const SectionRecord* s = SectionOf(f.Classes, schedule, k);
       if (s == nullptr) continue;
       // One row per meeting: the section as if it met only then, in the
       // class CSV's columns.
+      ClassTable& one = alone_[static_cast<std::size_t>(k - 1)];
       for (const MeetingRecord& m : MeetingsOf(*s)) {
-        ClassTable one;
-        one.Classes = {f.Classes.Class(k)};
         one.Classes.front().Sections = {{m.ScheduleText, s->SectionNumber, m.StartTime, m.EndTime, m.Days}};
         const std::string csv = EncodeClassCsv(one);
         text += lead + csv.substr(csv.find('\n') + 1);  // the row after the header
@@ -51,6 +67,19 @@ std::string SchedulesAsCsv(const ScheduleSelection& f, std::size_t shown) {
     }
     // A schedule that takes no section.
     if (!any) text += lead + std::string(ClassCsvColumns.size() - 1 + (f.Ranked ? 1 : 0), ',') + "\n";
+    Put(text);
   }
-  return text;
+
+ private:
+  std::vector<ClassTable> alone_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScheduleStream> ScheduleCsvStream(const ScheduleSelection& f, ScheduleStream::Sink sink) {
+  return std::make_unique<CsvStream>(f, std::move(sink));
+}
+
+std::string SchedulesAsCsv(const ScheduleSelection& f, std::size_t shown) {
+  return StreamedText(ScheduleCsvStream, f, shown);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "formats/ScheduleSelection.h"
@@ -11,3 +12,6 @@
 // ranking adds the column "also": the section numbers of the sections of
 // that class equal to the chosen one ("02;05"), empty when there are none.
 std::string SchedulesAsCsv(const ScheduleSelection& schedules, std::size_t shown);
+
+// The same rows written schedule by schedule.
+std::unique_ptr<ScheduleStream> ScheduleCsvStream(const ScheduleSelection& schedules, ScheduleStream::Sink sink);

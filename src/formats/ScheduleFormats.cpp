@@ -74,6 +74,11 @@ std::string ScheduleHeading(std::uint64_t number, std::uint64_t count) {
   return "SCHEDULE #" + PadLeft(std::to_string(number), 2) + " OF " + PadLeft(std::to_string(count), 2) + " :";
 }
 
+std::string ScheduleHeading(std::uint64_t number, const BigCount& count) {
+  if (count.FitsIn64()) return ScheduleHeading(number, count.Low64());
+  return "SCHEDULE #" + PadLeft(std::to_string(number), 2) + " OF " + count.ToString() + " :";
+}
+
 void WriteScheduleList(TextOutput& out, ScheduleRecord schedule, const ClassTable& table) {
   ScheduleWriter(table).List(out, schedule);
 }

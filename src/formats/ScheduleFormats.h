@@ -9,9 +9,11 @@
 #include "formats/TextOutput.h"
 #include "model/DisplaySettings.h"
 #include "model/Preferences.h"
+#include "search/BigCount.h"
 
 // "SCHEDULE # 1 OF 12 :": the line that comes before each schedule.
 std::string ScheduleHeading(std::uint64_t number, std::uint64_t count);
+std::string ScheduleHeading(std::uint64_t number, const BigCount& count);
 
 // The schedule as a list: per class with a section a class line, a section
 // line and a line for each further meeting of the section, then the total of

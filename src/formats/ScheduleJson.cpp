@@ -67,24 +67,44 @@ std::string Rating(double r) {
   return text;
 }
 
-}  // namespace
-
 // The sections, and every text in them, are nlohmann-json's; the frame
 // around them is written here because two of its numbers have forms that
 // nlohmann-json does not write: the rating with four decimals and the counts
 // of timetables, which may pass 64 bits.
-std::string SchedulesAsJson(const ScheduleSelection& f, std::size_t shown) {
-  std::string s = f.Ranked ? "{\"ranked\":true,\"timetables\":" + f.Ranked->Timetables.ToString() +
-                                 ",\"count\":" + f.Ranked->Schedules.ToString()
-                           : "{\"ranked\":false,\"count\":" + std::to_string(f.Count) +
-                                 ",\"complete\":" + (f.Incomplete ? "false" : "true");
-  s += ",\"schedules\":[";
-  for (std::size_t i = 0; i < shown; ++i) {
-    s += i ? "," : "";
-    s += "{\"number\":" + std::to_string(i + 1);
-    if (f.Ranked) s += ",\"rating\":" + Rating(f.Ranked->Best[i].Rating);
-    s += ",\"credits\":" + std::to_string(ScheduleCredits(f.Classes, f.List[i]));
-    s += ",\"sections\":" + SectionsJson(f.Classes, f.List[i], f.Ranked ? &f.Ranked->Best[i] : nullptr).dump() + "}";
+class JsonStream : public ScheduleStream {
+ public:
+  using ScheduleStream::ScheduleStream;
+
+  void Begin() override {
+    const ScheduleSelection& f = Selection();
+    std::string s = f.Ranked ? "{\"ranked\":true,\"timetables\":" + f.Ranked->Timetables.ToString() +
+                                   ",\"count\":" + f.Ranked->Schedules.ToString()
+                             : "{\"ranked\":false,\"count\":" + f.Count.ToString() +
+                                   ",\"complete\":" + (f.Incomplete ? "false" : "true");
+    Put(s + ",\"schedules\":[");
   }
-  return s + "]}\n";
+
+  void End() override { Put("]}\n"); }
+
+ protected:
+  void Write(std::uint64_t number, ScheduleRecord schedule) override {
+    const ScheduleSelection& f = Selection();
+    std::string s = number > 1 ? "," : "";
+    s += "{\"number\":" + std::to_string(number);
+    if (f.Ranked) s += ",\"rating\":" + Rating(f.Ranked->Best[static_cast<std::size_t>(number - 1)].Rating);
+    s += ",\"credits\":" + std::to_string(ScheduleCredits(f.Classes, schedule));
+    const RankedTimetable* entry = f.Ranked ? &f.Ranked->Best[static_cast<std::size_t>(number - 1)] : nullptr;
+    s += ",\"sections\":" + SectionsJson(f.Classes, schedule, entry).dump() + "}";
+    Put(s);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ScheduleStream> ScheduleJsonStream(const ScheduleSelection& f, ScheduleStream::Sink sink) {
+  return std::make_unique<JsonStream>(f, std::move(sink));
+}
+
+std::string SchedulesAsJson(const ScheduleSelection& f, std::size_t shown) {
+  return StreamedText(ScheduleJsonStream, f, shown);
 }

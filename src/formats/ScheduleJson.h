@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "formats/ScheduleSelection.h"
@@ -12,3 +13,7 @@
 // ranked entry's section that stands for equal ones of its class lists
 // their section numbers in "also" (the "also:" lines of the text).
 std::string SchedulesAsJson(const ScheduleSelection& schedules, std::size_t shown);
+
+// The same JSON written schedule by schedule: the frame and the counts
+// first, each schedule as it comes, and the closing of the list at the end.
+std::unique_ptr<ScheduleStream> ScheduleJsonStream(const ScheduleSelection& schedules, ScheduleStream::Sink sink);

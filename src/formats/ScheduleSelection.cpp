@@ -6,3 +6,17 @@ int ScheduleCredits(const ClassTable& table, ScheduleRecord schedule) {
     if (SectionOf(table, schedule, k) != nullptr) total += table.Class(k).Credits;
   return total;
 }
+
+ScheduleRecord SelectedSchedule(const ScheduleSelection& f, std::size_t i) {
+  return f.Ranked ? ScheduleRecord(f.Ranked->Best[i].Sections) : f.List[i];
+}
+
+std::string StreamedText(std::unique_ptr<ScheduleStream> (*make)(const ScheduleSelection&, ScheduleStream::Sink),
+                         const ScheduleSelection& f, std::size_t shown) {
+  std::string text;
+  const auto stream = make(f, [&text](std::string_view utf8) { text += utf8; });
+  stream->Begin();
+  for (std::size_t i = 0; i < shown; ++i) stream->Next(SelectedSchedule(f, i));
+  stream->End();
+  return text;
+}

@@ -4,23 +4,60 @@
 #include "formats/RankingText.h"
 #include "formats/ScheduleFormats.h"
 
-std::string SchedulesAsText(const ScheduleSelection& f, std::size_t shown) {
-  StringOutput text;
-  if (f.Ranked) {
-    for (const std::string& line : RankingHeadLines(*f.Ranked)) text.WriteLine(line);
-    for (const std::string& line : FilterLines(f.Filters)) text.WriteLine(line);
-    text.WriteLine();
+namespace {
+
+class TextStream : public ScheduleStream {
+ public:
+  TextStream(const ScheduleSelection& f, Sink sink) : ScheduleStream(f, std::move(sink)), writer_(f.Classes) {}
+
+  void Begin() override {
+    const ScheduleSelection& f = Selection();
+    if (!f.Ranked) return;
+    for (const std::string& line : RankingHeadLines(*f.Ranked)) text_.WriteLine(line);
+    for (const std::string& line : FilterLines(f.Filters)) text_.WriteLine(line);
+    text_.WriteLine();
+    Flush();
   }
-  for (std::size_t i = 0; i < shown; ++i) {
+
+ protected:
+  void Write(std::uint64_t number, ScheduleRecord schedule) override {
+    const ScheduleSelection& f = Selection();
     if (f.Ranked) {
+      const auto i = static_cast<std::size_t>(number - 1);
       const RankedTimetable& e = f.Ranked->Best[i];
-      text.WriteLine(RankedHeading(i + 1, f.Ranked->Timetables, e.Rating, TiedWith(*f.Ranked, i)));
-      WriteScheduleList(text, f.List[i], f.Classes);
-      for (const std::string& line : AlsoLines(f.Classes, e)) text.WriteLine(line);
+      text_.WriteLine(RankedHeading(i + 1, f.Ranked->Timetables, e.Rating, TiedWith(*f.Ranked, i)));
+      writer_.List(text_, schedule);
+      for (const std::string& line : AlsoLines(f.Classes, e)) text_.WriteLine(line);
     } else {
-      text.WriteLine(ScheduleHeading(i + 1, f.Count));
-      WriteScheduleList(text, f.List[i], f.Classes);
+      text_.WriteLine(ScheduleHeading(number, f.Count));
+      writer_.List(text_, schedule);
     }
+    Flush();
   }
-  return Cp437ToUtf8(text.Text());
+
+ private:
+  // The CP437 text of one piece, handed on in UTF-8.
+  class Piece : public TextOutput {
+   public:
+    void Write(std::string_view cp437) override { text += cp437; }
+    std::string text;
+  };
+
+  void Flush() {
+    Put(Cp437ToUtf8(text_.text));
+    text_.text.clear();
+  }
+
+  ScheduleWriter writer_;
+  Piece text_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScheduleStream> ScheduleTextStream(const ScheduleSelection& f, ScheduleStream::Sink sink) {
+  return std::make_unique<TextStream>(f, std::move(sink));
+}
+
+std::string SchedulesAsText(const ScheduleSelection& f, std::size_t shown) {
+  return StreamedText(ScheduleTextStream, f, shown);
 }

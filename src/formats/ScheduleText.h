@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "formats/ScheduleSelection.h"
@@ -8,3 +9,6 @@
 // mode: the headings of "[1]", or those of the ranking (and its filters)
 // with the alternatives of each entry.
 std::string SchedulesAsText(const ScheduleSelection& schedules, std::size_t shown);
+
+// The same text written schedule by schedule.
+std::unique_ptr<ScheduleStream> ScheduleTextStream(const ScheduleSelection& schedules, ScheduleStream::Sink sink);

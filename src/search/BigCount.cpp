@@ -27,6 +27,19 @@ BigCount& BigCount::operator+=(const BigCount& other) {
   return *this;
 }
 
+BigCount& BigCount::operator-=(const BigCount& other) {
+  std::int64_t borrow = 0;
+  for (std::size_t i = 0; i < limbs_.size(); ++i) {
+    std::int64_t d = static_cast<std::int64_t>(limbs_[i]) - borrow - (i < other.limbs_.size() ? other.limbs_[i] : 0);
+    borrow = d < 0 ? 1 : 0;
+    if (d < 0) d += std::int64_t{1} << 32;
+    limbs_[i] = static_cast<std::uint32_t>(d);
+    if (borrow == 0 && i + 1 >= other.limbs_.size()) break;
+  }
+  Trim();
+  return *this;
+}
+
 BigCount& BigCount::MultiplyBy(std::uint32_t factor) {
   std::uint64_t carry = 0;
   for (auto& limb : limbs_) {

@@ -61,6 +61,8 @@ class BigCount {
 
   BigCount& operator+=(const BigCount& other);
   BigCount& operator+=(std::uint64_t value) { return *this += BigCount(value); }
+  // Takes away a count no larger than this one.
+  BigCount& operator-=(const BigCount& other);
   // Multiplies by a factor below 2^32.
   BigCount& MultiplyBy(std::uint32_t factor);
   // The remainder of a division by a divisor from 1 to 2^32 - 1.

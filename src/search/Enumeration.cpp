@@ -47,13 +47,11 @@ constexpr int WordBits = DomainWordBits;
 // end is known again whatever the other groups' classes hold.
 class Search {
  public:
-  Search(const ClassTable& table, ScheduleList& list, SearchProgress& progress, std::size_t maxSchedules,
-         const StopCheck& stop)
-      : table_(table), list_(list), progress_(progress), maxSchedules_(maxSchedules), stop_(stop) {}
+  Search(const ClassTable& table, ScheduleSink& sink, SearchProgress& progress, const StopCheck& stop)
+      : table_(table), sink_(sink), progress_(progress), stop_(stop) {}
 
   EnumerationOutcome Run() {
     const int n = table_.ClassCount();
-    list_.Reset(n);
     if (n == 0) return outcome_;
     const StopCheck stop = [this] { return !Poll(); };
     // A clash is a clash on any day: the days the preferences consider
@@ -69,6 +67,7 @@ class Search {
         break;
     }
     BuildSuffixCounts();
+    outcome_.Combinations = suffix_[0];
     const SearchSpace::Existence exists = space_.AnySchedule(ExistenceWork, stop);
     if (outcome_.Stopped) return outcome_;
     if (exists == SearchSpace::Existence::No) {
@@ -76,14 +75,10 @@ class Search {
       ReportTried();
       return outcome_;
     }
-    // Room for as many schedules as there can be, up to the bound: address
-    // space only until written, and the list never has to move.
-    const std::size_t room = std::min(maxSchedules_, MaxKeptSchedules);
-    list_.reserve(suffix_[0] < BigCount(room) ? static_cast<std::size_t>(suffix_[0].Low64()) : room);
+    sink_.Expect(suffix_[0]);
     PrepareLayers();
     Descend(0);
     ReportTried();
-    outcome_.Found = list_.size();
     return outcome_;
   }
 
@@ -137,10 +132,10 @@ class Search {
         Skip(k + 1);
         continue;
       }
-      const std::size_t found = list_.size();
+      const std::uint64_t found = outcome_.Found;
       const std::uint64_t steps = steps_;
       if (!Descend(k + 1)) return false;
-      if (list_.size() == found && steps_ - steps >= MemoMinSteps) RememberDead(k + 1, steps_ - steps);
+      if (outcome_.Found == found && steps_ - steps >= MemoMinSteps) RememberDead(k + 1, steps_ - steps);
     }
     return true;
   }
@@ -201,11 +196,11 @@ class Search {
 
   bool Keep() {
     AddPending(1);
-    if (list_.size() >= maxSchedules_) {
+    if (!sink_.Take(ScheduleRecord(current_.data(), current_.size()))) {
       outcome_.LimitReached = true;
       return false;
     }
-    list_.Append(ScheduleRecord(current_.data(), current_.size()));
+    ++outcome_.Found;
     return true;
   }
 
@@ -252,9 +247,8 @@ class Search {
   using DeadStates = StateMemo<Dead>;
 
   const ClassTable& table_;
-  ScheduleList& list_;
+  ScheduleSink& sink_;
   SearchProgress& progress_;
-  std::size_t maxSchedules_;
   const StopCheck& stop_;
   EnumerationOutcome outcome_;
 
@@ -278,6 +272,27 @@ class Search {
   std::chrono::steady_clock::time_point lastPoll_{};
 };
 
+// Keeps the schedules in a list, up to a bound.
+class ListSink : public ScheduleSink {
+ public:
+  ListSink(ScheduleList& list, std::size_t maxSchedules) : list_(list), max_(maxSchedules) {}
+  bool Take(ScheduleRecord schedule) override {
+    if (list_.size() >= max_) return false;
+    list_.Append(schedule);
+    return true;
+  }
+  // Room for as many schedules as there can be, up to the bound: address
+  // space only until written, and the list never has to move.
+  void Expect(const BigCount& atMost) override {
+    const std::size_t room = std::min(max_, MaxKeptSchedules);
+    list_.reserve(atMost < BigCount(room) ? static_cast<std::size_t>(atMost.Low64()) : room);
+  }
+
+ private:
+  ScheduleList& list_;
+  std::size_t max_;
+};
+
 }  // namespace
 
 std::uint64_t EquivalentRunLength(const BigCount& n, int windowWidth, int windowHeight) {
@@ -289,6 +304,7 @@ std::uint64_t EquivalentRunLength(const BigCount& n, int windowWidth, int window
 
 std::string CountLine(const EnumerationOutcome& outcome) {
   if (outcome.TooLarge) return outcome.Refusal;
+  if (outcome.AllFound) return "Compatible schedules found: " + outcome.AllFound->ToString();
   std::string line = outcome.Found == 0 ? "No compatible schedules found! :("
                                         : "Compatible schedules found: " + std::to_string(outcome.Found);
   if (outcome.LimitReached) line += " (search stopped at the memory limit)";
@@ -299,5 +315,12 @@ std::string CountLine(const EnumerationOutcome& outcome) {
 EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& /*prefs*/, ScheduleList& list,
                                            SearchProgress& progress, std::size_t maxSchedules,
                                            const StopCheck& stop) {
-  return Search(table, list, progress, maxSchedules, stop).Run();
+  list.Reset(table.ClassCount());
+  ListSink sink(list, maxSchedules);
+  return Search(table, sink, progress, stop).Run();
+}
+
+EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& /*prefs*/, ScheduleSink& sink,
+                                           SearchProgress& progress, const StopCheck& stop) {
+  return Search(table, sink, progress, stop).Run();
 }

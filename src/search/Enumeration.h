@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/ClassTable.h"
@@ -14,12 +15,16 @@
 inline constexpr std::size_t MaxKeptSchedules = 1'000'000;
 
 struct EnumerationOutcome {
-  std::uint64_t Found = 0;    // compatible schedules kept in the list
-  bool LimitReached = false;  // stopped because the list reached its memory bound
+  std::uint64_t Found = 0;    // compatible schedules kept in the list (taken by the sink)
+  bool LimitReached = false;  // stopped because the list reached its memory bound (the sink took no more)
   bool Stopped = false;       // stopped by the user (Esc)
   bool TooLarge = false;      // refused before the search: Refusal says why
   std::string Refusal;
   BigCount Tried;             // combinations tried (one dot each)
+  BigCount Combinations;      // every combination of the set (the dots of a whole search)
+  // Every compatible schedule, counted apart when the list stopped at its
+  // bound: the count line then gives it.
+  std::optional<BigCount> AllFound;
 };
 
 // What a running search tells its caller. The screen side implements it
@@ -29,6 +34,17 @@ class SearchProgress {
   virtual ~SearchProgress() = default;
   // So many more combinations have been tried since the last call.
   virtual void Tried(const BigCount& combinations) = 0;
+};
+
+// Where a search hands each compatible schedule the moment it finds it, in
+// odometer order. The record is valid only during the call. Take returns
+// false to stop the search there (that schedule not taken). Expect is told
+// once, before the first schedule, how many there can be at most.
+class ScheduleSink {
+ public:
+  virtual ~ScheduleSink() = default;
+  virtual bool Take(ScheduleRecord schedule) = 0;
+  virtual void Expect(const BigCount& /*atMost*/) {}
 };
 
 // Finds every compatible schedule of the table and appends them to list
@@ -43,8 +59,16 @@ EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Prefer
                                            SearchProgress& progress, std::size_t maxSchedules = MaxKeptSchedules,
                                            const StopCheck& stop = {});
 
+// The same search handing each schedule to sink instead of keeping it; the
+// schedules, their order, the combinations tried and the stops are those of
+// the list form. Found counts the schedules the sink took, and LimitReached
+// says that it refused one.
+EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& prefs, ScheduleSink& sink,
+                                           SearchProgress& progress, const StopCheck& stop = {});
+
 // The count line after the dots, without its line end (the refusal for a
-// class set too large to search).
+// class set too large to search). Past the bound of the list, the count of
+// AllFound when there is one.
 std::string CountLine(const EnumerationOutcome& outcome);
 
 // A number of characters that leaves a window of the given size exactly as

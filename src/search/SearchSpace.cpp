@@ -91,15 +91,18 @@ bool ChoiceSummary::HasPartnerOfSeveral(const Choice& c, std::span<const Meeting
   });
 }
 
+std::string SearchSpace::RefusalOf(const ClassTable& table) {
+  std::size_t sections = 0;
+  for (int k = 1; k <= table.ClassCount(); ++k) sections += table.Class(k).Sections.size();
+  if (sections <= MaxTotalSections) return {};
+  return "This class set is too large to search: " + std::to_string(sections) + " sections (at most " +
+         std::to_string(MaxTotalSections) + ").";
+}
+
 SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck& stop) {
   const int n = table.ClassCount();
-  std::size_t sections = 0;
-  for (int k = 1; k <= n; ++k) sections += table.Class(k).Sections.size();
-  if (sections > MaxTotalSections) {
-    refusal_ = "This class set is too large to search: " + std::to_string(sections) + " sections (at most " +
-               std::to_string(MaxTotalSections) + ").";
-    return Status::TooLarge;
-  }
+  refusal_ = RefusalOf(table);
+  if (!refusal_.empty()) return Status::TooLarge;
 
   hasMore_ = false;
   bool anyLinks = false;

@@ -141,6 +141,11 @@ class SearchSpace {
   // search may look at every one of them, and memory grows with them.
   static constexpr std::size_t MaxTotalSections = 1'000'000;
 
+  // The one line with which every search, count and ranking refuses a
+  // class set of more than MaxTotalSections sections (all classes
+  // together, equal sections each counted); empty for any other set.
+  static std::string RefusalOf(const ClassTable& table);
+
   enum class Status { Ready, TooLarge, Stopped };
 
   // Takes the choices of every class (sections in list order; then "no

@@ -169,8 +169,12 @@ void ExplainNoSchedules(Console& con, const ProgramState& st) {
 void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list, std::uint64_t& count) {
   if (!list.empty()) return;
   const EnumerationOutcome outcome = FindCompatibleSchedules(con, st.Classes, st.Prefs, list);
-  count = outcome.Found;
-  list.SetIncomplete(outcome.Stopped || outcome.LimitReached);
+  // Past the list's bound the count is all of them, and the browser goes on
+  // to those beyond the list; a count past 64 bits stops at the largest.
+  count = !outcome.AllFound ? outcome.Found
+          : outcome.AllFound->FitsIn64() ? outcome.AllFound->Low64()
+                                         : UINT64_MAX;
+  list.SetIncomplete(outcome.Stopped || (outcome.LimitReached && !outcome.AllFound));
   // The explanation checks the classes on its own, so it holds also after
   // a search the user stopped.
   if (count == 0 && !outcome.TooLarge) ExplainNoSchedules(con, st);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 
+#include "search/ranking/Ranking.h"
+
 void ConsoleSearchProgress::Tried(const BigCount& combinations) {
   const TextScreen& screen = con_.Screen();
   con_.WriteRepeated('.', EquivalentRunLength(combinations, screen.WindowWidth(), screen.WindowHeight()));
@@ -32,6 +34,19 @@ EnumerationOutcome FindCompatibleSchedules(Console& con, const ClassTable& table
   ConsoleSearchProgress progress(con);
   EnumerationOutcome outcome =
       FindCompatibleSchedules(table, prefs, list, progress, maxSchedules, [&con] { return EscTyped(con); });
+  // Past the bound of the list the rest are counted, exactly and far faster
+  // than walking them, and their combinations get their dots; the browser
+  // walks to them again when it gets there.
+  if (outcome.LimitReached) {
+    const ScheduleCount all = CountCompatibleSchedules(table, prefs, [&con] { return EscTyped(con); });
+    if (!all.Stopped) {
+      outcome.AllFound = all.Schedules;
+      BigCount rest = outcome.Combinations;
+      rest -= outcome.Tried;
+      if (!rest.IsZero()) progress.Tried(rest);
+      outcome.Tried = outcome.Combinations;
+    }
+  }
   con.WriteLine();
   con.WriteLine(CountLine(outcome));
   return outcome;

@@ -144,7 +144,9 @@ TEST(FindCompatibleSchedules, SmallClassSetsInOdometerOrder) {
   }
 }
 
-TEST(FindCompatibleSchedules, StopsAtTheBoundAndKeepsWhatItFound) {
+// Past the bound the list keeps the first schedules and the rest are
+// counted: the count line and the dots are those of the whole search.
+TEST(FindCompatibleSchedules, StopsAtTheBoundKeepsWhatItFoundAndCountsTheRest) {
   ScriptedBackend keys;
   Console con(keys);
   ScheduleList list;
@@ -153,12 +155,14 @@ TEST(FindCompatibleSchedules, StopsAtTheBoundAndKeepsWhatItFound) {
   EXPECT_EQ(outcome.Found, 5u);
   EXPECT_EQ(list.size(), 5u);
   EXPECT_EQ(AsVectors(list)[4], (std::vector<std::uint16_t>{1, 0, 0}));
-  EXPECT_EQ(outcome.Tried, BigCount(6));
-  EXPECT_EQ(Row(con, 0), "Calculating all possible schedules......");
-  EXPECT_EQ(Row(con, 1), "Compatible schedules found: 5 (search stopped at the memory limit)");
+  EXPECT_EQ(outcome.AllFound, BigCount(8));
+  EXPECT_EQ(outcome.Tried, BigCount(8));
+  EXPECT_EQ(Row(con, 0), "Calculating all possible schedules........");
+  EXPECT_EQ(Row(con, 1), "Compatible schedules found: 8");
 }
 
-// 8^7 combinations that all fit: the search keeps MaxKeptSchedules of them.
+// 8^7 combinations that all fit: the search keeps MaxKeptSchedules of them
+// and counts all.
 TEST(FindCompatibleSchedules, MemoryBoundOfTheProduct) {
   ScriptedBackend keys;
   Console con(keys);
@@ -166,11 +170,11 @@ TEST(FindCompatibleSchedules, MemoryBoundOfTheProduct) {
   const EnumerationOutcome outcome = FindCompatibleSchedules(con, AllCompatible(7, 8), Preferences{}, list);
   ASSERT_TRUE(outcome.LimitReached);
   ASSERT_EQ(list.size(), MaxKeptSchedules);
-  EXPECT_EQ(outcome.Tried, BigCount(MaxKeptSchedules + 1));
+  EXPECT_EQ(outcome.Tried, BigCount(2'097'152));
   // Schedule i is i written in base 8, class 1 the most significant digit.
   std::size_t last = MaxKeptSchedules - 1;
   for (int k = 6; k >= 0; --k, last /= 8) EXPECT_EQ(list[MaxKeptSchedules - 1][static_cast<std::size_t>(k)], last % 8);
-  EXPECT_EQ(Row(con, 23), "Compatible schedules found: 1000000 (search stopped at the memory limit)");
+  EXPECT_EQ(Row(con, 23), "Compatible schedules found: 2097152");
 }
 
 TEST(FindCompatibleSchedules, EscStopsTheSearchAndKeepsTheSchedulesFound) {
@@ -230,6 +234,17 @@ TEST(BigCount, ArithmeticAndDecimalText) {
   BigCount sum(0xFFFFFFFFu);
   sum += BigCount(1);
   EXPECT_EQ(sum, BigCount(0x100000000u));
+  // Taking away borrows across limbs and leaves no leading zero limb.
+  BigCount big = c;
+  big -= BigCount(1);
+  EXPECT_EQ(big.ToString(), "18446744073709551615999999999");
+  big = c;
+  big -= c;
+  EXPECT_TRUE(big.IsZero());
+  BigCount low(0x100000000u);
+  low -= BigCount(1);
+  EXPECT_EQ(low, BigCount(0xFFFFFFFFu));
+  EXPECT_TRUE(low.FitsIn64());
 }
 
 // Writing the reduced run must leave the window, the cursor and its pending

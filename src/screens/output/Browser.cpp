@@ -1,12 +1,14 @@
 #include "screens/output/Browser.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "console/Helpers.h"
 #include "screens/output/OpenOutput.h"
 #include "formats/OutsideTheGrid.h"
 #include "formats/ScheduleFormats.h"
+#include "search/Enumeration.h"
 
 namespace {
 
@@ -107,20 +109,76 @@ void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, s
   WriteSchedules(con, st, *out, list, count, mode, output);
 }
 
+namespace {
+
+// Hands on the schedules after the first `skip` that the search finds, in
+// the order found, to show, until show says stop.
+class AfterTheList : public ScheduleSink {
+ public:
+  AfterTheList(std::uint64_t skip, const std::function<bool(ScheduleRecord)>& show) : skip_(skip), show_(show) {}
+  bool Take(ScheduleRecord schedule) override {
+    if (skip_ > 0) {
+      --skip_;
+      return true;
+    }
+    return show_(schedule);
+  }
+  bool Skipping() const { return skip_ > 0; }
+
+ private:
+  std::uint64_t skip_;
+  const std::function<bool(ScheduleRecord)>& show_;
+};
+
+class NoDots : public SearchProgress {
+ public:
+  void Tried(const BigCount&) override {}
+};
+
+}  // namespace
+
 void WriteSchedules(Console& con, ProgramState& st, OutputDestination& out, const ScheduleList& list,
                     std::uint64_t count, OutputMode mode, Destination output) {
   AnnounceOutput(con, out, mode, output, st.Display.ScreenMode);
 
   Browsing b{con, st, out, count, mode, out.IsScreen() ? con.Screen().Rows() : PaperRows};
   EscWatch esc(con);
-  for (std::size_t i = 0; i < list.size() && b.key != Key::Esc.Char && !out.Failed(); ++i) {
+  bool stopped = false;
+  std::uint64_t n = 0;
+  // Shows the next schedule; false when the browsing ends there.
+  const std::function<bool(ScheduleRecord)> show = [&](ScheduleRecord schedule) {
+    if (b.key == Key::Esc.Char || out.Failed()) return false;
     // A file or a print job takes no keys but Esc, looked for now and then
     // between schedules; a break or a termination request is seen there too
     // and ends the run, the unwinding removing the unfinished file.
     con.CheckInterrupt();
-    if (StopOutputOnEsc(con, out, output, esc)) return;
-    b.One(i + 1, list[i]);
+    if (StopOutputOnEsc(con, out, output, esc)) {
+      stopped = true;
+      return false;
+    }
+    b.One(++n, schedule);
+    return true;
+  };
+  for (std::size_t i = 0; i < list.size() && show(list[i]); ++i) {
   }
+  // A list that stopped at its bound while the count went on: the search
+  // walks again past the schedules of the list to the ones after them.
+  if (!stopped && n == list.size() && n < count && b.key != Key::Esc.Char && !out.Failed()) {
+    AfterTheList after(list.size(), show);
+    NoDots progress;
+    // Walking again to the first schedule after the list takes as long as
+    // finding the list did: Esc is looked for meanwhile (on the screen too,
+    // where no key is otherwise read then) and ends the browsing.
+    bool escaped = false;
+    const StopCheck stop = [&] {
+      con.CheckInterrupt();
+      if (!after.Skipping()) return false;
+      if (out.IsScreen()) return escaped = escaped || esc.Pressed();
+      return stopped = stopped || StopOutputOnEsc(con, out, output, esc);
+    };
+    FindCompatibleSchedules(st.Classes, st.Prefs, after, progress, stop);
+  }
+  if (stopped) return;
 
   FinishOutput(con, out);
 }

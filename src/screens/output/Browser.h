@@ -8,7 +8,9 @@
 #include "screens/ProgramState.h"
 
 // Writes every schedule of the list, numbered "of count", as a list, a
-// timetable or both to the screen, the printer or a file. On the screen each
+// timetable or both to the screen, the printer or a file. A list that holds
+// fewer than count schedules (it stopped at its bound) goes on with the
+// schedules after it, as the search finds them again. On the screen each
 // schedule waits for a key and Esc ends the browsing. Always leaves the
 // console in 80x25 colour with the cursor hidden.
 void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, OutputMode mode,

@@ -38,6 +38,8 @@ ScheduleCount CountCompatibleSchedules(const ClassTable& table, const Preference
   ScheduleCount count;
   const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, stop);
   count.Stopped = status == SearchSpace::Status::Stopped;
+  count.TooLarge = status == SearchSpace::Status::TooLarge;
+  if (count.TooLarge) count.Refusal = space.Refusal();
   if (status != SearchSpace::Status::Ready) return count;
   const BigCount counted = CountEvery(space, UnitWeights(space), poll).Timetables;
   count.Stopped = poll.Stopped();
@@ -47,8 +49,14 @@ ScheduleCount CountCompatibleSchedules(const ClassTable& table, const Preference
 
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const StopCheck& stop,
                        RankingWalk walk, RankingProgress* progress, const Ranking* counted) {
-  const FoldedTable folded(table);
   Ranking ranking;
+  // The set as it is, before folding: the same sets as the search refuses.
+  ranking.Refusal = SearchSpace::RefusalOf(table);
+  if (!ranking.Refusal.empty()) {
+    ranking.TooLarge = true;
+    return ranking;
+  }
+  const FoldedTable folded(table);
   SearchSpace space;
   switch (ranking::BuildSpace(space, folded.Table(), prefs, stop)) {
     case SearchSpace::Status::TooLarge:

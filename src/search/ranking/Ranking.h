@@ -51,8 +51,9 @@ struct RankedTimetable {
   BigCount Schedules;  // how many compatible schedules this timetable stands for
 };
 
-// The most distinct sections (all classes together) a ranking takes on, as
-// many as the search of "[1]" takes.
+// The most sections (all classes together) a ranking takes on: the same
+// sets as the search of "[1]" and the count, refused with the same line
+// (SearchSpace::RefusalOf), before equal sections are folded.
 inline constexpr std::size_t MaxRankedSections = 1'000'000;
 
 struct Ranking {
@@ -60,7 +61,7 @@ struct Ranking {
   BigCount Timetables;                // distinct timetables of all compatible schedules
   BigCount Schedules;                 // all compatible schedules
   bool Stopped = false;               // stopped early: Best covers only what was seen, the counts are 0
-  bool TooLarge = false;              // more than MaxRankedSections distinct sections: not ranked
+  bool TooLarge = false;              // more than MaxRankedSections sections: not ranked
   std::string Refusal;                // then the one-line reason
   std::uint64_t Rated = 0;            // timetables the search rated (those in branches left out are not)
 };
@@ -82,9 +83,12 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
                        RankingProgress* progress = nullptr, const Ranking* counted = nullptr);
 
 // The number of compatible schedules of the table (every one that the search
-// of "[1]" would find, without a bound); 0 and Stopped when stop said stop.
+// of "[1]" would find, without a bound); 0 and Stopped when stop said stop;
+// 0 and TooLarge, with the search's refusal, for a set the search refuses.
 struct ScheduleCount {
   BigCount Schedules;
   bool Stopped = false;
+  bool TooLarge = false;
+  std::string Refusal;
 };
 ScheduleCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const StopCheck& stop = {});
