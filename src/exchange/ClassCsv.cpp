@@ -112,7 +112,12 @@ void OnRowEnd(int, void* data) {
 
 struct Parser {
   csv_parser p{};
-  Parser() { csv_init(&p, CSV_STRICT | CSV_STRICT_FINI); }
+  // libcsv grows its field buffer by the block size: the default of 128
+  // bytes makes a long field cost a reallocation (and a copy) per 128 bytes.
+  Parser() {
+    csv_init(&p, CSV_STRICT | CSV_STRICT_FINI);
+    csv_set_blk_size(&p, 64 * 1024);
+  }
   ~Parser() { csv_free(&p); }
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
