@@ -35,7 +35,7 @@ bool TopSearch::DescendBest(int k) {
     if (!poll_.Continue()) return false;
     if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
     Take(here, there, k, mine[i]);
-    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
+    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + Slack();
     if (bound < floor_ || bound < bar_) continue;
     order.emplace_back(bound, i);
   }
@@ -43,9 +43,11 @@ bool TopSearch::DescendBest(int k) {
   for (std::size_t at = 0; at < order.size(); ++at) {
     const auto [bound, i] = order[at];
     if (bound < floor_ || bound < bar_) break;
+    current_[static_cast<std::size_t>(k)] = mine[i].Section;
+    // An exact bound equal to the k-th: only a tie, which must come first.
+    if (bound == bar_ && !byCredits_.empty() && kept_.size() >= k_ && FoundAfterKth(k)) continue;
     m_.Take(k, i);
     Take(here, there, k, mine[i]);
-    current_[static_cast<std::size_t>(k)] = mine[i].Section;
     if (!Descend(k + 1)) return false;
   }
   current_[static_cast<std::size_t>(k)] = NoSection;
@@ -72,7 +74,9 @@ bool TopSearch::Descend(int k) {
     }
     if (!m_.Take(k, i)) continue;
     Take(here, there, k, mine[i]);
-    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
+    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + Slack();
+    // In the table's order everything in the branch is found after what is
+    // kept, so even an equal rating ranks behind.
     if (bound < floor_ || (perm_.empty() ? bound <= bar_ : bound < bar_)) continue;
     if (!Descend(k + 1)) return false;
   }

@@ -144,6 +144,10 @@ class TopSearch {
   void Take(const Partial& from, Partial& to, int k, const Choice& c) const;
 
   // The bound of a branch (Bound.cpp, JointBound.cpp).
+  void BuildByCredits();
+  double ByCreditsBound(int lo, int hi) const;
+  bool FoundAfterKth(int k) const;
+  double Slack() const;
   double Cut() const;
   double Bound(const Partial& p, const Rest& r, bool quick = false) const;
   double Joint(const Partial& p, const Rest& r, double bound, double cut, const JointInput& in) const;
@@ -187,6 +191,15 @@ class TopSearch {
   Poller& poll_;
   int preferredStart_, preferredEnd_, leastCount_;
   int timeTerms_ = 0;  // start and end terms of a weight other than 0
+  // When the rating of a schedule depends on its credits alone and comes
+  // out the same, bit for bit, for any schedule of those credits (the other
+  // terms weigh nothing or cancel: the two day sets equal and empty or
+  // every day): the rating of credits byCreditsFrom_ + i at i. A branch's
+  // bound is then exact (the most of them over the credits it can reach),
+  // so one equal to the k-th rating can only tie it: it is left out when it
+  // comes after the k-th in found order. Empty otherwise.
+  std::vector<double> byCredits_;
+  int byCreditsFrom_ = 0;
   RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
   std::vector<Rest> rest_;
   // The bounds' working space.
@@ -289,6 +302,10 @@ inline void TopSearch::Take(const Partial& from, Partial& to, int k, const Choic
     if (prefs_.LeastHoursDays & day) to.least += len;
   }
 }
+
+// What a branch's bound is raised by before it is compared: the rounding
+// the bound and the rating can differ by, none when the bound is exact.
+inline double TopSearch::Slack() const { return byCredits_.empty() ? BoundSlack : 0; }
 
 // The least rating a branch must be able to reach to be kept.
 inline double TopSearch::Cut() const {
