@@ -1,5 +1,9 @@
 #include "cli/ScheduleSearch.h"
 
+#include <charconv>
+#include <chrono>
+#include <string>
+
 #include "cli/FilterOptions.h"
 #include "search/Enumeration.h"
 #include "search/ranking/Ranking.h"
@@ -49,12 +53,18 @@ ScheduleSelection FindSchedulesOf(const CommandContext& context, int n, const Sc
   return f;
 }
 
-ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, const ScheduleFilters& filters) {
+ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, const ScheduleFilters& filters,
+                                  std::optional<double> timeLimit) {
   ScheduleSelection f;
   f.Classes = ReadSlot(context.WorkDir, n);
   const Preferences prefs = ReadPreferences(context.WorkDir);
   const std::optional<FilteredTable> filtered = FilteredClasses(f.Classes, filters);
-  f.Ranked = filtered ? RankFiltered(*filtered, prefs, k) : RankTimetables(f.Classes, prefs, k);
+  StopCheck stop;
+  if (timeLimit) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*timeLimit);
+    stop = [until] { return std::chrono::steady_clock::now() >= until; };
+  }
+  f.Ranked = filtered ? RankFiltered(*filtered, prefs, k, stop) : RankTimetables(f.Classes, prefs, k, stop);
   if (f.Ranked->TooLarge)
     throw Refusal{SlotName(n) + " has too many sections to rank: at most " + std::to_string(MaxRankedSections) +
                   " different ones"};
@@ -64,5 +74,21 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
   }
   f.Filters = DescribeFilters(filters);
   ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
+  if (f.Ranked->Stopped)
+    context.Note(f.Ranked->Best.empty()
+                     ? std::string("the time limit stopped the ranking before a schedule was rated")
+                     : "the time limit stopped the ranking before it was proven: " +
+                           UnprovenNote(f.Ranked->Best.front().Rating, f.Ranked->Bounded, f.Ranked->Bound));
   return f;
+}
+
+std::optional<double> TimeLimitOption(const CLI::Option& option) {
+  const std::optional<std::string> text = ValueOf(option);
+  if (!text) return std::nullopt;
+  double seconds = 0;
+  const char* const end = text->data() + text->size();
+  const auto [at, ec] = std::from_chars(text->data(), end, seconds);
+  if (ec != std::errc{} || at != end || !(seconds > 0) || seconds > 1e9)
+    throw Refusal{"--time-limit wants a number of seconds above 0, not \"" + *text + "\""};
+  return seconds;
 }

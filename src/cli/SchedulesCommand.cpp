@@ -1,4 +1,4 @@
-// classplan schedules --slot N [--best] [--top K] [--format text|csv|json] [filters]
+// classplan schedules --slot N [--best] [--top K] [--format text|csv|json] [--time-limit SECONDS] [filters]
 #include <CLI/CLI.hpp>
 #include <array>
 #include <memory>
@@ -45,6 +45,7 @@ struct SchedulesOptions {
   CLI::Option* Best = nullptr;
   CLI::Option* Top = nullptr;
   CLI::Option* Format = nullptr;
+  CLI::Option* TimeLimit = nullptr;
   FilterOptions Filters;
 };
 
@@ -54,11 +55,13 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   std::optional<int> top;
   if (const std::optional<std::string> k = ValueOf(*o.Top)) top = NumberOption("top", *k, 1, 1'000'000'000);
   const ScheduleFilters filters = FiltersOf(o.Filters);
+  if (o.Best->count() == 0 && o.TimeLimit->count() > 0) throw Refusal{"--time-limit goes with --best"};
   // The ranking keeps only the entries it is asked for: the top, or as many
   // as one search keeps.
   const ScheduleSelection f =
       o.Best->count() > 0
-          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, filters)
+          ? RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, filters,
+                            TimeLimitOption(*o.TimeLimit))
           : FindSchedulesOf(context, slot, filters);
   if (f.NoneKeepsFilters) return 1;
   if (f.Ranked && !top && f.Ranked->Timetables > BigCount(f.List.size()))
@@ -79,6 +82,7 @@ Command AddSchedulesCommand(CLI::App& app) {
   o->Best = sub->add_flag("--best");
   o->Top = sub->add_option("--top");
   o->Format = sub->add_option("--format");
+  o->TimeLimit = sub->add_option("--time-limit");
   o->Filters = AddFilterOptions(*sub);
   return {sub, [o](const CommandContext& context) { return Schedules(*o, context); }};
 }

@@ -78,6 +78,9 @@ std::string SchedulesAsJson(const ScheduleSelection& f, std::size_t shown) {
                                  ",\"count\":" + f.Ranked->Schedules.ToString()
                            : "{\"ranked\":false,\"count\":" + std::to_string(f.Count) +
                                  ",\"complete\":" + (f.Incomplete ? "false" : "true");
+  // A ranking stopped before it was proven: the most any schedule can rate.
+  if (f.Ranked && f.Ranked->Stopped)
+    s += std::string(",\"proven\":false,\"bound\":") + (f.Ranked->Bounded ? Rating(f.Ranked->Bound) : "null");
   s += ",\"schedules\":[";
   for (std::size_t i = 0; i < shown; ++i) {
     s += i ? "," : "";

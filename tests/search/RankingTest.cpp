@@ -441,3 +441,37 @@ TEST(Ranking, AStoppedWalkKeepsWhatTheFirstLookFound) {
 }
 
 }  // namespace
+
+// A ranking stopped part way says how high a schedule it has not proven
+// away could still rate: never below the best there is, nor below the best
+// it kept; a ranking that finishes has proven its best.
+TEST(Ranking, AStoppedRankingBoundsWhatItHasNotRated) {
+  std::mt19937 rng(31);
+  int bounded = 0;
+  for (int round = 0; round < 4; ++round) {
+    const ClassTable t = LargeTerm(rng, 7, 12, round % 3);
+    const Preferences p = round % 2 == 0 ? Preferences{} : RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Ranking done = RankTimetables(t, p, 10);
+    ASSERT_FALSE(done.Stopped);
+    ASSERT_FALSE(done.Best.empty());
+    const double best = done.Best.front().Rating;
+    EXPECT_TRUE(done.Bounded);
+    EXPECT_EQ(done.Bound, best);
+    for (const RankingWalk walk : {RankingWalk::Bounded, RankingWalk::Reordered}) {
+      SCOPED_TRACE(WalkName(walk));
+      for (const int stopAt : {30, 120, 600}) {
+        int polls = 0;
+        RankingProgress progress;
+        const Ranking r = RankTimetables(t, p, 10, [&] { return ++polls >= stopAt; }, walk, &progress);
+        if (!r.Stopped || !r.Bounded) continue;
+        ++bounded;
+        EXPECT_TRUE(progress.Bounded);
+        EXPECT_GE(std::max(progress.Bound, progress.Best), best) << "stopped at poll " << stopAt;
+        EXPECT_GE(r.Bound, best);
+        EXPECT_GE(r.Bound, r.Best.front().Rating);
+      }
+    }
+  }
+  EXPECT_GT(bounded, 0) << "no ranking was stopped in its bounded walk";
+}

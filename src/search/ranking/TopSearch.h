@@ -179,6 +179,7 @@ class TopSearch {
   bool SharedCodeWithLinks() const;
   bool DescendBest(int k);
   bool Descend(int k);
+  void ReportOpen(int k, double here, double later);
 
   RankingProgress* progress_;
   RankingWalk walk_;
@@ -241,6 +242,9 @@ class TopSearch {
   // table the ranking is for at place j, walkPos_ the place of each of its
   // classes (both empty in the table's own order).
   std::vector<int> perm_, walkPos_;
+  // Per level of the bounded walk, the highest bound of the branches there
+  // that it has not entered yet, for the progress.
+  std::vector<double> openAt_;
 };
 
 // Branches by their bound, highest first, equal bounds in list order.
