@@ -83,6 +83,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     ranking.Bound = progress->Bound;
     if (!best.empty()) ranking.Bound = std::max(ranking.Bound, best.front().Rating);
   } else {
+    // Done (even if the count that follows is stopped): its best is proven.
     ranking.Bounded = true;
     ranking.Bound = best.empty() ? 0 : best.front().Rating;
   }
