@@ -212,8 +212,10 @@ void Ties() {
   std::printf("Ties\n");
   std::mt19937 a(21), b(22), c(23);
   const auto limit = std::chrono::seconds(EnvNumber("BENCH_LIMIT", 60));
-  PrintTopTen("  8 classes x 25 sections, all 5, equal day sets: ", TopTenWithin(LargeTerm(a, 8, 25, 0), AllTie(), limit));
-  PrintTopTen("  8 classes x 30 sections, all 5, equal day sets: ", TopTenWithin(LargeTerm(b, 8, 30, 0), AllTie(), limit));
+  PrintTopTen("  8 classes x 25 sections, all 5, equal day sets: ",
+              TopTenWithin(LargeTerm(a, 8, 25, 0), AllTie(), limit));
+  PrintTopTen("  8 classes x 30 sections, all 5, equal day sets: ",
+              TopTenWithin(LargeTerm(b, 8, 30, 0), AllTie(), limit));
   Preferences exact = AllTie();
   exact.ExactCreditsWeight = 1;
   exact.OptimumCredits = 15;
