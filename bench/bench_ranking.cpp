@@ -193,6 +193,37 @@ void TermOtherPreferences(const char* title, const ClassTable& t) {
   std::printf("\n");
 }
 
+// Every preference neutral (5) and the two day sets equal: every schedule
+// rates the same, and the ranking is the first 10 in the order found.
+Preferences AllTie() {
+  Preferences p;
+  p.CompactWeight = p.EvenSpreadWeight = 0;
+  p.StartBeforeWeight = p.StartAfterWeight = p.StartAtWeight = 0;
+  p.EndAtWeight = p.EndBeforeWeight = p.EndAfterWeight = 0;
+  p.ExactCreditsWeight = p.FewerCreditsWeight = p.MoreCreditsWeight = 0;
+  p.EndAsSoonAsPossible = 0;
+  p.MostHoursDays = p.LeastHoursDays = 0x1F;
+  return p;
+}
+
+// Ties: the all-neutral preferences on two terms, and "exactly 15 credits"
+// alone (the rest neutral) on a term with optional classes.
+void Ties() {
+  std::printf("Ties\n");
+  std::mt19937 a(21), b(22), c(23);
+  const auto limit = std::chrono::seconds(EnvNumber("BENCH_LIMIT", 60));
+  PrintTopTen("  8 classes x 25 sections, all 5, equal day sets: ",
+              TopTenWithin(LargeTerm(a, 8, 25, 0), AllTie(), limit));
+  PrintTopTen("  8 classes x 30 sections, all 5, equal day sets: ",
+              TopTenWithin(LargeTerm(b, 8, 30, 0), AllTie(), limit));
+  Preferences exact = AllTie();
+  exact.ExactCreditsWeight = 1;
+  exact.OptimumCredits = 15;
+  PrintTopTen("  8 classes x 20 sections (3 optional), exactly 15 credits alone: ",
+              TopTenWithin(LargeTerm(c, 8, 20, 3), exact, limit));
+  std::printf("\n");
+}
+
 }  // namespace
 
 // With an argument, only the sets whose title holds it (for a profiler):
@@ -219,4 +250,5 @@ int main(int argc, char** argv) {
   const char* const twenty = "20 classes x 4 sections, every combination fits";
   if (wanted(fifty)) Adversarial(fifty, AllFit(50, 2, 15, 10));
   if (wanted(twenty)) Adversarial(twenty, AllFit(20, 4, 30, 20));
+  if (wanted("Ties")) Ties();
 }

@@ -90,6 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int l = in.Below(3); l > 0; --l)
         s.Links.push_back({classsets::Code(static_cast<int>(other) + 1), std::to_string(1 + in.Below(7))});
   }
+  // Now and then ties: every term but the credit terms neutral and the two
+  // day sets equal (empty, every day counted, or one taken from the input),
+  // where the ranking leaves out a branch that can only tie the k-th.
+  if (in.Below(4) == 0) {
+    for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartBeforeWeight, &p.StartAfterWeight,
+                      &p.StartAtWeight, &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight})
+      *w = 0;
+    p.EndAsSoonAsPossible = 0;
+    p.WantedBreaks.clear();
+    const DaySet days[] = {0, DaysUpTo(p.LastDay), 0x7F, p.MostHoursDays};
+    p.MostHoursDays = p.LeastHoursDays = days[in.Below(4)];
+  }
 
   // The full ranking, folded by hand: each timetable where it first appears.
   const ScheduleList ranked = RankSchedules(t, p, classsets::AllSchedules(t, p));

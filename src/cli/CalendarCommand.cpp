@@ -14,6 +14,7 @@ namespace {
 struct CalendarOptions {
   CLI::Option* Slot = nullptr;
   CLI::Option* Best = nullptr;
+  CLI::Option* TimeLimit = nullptr;
   CLI::Option* Rank = nullptr;
   CLI::Option* Term = nullptr;
   CLI::Option* Zone = nullptr;
@@ -57,7 +58,8 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
   const ScheduleFilters filters = FiltersOf(o.Filters);
 
   const ScheduleSelection f =
-      RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry, best ? "" : "--rank", filters);
+      RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry, best ? "" : "--rank", filters, true,
+                      TimeLimitOption(*o.TimeLimit));
   if (f.NoneKeepsFilters) return 1;
   if (f.List.empty()) throw Refusal{SlotName(slot) + " has no compatible schedule"};
   if (static_cast<std::size_t>(rank) > f.List.size())
@@ -82,6 +84,7 @@ Command AddCalendarCommand(CLI::App& app) {
   CLI::App* sub = app.add_subcommand("calendar");
   o->Slot = sub->add_option("--slot");
   o->Best = sub->add_flag("--best");
+  o->TimeLimit = sub->add_option("--time-limit");
   o->Rank = sub->add_option("--rank");
   o->Term = sub->add_option("--term");
   o->Zone = sub->add_option("--tz");

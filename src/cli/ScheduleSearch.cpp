@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <charconv>
+#include <chrono>
 #include <string>
 
 #include "storage/FileRead.h"
@@ -114,7 +116,8 @@ std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size
 }
 
 ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option, const ScheduleFilters& filters, bool listed) {
+                                  std::string_view option, const ScheduleFilters& filters, bool listed,
+                                  std::optional<double> timeLimit) {
   ScheduleSelection f;
   f.Classes = ReadSlot(context.WorkDir, n);
   if (const std::size_t most = RankableEntries(f.Classes, cost); k > most) {
@@ -125,7 +128,12 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
   }
   const Preferences prefs = ReadPreferences(context.WorkDir);
   const std::optional<FilteredTable> filtered = FilteredClasses(f.Classes, filters);
-  f.Ranked = filtered ? RankFiltered(*filtered, prefs, k) : RankTimetables(f.Classes, prefs, k);
+  StopCheck stop;
+  if (timeLimit) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*timeLimit);
+    stop = [until] { return std::chrono::steady_clock::now() >= until; };
+  }
+  f.Ranked = filtered ? RankFiltered(*filtered, prefs, k, stop) : RankTimetables(f.Classes, prefs, k, stop);
   if (f.Ranked->TooLarge) throw Refusal{f.Ranked->Refusal};
   if (filtered && f.Ranked->Best.empty()) {
     NoneKeeps(context, f, prefs, filters);
@@ -133,5 +141,21 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
   }
   f.Filters = DescribeFilters(filters);
   if (listed) ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
+  if (f.Ranked->Stopped)
+    context.Note(f.Ranked->Best.empty()
+                     ? std::string("the time limit stopped the ranking before a schedule was rated")
+                     : "the time limit stopped the ranking before it was proven: " +
+                           UnprovenNote(f.Ranked->Best.front().Rating, f.Ranked->Bounded, f.Ranked->Bound));
   return f;
+}
+
+std::optional<double> TimeLimitOption(const CLI::Option& option) {
+  const std::optional<std::string> text = ValueOf(option);
+  if (!text) return std::nullopt;
+  double seconds = 0;
+  const char* const end = text->data() + text->size();
+  const auto [at, ec] = std::from_chars(text->data(), end, seconds);
+  if (ec != std::errc{} || at != end || !(seconds > 0) || seconds > 1e9)
+    throw Refusal{"--time-limit wants a number of seconds above 0, not \"" + *text + "\""};
+  return seconds;
 }

@@ -1,4 +1,4 @@
-// classplan schedules --slot N [--best] [--top K] [--format text|csv|json] [filters]
+// classplan schedules --slot N [--best] [--top K] [--format text|csv|json] [--time-limit SECONDS] [filters]
 #include <CLI/CLI.hpp>
 #include <array>
 #include <cstdint>
@@ -47,6 +47,7 @@ struct SchedulesOptions {
   CLI::Option* Best = nullptr;
   CLI::Option* Top = nullptr;
   CLI::Option* Format = nullptr;
+  CLI::Option* TimeLimit = nullptr;
   FilterOptions Filters;
 };
 
@@ -56,6 +57,7 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   std::optional<int> top;
   if (const std::optional<std::string> k = ValueOf(*o.Top)) top = NumberOption("top", *k, 1, 1'000'000'000);
   const ScheduleFilters filters = FiltersOf(o.Filters);
+  if (o.Best->count() == 0 && o.TimeLimit->count() > 0) throw Refusal{"--time-limit goes with --best"};
   // Each schedule goes out as it is written, in pieces: none of the text is
   // held whole, and the schedules in the order found are not kept either.
   OutputPieces out(context.Out);
@@ -65,7 +67,7 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
     // many as one search keeps.
     const ScheduleSelection f =
         RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
-                        top ? "--top" : "", filters, false);
+                        top ? "--top" : "", filters, false, TimeLimitOption(*o.TimeLimit));
     if (f.NoneKeepsFilters) return 1;
     const std::size_t shown = f.Ranked->Best.size();
     if (!top && f.Ranked->Timetables > BigCount(shown))
@@ -96,6 +98,7 @@ Command AddSchedulesCommand(CLI::App& app) {
   o->Best = sub->add_flag("--best");
   o->Top = sub->add_option("--top");
   o->Format = sub->add_option("--format");
+  o->TimeLimit = sub->add_option("--time-limit");
   o->Filters = AddFilterOptions(*sub);
   return {sub, [o](const CommandContext& context) { return Schedules(*o, context); }};
 }

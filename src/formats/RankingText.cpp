@@ -1,6 +1,7 @@
 #include "formats/RankingText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "base/Text.h"
@@ -143,4 +144,16 @@ std::size_t TiedWith(const Ranking& ranking, std::size_t i) {
 void ListRanked(const Ranking& ranking, int classCount, ScheduleList& list) {
   list.Reset(classCount);
   for (const RankedTimetable& e : ranking.Best) list.Append(ScheduleRecord(e.Sections));
+}
+
+std::string BoundRating(double bound) {
+  // Up, so that no rating shown can pass it; what the bound's slack for
+  // rounding adds does not count.
+  return SignedRating(std::ceil(std::max(bound, -1e9) * 100 - 1e-6) / 100);
+}
+
+std::string UnprovenNote(double best, bool bounded, double bound) {
+  std::string note = "best " + SignedRating(best) + " found";
+  if (bounded) note += "; no schedule can rate above " + BoundRating(std::max(best, bound));
+  return note;
 }

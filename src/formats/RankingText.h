@@ -23,6 +23,14 @@ BigCount RankedOutOf(const Ranking& ranking);
 // "41,070 distinct timetables of 123,456 compatible schedules"; for a
 // stopped ranking "1,444 schedules rated before the search was stopped".
 std::string RankingCountLine(const Ranking& ranking);
+// What a ranking stopped before it was proven has: "best +0.09 found; no
+// schedule can rate above +0.12" (the bound rounded up to the hundredth),
+// "best +0.09 found" when it had no bound yet; best: the best rating seen,
+// bound as RankingProgress and Ranking hold it (bounded: whether there is one).
+std::string UnprovenNote(double best, bool bounded, double bound);
+// The bound as a rating, rounded up to the hundredth: "+0.12".
+std::string BoundRating(double bound);
+
 // "41,070 distinct timetables" ("1 distinct timetable").
 std::string TimetableCount(const Ranking& ranking);
 

@@ -81,6 +81,9 @@ class JsonStream : public ScheduleStream {
                                    ",\"count\":" + f.Ranked->Schedules.ToString()
                              : "{\"ranked\":false,\"count\":" + f.Count.ToString() +
                                    ",\"complete\":" + (f.Incomplete ? "false" : "true");
+    // A ranking stopped before it was proven: the most any schedule can rate.
+    if (f.Ranked && f.Ranked->Stopped)
+      s += std::string(",\"proven\":false,\"bound\":") + (f.Ranked->Bounded ? Rating(f.Ranked->Bound) : "null");
     Put(s + ",\"schedules\":[");
   }
 

@@ -98,6 +98,21 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
       if (progress.Rated > 0) line += ", the best " + SignedRating(progress.Best);
       con.MoveCursor(1, row);
       con.Write(line + std::string(line.size() < 79 ? 79 - line.size() : 0, ' '));
+      // Below it, once the bounded walk has begun, what is proven so far
+      // (on two lines where one is too narrow).
+      if (progress.Rated > 0 && progress.Bounded) {
+        const std::string proven = UnprovenNote(progress.Best, true, progress.Bound) + ";";
+        const std::string still = "still proving ([ESC] keeps it)";
+        const auto pad = [](const std::string& s) { return s + std::string(s.size() < 79 ? 79 - s.size() : 0, ' '); };
+        con.MoveCursor(1, row + 1);
+        if (proven.size() + 1 + still.size() <= 79) {
+          con.Write(pad(proven + " " + still));
+        } else {
+          con.Write(pad(proven));
+          con.MoveCursor(1, row + 2);
+          con.Write(pad(still));
+        }
+      }
       con.MoveCursor(1, row);
       con.Flush();
     }
@@ -109,8 +124,10 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
   Ranking fresh = filtered ? RankFiltered(*filtered, st.Prefs, k, stop, walk, &progress, counted)
                            : RankTimetables(st.Classes, st.Prefs, k, stop, walk, &progress, counted);
   if (shown) {
-    con.MoveCursor(1, row);
-    con.Write(std::string(79, ' '));
+    for (const int r : {row + 2, row + 1, row}) {
+      con.MoveCursor(1, r);
+      con.Write(std::string(79, ' '));
+    }
     con.MoveCursor(1, row);
   }
   if (fresh.Stopped && !ranking.Best.empty()) return false;
@@ -219,6 +236,7 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
     if (!RankOrSayWhyNot(con, st, best, ranking, true)) return;
     if (ranking.Stopped) {
       con.WriteLine("Search stopped by the user: the ranking holds the best of the schedules seen.");
+      if (ranking.Bounded) con.WriteLine(UnprovenNote(ranking.Best.front().Rating, true, ranking.Bound) + ".");
     } else {
       WriteFound(con, ranking);
     }

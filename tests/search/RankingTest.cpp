@@ -148,6 +148,54 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnTermsWithTermsThatPullApart) {
   }
 }
 
+// Ties: every preference neutral with the two day sets equal (every
+// schedule rates the same: the first k found), and the credit terms alone
+// (many equal ratings), where the bound is exact and a branch that can only
+// tie the k-th is left out when it comes after it; and equal day sets that
+// do not cancel, where it is not.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingUnderTies) {
+  const auto neutral = [](DaySet days, std::uint8_t lastDay) {
+    Preferences p;
+    p.CompactWeight = p.EvenSpreadWeight = 0;
+    p.EndAtWeight = p.EndBeforeWeight = p.EndAfterWeight = 0;
+    p.ExactCreditsWeight = p.MoreCreditsWeight = 0;
+    p.EndAsSoonAsPossible = 0;
+    p.MostHoursDays = p.LeastHoursDays = days;
+    p.LastDay = lastDay;
+    return p;
+  };
+  const auto credits = [&](double exact, double fewer, double more, int optimum, DaySet days) {
+    Preferences p = neutral(days, 4);
+    p.ExactCreditsWeight = exact;
+    p.FewerCreditsWeight = fewer;
+    p.MoreCreditsWeight = more;
+    p.OptimumCredits = static_cast<std::int16_t>(optimum);
+    return p;
+  };
+  Preferences compact = credits(1.0, 0, 0, 9, 0x1F);
+  compact.CompactWeight = 0.2;
+  const std::vector<Preferences> prefs = {
+      neutral(0, 4),
+      neutral(0x1F, 4),
+      neutral(0x7F, 6),
+      neutral(0x03, 4),
+      credits(1.0, 0, 0, 9, 0),
+      credits(0.6, 0, 0, 12, 0x1F),
+      credits(0, -0.4, 0.8, 10, 0),
+      credits(0.2, 0.6, -1.0, 7, 0x1F),
+      compact,
+  };
+  std::mt19937 rng(2727);
+  const std::size_t ks[] = {1, 3, 10, 1000};
+  for (int round = 0; round < 90; ++round) {
+    ClassTable t = round % 2 == 0 ? RandomClassSet(rng, SmallSetShapes[round % 3])
+                                  : LargeTerm(rng, 4 + round % 3, 6, round % 4);
+    RandomCredits(rng, t);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, prefs[static_cast<std::size_t>(round) % prefs.size()], ks[round % 4]);
+  }
+}
+
 // Past a million compatible schedules: many equal ratings (same hours on
 // different days), so ties must come in the order found.
 TEST(Ranking, TopKIsTheFirstKOfTheFullRankingPastAMillion) {
@@ -393,3 +441,37 @@ TEST(Ranking, AStoppedWalkKeepsWhatTheFirstLookFound) {
 }
 
 }  // namespace
+
+// A ranking stopped part way says how high a schedule it has not proven
+// away could still rate: never below the best there is, nor below the best
+// it kept; a ranking that finishes has proven its best.
+TEST(Ranking, AStoppedRankingBoundsWhatItHasNotRated) {
+  std::mt19937 rng(31);
+  int bounded = 0;
+  for (int round = 0; round < 4; ++round) {
+    const ClassTable t = LargeTerm(rng, 7, 12, round % 3);
+    const Preferences p = round % 2 == 0 ? Preferences{} : RandomPreferences(rng);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Ranking done = RankTimetables(t, p, 10);
+    ASSERT_FALSE(done.Stopped);
+    ASSERT_FALSE(done.Best.empty());
+    const double best = done.Best.front().Rating;
+    EXPECT_TRUE(done.Bounded);
+    EXPECT_EQ(done.Bound, best);
+    for (const RankingWalk walk : {RankingWalk::Bounded, RankingWalk::Reordered}) {
+      SCOPED_TRACE(WalkName(walk));
+      for (const int stopAt : {30, 120, 600}) {
+        int polls = 0;
+        RankingProgress progress;
+        const Ranking r = RankTimetables(t, p, 10, [&] { return ++polls >= stopAt; }, walk, &progress);
+        if (!r.Stopped || !r.Bounded) continue;
+        ++bounded;
+        EXPECT_TRUE(progress.Bounded);
+        EXPECT_GE(std::max(progress.Bound, progress.Best), best) << "stopped at poll " << stopAt;
+        EXPECT_GE(r.Bound, best);
+        EXPECT_GE(r.Bound, r.Best.front().Rating);
+      }
+    }
+  }
+  EXPECT_GT(bounded, 0) << "no ranking was stopped in its bounded walk";
+}

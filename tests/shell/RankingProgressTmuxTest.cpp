@@ -27,12 +27,17 @@ TEST(RankingProgressTmux, ALongRankingShowsHowFarItIsUntilEsc) {
   tmux.Type("*2");
   ASSERT_TRUE(tmux.WaitFor("Schedules rated so far: ", std::chrono::seconds(5))) << tmux.Capture();
   ASSERT_TRUE(tmux.WaitFor(", the best ", std::chrono::seconds(5))) << tmux.Capture();
+  // Below it, what is proven while the bounded walk goes on.
+  ASSERT_TRUE(tmux.WaitFor("still proving ([ESC] keeps it)", std::chrono::seconds(10))) << tmux.Capture();
+  EXPECT_NE(tmux.Capture().find(" found; no schedule can rate above +"), std::string::npos) << tmux.Capture();
   tmux.SendKeys("Escape");
   ASSERT_TRUE(tmux.WaitFor("Search stopped by the user: the ranking holds the best of the schedules seen.",
                            std::chrono::seconds(3)))
       << tmux.Capture();
   const std::string screen = tmux.Capture();
   EXPECT_EQ(screen.find("so far"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("still proving"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" found; no schedule can rate above +"), std::string::npos) << screen;
   tmux.SendKeys("Enter");
   ASSERT_TRUE(tmux.WaitFor("*** BEST POSSIBLE SCHEDULE ***")) << tmux.Capture();
   EXPECT_NE(tmux.Capture().find("(only those found before the search stopped)"), std::string::npos) << tmux.Capture();

@@ -17,6 +17,7 @@ namespace ranking {
 // reach: the sum of one bound per family of terms, each in its own file;
 // quick: from the terms bounded one by one only, none weighed together.
 double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
+  if (!byCredits_.empty()) return ByCreditsBound(p.credits + r.minCredits, p.credits + r.maxCredits);
   const auto& w = rater_.Weights();
   auto W = [&](RatingTerm t) { return w[static_cast<std::size_t>(t)]; };
   double bound = 0;
@@ -91,6 +92,70 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
                                         mostShare, leastShare, stretch});
   use.Count(joint + BoundSlack < cut);
   return std::min(bound, joint);
+}
+
+// The ratings by credits, when the rating depends on them alone: the terms
+// of a weight other than 0 are the credit terms and the two day-set terms,
+// and those cancel (both sets empty, or both every considered day: the
+// share of either is 0 without class minutes, else 1). Checked bit for bit
+// with the rater, with and without class minutes, for every total of
+// credits a schedule can have.
+void TopSearch::BuildByCredits() {
+  const auto& w = rater_.Weights();
+  for (std::size_t t = 0; t < RatingTermCount; ++t) {
+    const auto term = static_cast<RatingTerm>(t);
+    if (w[t] != 0 && term != RatingTerm::ExactCredits && term != RatingTerm::FewerCredits &&
+        term != RatingTerm::MoreCredits && term != RatingTerm::MostHoursDays && term != RatingTerm::LeastHoursDays)
+      return;
+  }
+  const DaySet considered = DaysUpTo(rater_.LastDay());
+  const DaySet most = prefs_.MostHoursDays & considered, least = prefs_.LeastHoursDays & considered;
+  if (most != least || (most != 0 && most != considered)) return;
+  long lo = 0, hi = 0;
+  for (const ClassRecord& c : table_.Classes) {
+    lo += std::min<long>(0, c.Credits);
+    hi += std::max<long>(0, c.Credits);
+  }
+  constexpr long MaxSpread = 4096;
+  if (hi - lo > MaxSpread) return;
+  std::vector<double> ratings;
+  for (long credits = lo; credits <= hi; ++credits) {
+    ScheduleRater::DayStats none;
+    none.credits = static_cast<int>(credits);
+    ScheduleRater::DayStats some = none;
+    some.used = 1;
+    some.first[0] = 8 * 60;
+    some.last[0] = 9 * 60;
+    some.busy[0] = 60;
+    const double rating = rater_.RateStats(none);
+    if (rater_.RateStats(some) != rating) return;
+    ratings.push_back(rating);
+  }
+  byCredits_ = std::move(ratings);
+  byCreditsFrom_ = static_cast<int>(lo);
+}
+
+// The most rating of credits from lo to hi (byCredits_ set).
+double TopSearch::ByCreditsBound(int lo, int hi) const {
+  const long from = std::max<long>(0, long{lo} - byCreditsFrom_);
+  const long to = std::min<long>(static_cast<long>(byCredits_.size()) - 1, long{hi} - byCreditsFrom_);
+  double best = -std::numeric_limits<double>::infinity();
+  for (long i = from; i <= to; ++i) best = std::max(best, byCredits_[static_cast<std::size_t>(i)]);
+  return best;
+}
+
+// In a walk in another order than the table's, with k kept and an exact
+// bound: whether every completion of the branch (the classes at places up
+// to k chosen) comes after the k-th kept in found order, which compares
+// the sections class by class in the table's order.
+bool TopSearch::FoundAfterKth(int k) const {
+  const std::uint16_t* kth = &keptPool_[kept_.front().at];
+  for (const int at : walkPos_) {
+    const auto u = static_cast<std::size_t>(at);
+    if (at > k) return false;  // still open: a completion may come first
+    if (current_[u] != kth[u]) return current_[u] > kth[u];
+  }
+  return true;
 }
 
 }  // namespace ranking

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "search/ranking/TopSearch.h"
 
@@ -35,7 +36,7 @@ bool TopSearch::DescendBest(int k) {
     if (!poll_.Continue()) return false;
     if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
     Take(here, there, k, mine[i]);
-    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
+    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + Slack();
     if (bound < floor_ || bound < bar_) continue;
     order.emplace_back(bound, i);
   }
@@ -43,13 +44,31 @@ bool TopSearch::DescendBest(int k) {
   for (std::size_t at = 0; at < order.size(); ++at) {
     const auto [bound, i] = order[at];
     if (bound < floor_ || bound < bar_) break;
+    current_[static_cast<std::size_t>(k)] = mine[i].Section;
+    // An exact bound equal to the k-th: only a tie, which must come first.
+    if (bound == bar_ && !byCredits_.empty() && kept_.size() >= k_ && FoundAfterKth(k)) continue;
     m_.Take(k, i);
     Take(here, there, k, mine[i]);
-    current_[static_cast<std::size_t>(k)] = mine[i].Section;
+    // The branches after it at this level are bounded by the next one's.
+    ReportOpen(k, bound, at + 1 < order.size() ? order[at + 1].first : -std::numeric_limits<double>::infinity());
     if (!Descend(k + 1)) return false;
   }
   current_[static_cast<std::size_t>(k)] = NoSection;
   return true;
+}
+
+// For the progress: the branch entered at level k has this bound and those
+// still to come there at most later; with the branches still to come at
+// the levels above, the most any schedule not yet rated can rate.
+void TopSearch::ReportOpen(int k, double here, double later) {
+  if (!progress_) return;
+  const auto level = static_cast<std::size_t>(k);
+  if (openAt_.size() <= level) openAt_.resize(static_cast<std::size_t>(m_.n), -std::numeric_limits<double>::infinity());
+  openAt_[level] = later;
+  double open = std::max(here, later);
+  for (std::size_t j = 0; j < level; ++j) open = std::max(open, openAt_[j]);
+  progress_->Bounded = true;
+  progress_->Bound = open;
 }
 
 bool TopSearch::Descend(int k) {
@@ -58,6 +77,19 @@ bool TopSearch::Descend(int k) {
   const auto mine = m_.Choices(k);
   const Partial& here = partial_[static_cast<std::size_t>(k)];
   Partial& there = partial_[static_cast<std::size_t>(k) + 1];
+  // For the progress, the walk in the table's order bounds the choices of
+  // the first class before it enters any: those after the one it is in are
+  // bounded by the most of theirs.
+  std::vector<double> later;
+  if (progress_ && k == 0 && n > 1) {
+    later.assign(mine.size() + 1, -std::numeric_limits<double>::infinity());
+    for (std::size_t i = mine.size(); i-- > 0;) {
+      later[i] = later[i + 1];
+      if (!m_.Live(k, k, i) || !m_.Take(k, i)) continue;
+      Take(here, there, k, mine[i]);
+      later[i] = std::max(later[i], Bound(there, rest_[1]) + Slack());
+    }
+  }
   for (std::size_t i = 0; i < mine.size(); ++i) {
     if (!poll_.Continue()) return false;
     if (!m_.Live(k, k, i)) continue;
@@ -72,8 +104,11 @@ bool TopSearch::Descend(int k) {
     }
     if (!m_.Take(k, i)) continue;
     Take(here, there, k, mine[i]);
-    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + BoundSlack;
+    const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + Slack();
+    // In the table's order everything in the branch is found after what is
+    // kept, so even an equal rating ranks behind.
     if (bound < floor_ || (perm_.empty() ? bound <= bar_ : bound < bar_)) continue;
+    if (!later.empty()) ReportOpen(k, bound, later[i + 1]);
     if (!Descend(k + 1)) return false;
   }
   current_[static_cast<std::size_t>(k)] = NoSection;

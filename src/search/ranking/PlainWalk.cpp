@@ -70,7 +70,9 @@ bool TopSearch::RateAll(int k) {
   bool rate = true;
   if (k == n - 1 && bar_ > -std::numeric_limits<double>::infinity() && leafBound_.Worth()) {
     if (rest_.empty()) BuildRest();
-    rate = Bound(here, rest_[static_cast<std::size_t>(k)], true) + BoundSlack >= bar_;
+    const double bound = Bound(here, rest_[static_cast<std::size_t>(k)], true);
+    // An exact bound equal to the bar: only ties, found after what is kept.
+    rate = byCredits_.empty() ? bound + BoundSlack >= bar_ : bound > bar_;
     leafBound_.Count(!rate);
   }
   const bool completed = m_.ForEachLive(k, [&](std::size_t i) {

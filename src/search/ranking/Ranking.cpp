@@ -79,9 +79,22 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
               ? 1u
               : static_cast<std::uint32_t>(folded.Group(static_cast<std::size_t>(c), ch.Section).size()));
   // The best first: a search stopped early still offers the best it saw.
+  RankingProgress own;
+  if (!progress) progress = &own;
   TopSearch search(folded.Table(), prefs, space, k, poll, walk, &weight, progress);
   std::vector<RankedSchedule> best = search.Run();
   ranking.Rated = search.Rated();
+  if (poll.Stopped()) {
+    // What the walk proved before it stopped: the best it saw, or above
+    // that the highest bound of the branches it left open.
+    ranking.Bounded = progress->Bounded;
+    ranking.Bound = progress->Bound;
+    if (!best.empty()) ranking.Bound = std::max(ranking.Bound, best.front().Rating);
+  } else {
+    // Done (even if the count that follows is stopped): its best is proven.
+    ranking.Bounded = true;
+    ranking.Bound = best.empty() ? 0 : best.front().Rating;
+  }
   if (!poll.Stopped()) {
     ScheduleCounts counts;
     if (search.Counts()) {

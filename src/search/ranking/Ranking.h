@@ -64,6 +64,10 @@ struct Ranking {
   bool TooLarge = false;              // more than MaxRankedSections sections: not ranked
   std::string Refusal;                // then the one-line reason
   std::uint64_t Rated = 0;            // timetables the search rated (those in branches left out are not)
+  // Stopped with Bounded: no compatible schedule rates above Bound (the
+  // best of those seen, or the most a branch still open could reach).
+  bool Bounded = false;
+  double Bound = 0;
 };
 
 // What a ranking has done so far, for a screen that shows it while it runs:
@@ -71,6 +75,11 @@ struct Ranking {
 struct RankingProgress {
   std::uint64_t Rated = 0;  // ratings made so far
   double Best = 0;          // the best of them (when Rated > 0)
+  // Once the bounded walk has begun: no schedule it has not rated can rate
+  // above Bound (the highest bound of the branches still open), and so none
+  // at all above the larger of Best and Bound.
+  bool Bounded = false;
+  double Bound = 0;
 };
 
 // The ranking of "[2]": the first k distinct timetables of all compatible

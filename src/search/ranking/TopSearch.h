@@ -144,6 +144,10 @@ class TopSearch {
   void Take(const Partial& from, Partial& to, int k, const Choice& c) const;
 
   // The bound of a branch (Bound.cpp, JointBound.cpp).
+  void BuildByCredits();
+  double ByCreditsBound(int lo, int hi) const;
+  bool FoundAfterKth(int k) const;
+  double Slack() const;
   double Cut() const;
   double Bound(const Partial& p, const Rest& r, bool quick = false) const;
   double Joint(const Partial& p, const Rest& r, double bound, double cut, const JointInput& in) const;
@@ -178,6 +182,7 @@ class TopSearch {
   bool SharedCodeWithLinks() const;
   bool DescendBest(int k);
   bool Descend(int k);
+  void ReportOpen(int k, double here, double later);
 
   RankingProgress* progress_;
   RankingWalk walk_;
@@ -190,6 +195,15 @@ class TopSearch {
   Poller& poll_;
   int preferredStart_, preferredEnd_, leastCount_;
   int timeTerms_ = 0;  // start and end terms of a weight other than 0
+  // When the rating of a schedule depends on its credits alone and comes
+  // out the same, bit for bit, for any schedule of those credits (the other
+  // terms weigh nothing or cancel: the two day sets equal and empty or
+  // every day): the rating of credits byCreditsFrom_ + i at i. A branch's
+  // bound is then exact (the most of them over the credits it can reach),
+  // so one equal to the k-th rating can only tie it: it is left out when it
+  // comes after the k-th in found order. Empty otherwise.
+  std::vector<double> byCredits_;
+  int byCreditsFrom_ = 0;
   RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
   std::vector<Rest> rest_;
   // The bounds' working space.
@@ -231,6 +245,9 @@ class TopSearch {
   // table the ranking is for at place j, walkPos_ the place of each of its
   // classes (both empty in the table's own order).
   std::vector<int> perm_, walkPos_;
+  // Per level of the bounded walk, the highest bound of the branches there
+  // that it has not entered yet, for the progress.
+  std::vector<double> openAt_;
 };
 
 // Branches by their bound, highest first, equal bounds in list order.
@@ -292,6 +309,10 @@ inline void TopSearch::Take(const Partial& from, Partial& to, int k, const Choic
     if (prefs_.LeastHoursDays & day) to.least += len;
   }
 }
+
+// What a branch's bound is raised by before it is compared: the rounding
+// the bound and the rating can differ by, none when the bound is exact.
+inline double TopSearch::Slack() const { return byCredits_.empty() ? BoundSlack : 0; }
 
 // The least rating a branch must be able to reach to be kept.
 inline double TopSearch::Cut() const {

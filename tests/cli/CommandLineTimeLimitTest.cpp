@@ -1,0 +1,81 @@
+// The ranking of the command line stopped by --time-limit: the best seen,
+// what is proven on standard error and in the JSON form, exit code 0.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "search/ClassSets.h"
+#include "storage/SlotFile.h"
+#include "support/Session.h"
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+struct LargeSlot {
+  TempDir dir;
+  explicit LargeSlot(const ClassTable& t) { EXPECT_TRUE(WriteSlotFile(SlotPath(dir.Path(), 1), "large", t)); }
+  Outcome Run(std::vector<std::string> args) const {
+    std::ostringstream out, err;
+    Outcome r;
+    r.code = RunCommandLine(args, out, err, dir.Path());
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+  }
+};
+
+constexpr const char* kUnproven = "the time limit stopped the ranking before it was proven: best ";
+
+TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
+  std::mt19937 rng(11);
+  const LargeSlot slot(classsets::LargeTerm(rng, 12, 30, 3));
+  const Outcome json =
+      slot.Run({"schedules", "--slot", "1", "--best", "--top", "10", "--format", "json", "--time-limit", "0.3"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  EXPECT_NE(json.err.find(kUnproven), std::string::npos) << json.err;
+  const auto doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc.at("proven"), false);
+  ASSERT_FALSE(doc.at("schedules").empty());
+  if (!doc.at("bound").is_null()) {
+    EXPECT_GE(doc.at("bound").get<double>(), doc.at("schedules")[0].at("rating").get<double>());
+    EXPECT_NE(json.err.find("; no schedule can rate above +"), std::string::npos) << json.err;
+  }
+  const Outcome text = slot.Run({"schedules", "--slot", "1", "--best", "--top", "1", "--time-limit", "0.01"});
+  EXPECT_EQ(text.code, 0) << text.err;
+  EXPECT_NE(text.err.find("the time limit stopped the ranking"), std::string::npos) << text.err;
+  const Outcome calendar = slot.Run({"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz",
+                                     "America/Chicago", "--time-limit", "0.3"});
+  EXPECT_EQ(calendar.code, 0) << calendar.err;
+  EXPECT_NE(calendar.err.find(kUnproven), std::string::npos) << calendar.err;
+  EXPECT_NE(calendar.out.find("BEGIN:VCALENDAR"), std::string::npos);
+}
+
+TEST(CommandLineTimeLimit, AProvenRankingSaysNothingMoreAndABadLimitIsRefused) {
+  std::mt19937 rng(5);
+  const LargeSlot slot(classsets::LargeTerm(rng, 4, 6, 1));
+  const Outcome plain = slot.Run({"schedules", "--slot", "1", "--best", "--format", "json"});
+  const Outcome limited = slot.Run({"schedules", "--slot", "1", "--best", "--format", "json", "--time-limit", "60"});
+  ASSERT_EQ(limited.code, 0);
+  EXPECT_EQ(limited.out, plain.out);
+  EXPECT_EQ(limited.err, "");
+  EXPECT_EQ(nlohmann::json::parse(limited.out).count("proven"), 0u);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--best", "--time-limit", "0"}, {"--best", "--time-limit", "soon"},
+        {"--best", "--time-limit", "-1"}, {"--time-limit", "5"}}) {
+    std::vector<std::string> all = {"schedules", "--slot", "1"};
+    all.insert(all.end(), args.begin(), args.end());
+    const Outcome r = slot.Run(all);
+    EXPECT_EQ(r.code, 2) << args.back();
+    EXPECT_NE(r.err.find("--time-limit"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
