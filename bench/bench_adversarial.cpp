@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "console/ScriptedBackend.h"
+#include "screens/ProgramState.h"
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
 #include "search/ReferenceEnumeration.h"
 #include "shell/BestSchedule.h"
 #include "shell/ConsoleSearch.h"
-#include "screens/ProgramState.h"
 
 using namespace classsets;
 
@@ -99,9 +99,10 @@ ClassTable LecturesWithLabs(int lectures, bool clash) {
       lecture.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 50), days, std::to_string(s + 1)));
       for (int l = 0; l < 3; ++l) {
         const int at = 60 * pick(8, 19);
-        labs.push_back(WithLinks(Section(TimeAtMinute(at), TimeAtMinute(at + 110), static_cast<DaySet>(1u << pick(0, 4)),
-                                         std::to_string(s + 1) + static_cast<char>('A' + l)),
-                                 {{code, std::to_string(s + 1)}}));
+        labs.push_back(
+            WithLinks(Section(TimeAtMinute(at), TimeAtMinute(at + 110), static_cast<DaySet>(1u << pick(0, 4)),
+                              std::to_string(s + 1) + static_cast<char>('A' + l)),
+                      {{code, std::to_string(s + 1)}}));
       }
     }
     t.Classes.push_back(Class(code, std::move(lecture)));
@@ -134,7 +135,8 @@ ClassTable TwiceAWeek(int classes, int sections) {
       const int start = 30 * pick(16, 36), tutorial = 30 * pick(16, 38);
       const DaySet days = static_cast<DaySet>((1u << pick(0, 4)) | (1u << pick(0, 4)));
       list.push_back(WithMeeting(Section(TimeAtMinute(start), TimeAtMinute(start + 80), days, std::to_string(s + 1)),
-                                 TimeAtMinute(tutorial), TimeAtMinute(tutorial + 50), static_cast<DaySet>(1u << pick(0, 4))));
+                                 TimeAtMinute(tutorial), TimeAtMinute(tutorial + 50),
+                                 static_cast<DaySet>(1u << pick(0, 4))));
     }
     t.Classes.push_back(Class(Code(k + 1), std::move(list)));
   }
@@ -229,7 +231,8 @@ int main() {
       {"two classes of 20,000 sections that always clash", WideClasses(rng, 20000, 0, true)},
       {"hidden schedules behind 8 free classes", HiddenSchedules(8, 10, 10)},
       {"distinct states: 9 classes of 10 one-minute sections and a class of 90", DistinctStates(9, 10)},
-      {"a pigeonhole (7 classes for 6 hours) behind distinct states: 12 classes of 4 one-minute sections and a class of 48",
+      {"a pigeonhole (7 classes for 6 hours) behind distinct states: 12 classes of 4 one-minute sections and a class "
+       "of 48",
        PigeonholeBehindDistinctStates(12, 4, 6)},
       {"a dead end under 65,536 distinct states: a key class, 8 classes of 4 one-minute sections, 7 classes for 7 "
        "hours (6 under the key's first section) and a class of 32",

@@ -38,22 +38,18 @@ Timed TimeOnce(Search search, const ClassTable& table) {
 Timed Product(const ClassTable& table, int runs = 7) {
   Timed best;
   for (int i = 0; i < runs; ++i) {
-    Timed t = TimeOnce(
-        [](Console& c, const ClassTable& tb, const Preferences& p, ScheduleList& l) {
-          return FindCompatibleSchedules(c, tb, p, l, 100'000'000);
-        },
-        table);
+    Timed t = TimeOnce([](Console& c, const ClassTable& tb, const Preferences& p,
+                          ScheduleList& l) { return FindCompatibleSchedules(c, tb, p, l, 100'000'000); },
+                       table);
     if (i == 0 || t.Ms < best.Ms) best = t;
   }
   return best;
 }
 
 Timed Reference(const ClassTable& table) {
-  return TimeOnce(
-      [](Console& c, const ClassTable& tb, const Preferences& p, ScheduleList& l) {
-        return reference::FindCompatibleSchedules(c, tb, p, l);
-      },
-      table);
+  return TimeOnce([](Console& c, const ClassTable& tb, const Preferences& p,
+                     ScheduleList& l) { return reference::FindCompatibleSchedules(c, tb, p, l); },
+                  table);
 }
 
 double PerSecond(double count, double ms) { return count / (ms / 1000.0); }
@@ -92,7 +88,8 @@ double WriteToMemory(std::size_t count, int n, int sections, bool reserved) {
     std::vector<std::uint16_t> s(static_cast<std::size_t>(n), 0);
     for (std::size_t i = 0; i < count; ++i) {
       list.Append(ScheduleRecord(s.data(), s.size()));
-      for (int k = n - 1; k >= 0 && ++s[static_cast<std::size_t>(k)] == sections; --k) s[static_cast<std::size_t>(k)] = 0;
+      for (int k = n - 1; k >= 0 && ++s[static_cast<std::size_t>(k)] == sections; --k)
+        s[static_cast<std::size_t>(k)] = 0;
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (run == 0 || ms < best) best = ms;

@@ -10,12 +10,12 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "exchange/ClassCsv.h"
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
 #include "search/ranking/Ranking.h"
 #include "shell/BestSchedule.h"
-#include "cli/CommandLine.h"
 #include "storage/SlotFile.h"
 
 namespace {
@@ -44,9 +44,9 @@ ClassTable FiftyClasses() {
     c.Optional = k % 3 == 0 ? 1 : 0;
     for (int s = 0; s < 100; ++s) {
       const int start = 7 * 60 + 5 * static_cast<int>(rng() % 150);
-      c.Sections.push_back(SectionRecord{"ROOM " + std::to_string(rng() % 1000) + ", BLDG " + std::to_string(rng() % 40),
-                                         std::to_string(s + 1), TimeAtMinute(start), TimeAtMinute(start + 50),
-                                         static_cast<DaySet>(1 + rng() % 31)});
+      c.Sections.push_back(SectionRecord{
+          "ROOM " + std::to_string(rng() % 1000) + ", BLDG " + std::to_string(rng() % 40), std::to_string(s + 1),
+          TimeAtMinute(start), TimeAtMinute(start + 50), static_cast<DaySet>(1 + rng() % 31)});
     }
     t.Classes.push_back(c);
   }
@@ -98,7 +98,7 @@ int main() {
   ImportExport();
   std::mt19937 rng(1);
   RankSideBySide("6 classes x 10 sections, 10^6 combinations (baseline of bench_enumeration)",
-          classsets::RandomWeek(rng, 6, 10, 8, 12, 80, 2));
+                 classsets::RandomWeek(rng, 6, 10, 8, 12, 80, 2));
   std::mt19937 heavy(1);
   RankSideBySide("12 classes x 10 sections, 10^12 combinations (the heaviest set of bench_enumeration)",
                  classsets::RandomWeek(heavy, 12, 10, 8, 13, 110, 3));

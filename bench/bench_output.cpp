@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/Cp437.h"
-#include "search/ClassSets.h"
 #include "formats/ScheduleFormats.h"
 #include "formats/TextOutput.h"
+#include "search/ClassSets.h"
 
 using namespace classsets;
 

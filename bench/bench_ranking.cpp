@@ -10,8 +10,8 @@
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
-#include "search/ranking/Ranking.h"
 #include "search/Rating.h"
+#include "search/ranking/Ranking.h"
 
 using namespace classsets;
 
@@ -73,7 +73,8 @@ void TopOfHuge() {
   const double top = Ms([&] { r = RankTimetables(t, p, 10); });
   const double n = std::stod(r.Schedules.ToString());
   const double full = FullRatingMs(t, p, n);
-  std::printf("9 classes x 10 sections, %s compatible schedules, default preferences\n", r.Schedules.ToString().c_str());
+  std::printf("9 classes x 10 sections, %s compatible schedules, default preferences\n",
+              r.Schedules.ToString().c_str());
   std::printf("  top 10 by the bounded search: %10.1f ms (rated %llu timetables)\n", top,
               static_cast<unsigned long long>(r.Rated));
   Ranking screen;
@@ -230,7 +231,9 @@ void Ties() {
 // bench_ranking "10^6".
 int main(int argc, char** argv) {
   const std::string only = argc > 1 ? argv[1] : "";
-  const auto wanted = [&](const char* title) { return only.empty() || std::string(title).find(only) != std::string::npos; };
+  const auto wanted = [&](const char* title) {
+    return only.empty() || std::string(title).find(only) != std::string::npos;
+  };
   if (wanted("9 classes x 10 sections, 10^9")) TopOfHuge();
   std::mt19937 a(1), b(2), c(1);
   const char* const small = "6 classes x 10 sections, 10^6 combinations";

@@ -13,9 +13,16 @@
 #include "console/Keys.h"
 
 inline BiosKey FuzzRareKey(std::uint8_t b) {
-  static const BiosKey more[] = {BiosKey{0, 0x0F} /* Shift+Tab */, Key::F(2), Key::F(5), Key::F(10), Key::F(11),
-                                 Key::F(12), BiosKey{0, 0x2D} /* Alt+X */, BiosKey{0, 0x78} /* Alt+1 */,
-                                 BiosKey{0, 0x9B} /* Alt+Left */, BiosKey{28, 0x2B} /* Ctrl+\ */,
+  static const BiosKey more[] = {BiosKey{0, 0x0F} /* Shift+Tab */,
+                                 Key::F(2),
+                                 Key::F(5),
+                                 Key::F(10),
+                                 Key::F(11),
+                                 Key::F(12),
+                                 BiosKey{0, 0x2D} /* Alt+X */,
+                                 BiosKey{0, 0x78} /* Alt+1 */,
+                                 BiosKey{0, 0x9B} /* Alt+Left */,
+                                 BiosKey{28, 0x2B} /* Ctrl+\ */,
                                  BiosKey{31, 0x0C} /* Ctrl+_ */};
   if (b < 0x40) {
     const int letter = b % 26;
@@ -28,10 +35,10 @@ inline BiosKey FuzzRareKey(std::uint8_t b) {
 // Appends the keys of bytes, at most maxKeys of them, through press.
 template <typename Press>
 void ForEachFuzzKey(std::span<const std::uint8_t> bytes, std::size_t maxKeys, Press press) {
-  static const BiosKey special[] = {Key::Enter, Key::Enter, Key::Enter,    Key::Enter,    Key::Esc,
-                                    Key::Backspace, Key::Left, Key::Right, Key::Home,     Key::End,
-                                    Key::Del,   Key::Up,    Key::Down,     Key::Tab,      Key::PgUp,
-                                    Key::PgDn,  Key::CtrlLeft, Key::CtrlRight, Key::F(1), Key::Insert};
+  static const BiosKey special[] = {Key::Enter,     Key::Enter,    Key::Enter,     Key::Enter, Key::Esc,
+                                    Key::Backspace, Key::Left,     Key::Right,     Key::Home,  Key::End,
+                                    Key::Del,       Key::Up,       Key::Down,      Key::Tab,   Key::PgUp,
+                                    Key::PgDn,      Key::CtrlLeft, Key::CtrlRight, Key::F(1),  Key::Insert};
   std::size_t keys = 0;
   for (std::size_t i = 0; i < bytes.size() && keys < maxKeys; ++i, ++keys) {
     const std::uint8_t b = bytes[i];

@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const SectionRecord& s : c.Sections) {
       if (s.SectionNumber.empty() || s.SectionNumber.size() > SectionNumberLength) std::abort();
       // A section without set times: no day, no times, no further meeting.
-      if (s.Days == 0 && (s.StartTime != 0 || s.EndTime != 0 || !s.MoreMeetings.empty() ||
-                          s.ScheduleText.size() > ScheduleTextLength))
+      if (s.Days == 0 &&
+          (s.StartTime != 0 || s.EndTime != 0 || !s.MoreMeetings.empty() || s.ScheduleText.size() > ScheduleTextLength))
         std::abort();
       for (const MeetingRecord& m : MeetingsOf(s))
         if (s.Days != 0 &&

@@ -4,12 +4,13 @@
 // calls between two keys), the class table within its limit, and every file
 // left behind readable by its own reader; links and FIFOs planted at the
 // names saves use are neither followed nor waited for.
-#include <cstdio>
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "FuzzDir.h"
 #include "FuzzKeys.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "search/ClassSets.h"
+#include "search/Rating.h"
 #include "search/ReferenceEnumeration.h"
 #include "search/ranking/Ranking.h"
-#include "search/Rating.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.Classes.push_back(std::move(c));
   }
   Preferences p;
-  for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartBeforeWeight, &p.StartAfterWeight,
-                    &p.StartAtWeight, &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight, &p.ExactCreditsWeight,
-                    &p.FewerCreditsWeight, &p.MoreCreditsWeight})
+  for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartBeforeWeight, &p.StartAfterWeight, &p.StartAtWeight,
+                    &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight, &p.ExactCreditsWeight, &p.FewerCreditsWeight,
+                    &p.MoreCreditsWeight})
     *w = AnyWeight(in);
   p.PreferredStart = TimeAtMinute(7 * 60 + 30 * in.Below(28));
   p.PreferredEnd = TimeAtMinute(7 * 60 + 30 * in.Below(28));
@@ -118,12 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (std::size_t a = 0; a < chosen.size() && ok; ++a) {
         if (!chosen[a]) continue;
         ok = reference::LinksMet(t.Classes, a, *chosen[a], chosen);
-        for (std::size_t b = a + 1; b < chosen.size() && ok; ++b) ok = !chosen[b] || !reference::Clash(*chosen[a], *chosen[b]);
+        for (std::size_t b = a + 1; b < chosen.size() && ok; ++b)
+          ok = !chosen[b] || !reference::Clash(*chosen[a], *chosen[b]);
       }
       fits += ok ? 1 : 0;
       more = false;
       for (std::size_t c = t.Classes.size(); c-- > 0;) {
-        const std::size_t choices = t.Classes[c].Sections.size() + (t.Classes[c].Sections.empty() || t.Classes[c].Optional ? 1 : 0);
+        const std::size_t choices =
+            t.Classes[c].Sections.size() + (t.Classes[c].Sections.empty() || t.Classes[c].Optional ? 1 : 0);
         if (++at[c] < choices) {
           more = true;
           break;
@@ -148,8 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const ScheduleRecord expected = ranked[firsts[i]];
       const RankedTimetable& e = r.Best[i];
       if (!std::equal(e.Sections.begin(), e.Sections.end(), expected.begin(), expected.end())) std::abort();
-      if (std::bit_cast<std::uint64_t>(e.Rating) != std::bit_cast<std::uint64_t>(rater.Rate(expected)))
-        std::abort();
+      if (std::bit_cast<std::uint64_t>(e.Rating) != std::bit_cast<std::uint64_t>(rater.Rate(expected))) std::abort();
     }
   }
   return 0;

@@ -7,26 +7,27 @@
 // Input: byte 0 picks the file (bit 0: SCHED.PRF, else slot 1), bytes 1-2
 // the file's length n (little-endian, cut to what is there), then the n file
 // bytes, then the keys.
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
 #include <string>
-#include <unistd.h>
 
 #include "FuzzDir.h"
 #include "FuzzKeys.h"
 #include "console/Console.h"
-#include "search/Rating.h"
-#include "screens/preferences/PreferenceSummary.h"
 #include "console/ScriptedBackend.h"
-#include "storage/PreferencesCodec.h"
 #include "screens/preferences/PreferenceFileScreens.h"
-#include "shell/Program.h"
+#include "screens/preferences/PreferenceSummary.h"
 #include "screens/slots/FilesScreen.h"
-#include "storage/SlotFile.h"
+#include "search/Rating.h"
+#include "shell/Program.h"
+#include "storage/PreferencesCodec.h"
 #include "storage/Records.h"
+#include "storage/SlotFile.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
+#include "cli/Signals.h"
 #include "console/Console.h"
 #include "console/TerminalBackend.h"
 #include "printer/DefaultPrinter.h"
-#include "cli/CommandLine.h"
-#include "cli/Signals.h"
 #include "shell/Program.h"
 #include "storage/AtomicFile.h"
 

@@ -33,9 +33,7 @@ class [[nodiscard]] Result {
   const std::string& Reason() const { return std::get<1>(state_).Reason; }
 
   // A result equals a value when it holds that value.
-  friend bool operator==(const Result& r, const T& value)
-    requires std::equality_comparable<T>
-  {
+  friend bool operator==(const Result& r, const T& value) requires std::equality_comparable<T> {
     return r.Ok() && r.Value() == value;
   }
 

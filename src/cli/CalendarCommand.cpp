@@ -57,9 +57,8 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
   request.Name = ReadSlotHeader(SlotPath(context.WorkDir, slot)).Description;
   const ScheduleFilters filters = FiltersOf(o.Filters);
 
-  const ScheduleSelection f =
-      RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry, best ? "" : "--rank", filters, true,
-                      TimeLimitOption(*o.TimeLimit));
+  const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry,
+                                              best ? "" : "--rank", filters, true, TimeLimitOption(*o.TimeLimit));
   if (f.NoneKeepsFilters) return 1;
   if (f.List.empty()) throw Refusal{SlotName(slot) + " has no compatible schedule"};
   if (static_cast<std::size_t>(rank) > f.List.size())

@@ -109,8 +109,7 @@ std::string Mismatch(const CLI::App& app, const CLI::ArgumentMismatch& e) {
       if (!name.empty() && what.starts_with(name + ":"))
         return Prefix(**a) + (option->count() > 1 ? GivenTwice(*option) : name + " needs a value (try --help)");
       for (const std::string& lname : option->get_lnames())
-        if (what.starts_with(lname + " was given"))
-          return Prefix(**a) + "--" + lname + " takes no value (try --help)";
+        if (what.starts_with(lname + " was given")) return Prefix(**a) + "--" + lname + " takes no value (try --help)";
     }
   return Prefix(*apps.back()) + std::string(what) + " (try --help)";
 }
@@ -207,8 +206,7 @@ int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::os
   RemoveStaleTemporaryFiles(workDir);
   const auto cannotWrite = [&](int error) {
     const std::string& first = args.front();
-    err << "classplan: " << (first.starts_with("-") ? std::string() : first + ": ")
-        << "cannot write to standard output"
+    err << "classplan: " << (first.starts_with("-") ? std::string() : first + ": ") << "cannot write to standard output"
         << (error != 0 ? " (" + std::generic_category().message(error) + ")" : std::string()) << "\n";
     return 2;
   };

@@ -58,10 +58,10 @@ int Import(const ImportOptions& o, const CommandContext& context) {
   const fs::path path = OutputPath(SlotPath(context.WorkDir, n), SlotFileName(n), o.Force->count() > 0);
   const SlotHeader current = ReadSlotHeader(path);
   if (current.State != SlotState::Missing && o.Force->count() == 0)
-    throw Refusal{SlotName(n) + " already holds " +
-                  (current.State == SlotState::Damaged ? "a damaged file"
-                                                       : "\"" + Cp437ToUtf8(current.Description) + "\"") +
-                  "; --force replaces it"};
+    throw Refusal{
+        SlotName(n) + " already holds " +
+        (current.State == SlotState::Damaged ? "a damaged file" : "\"" + Cp437ToUtf8(current.Description) + "\"") +
+        "; --force replaces it"};
   if (const Result<> written = WriteSlotFile(path, description, *table); !written) throw Refusal{written.Reason()};
   std::size_t sections = 0;
   for (const ClassRecord& c : table->Classes) sections += c.Sections.size();

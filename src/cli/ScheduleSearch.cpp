@@ -5,17 +5,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <limits>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <string>
 
-#include "storage/FileRead.h"
 #include "cli/FilterOptions.h"
+#include "formats/RankingText.h"
 #include "search/Enumeration.h"
 #include "search/ranking/Ranking.h"
-#include "formats/RankingText.h"
+#include "storage/FileRead.h"
 
 namespace {
 
@@ -103,7 +103,9 @@ std::size_t RankingMemory() {
   const FileContents group = ReadFileBounded("/sys/fs/cgroup/memory.max", 64);
   std::uint64_t groupMax = 0;
   std::size_t digits = 0;
-  for (; group && digits < group.Bytes.size() && digits < 19 && std::isdigit(static_cast<unsigned char>(group.Bytes[digits])); ++digits)
+  for (; group && digits < group.Bytes.size() && digits < 19 &&
+         std::isdigit(static_cast<unsigned char>(group.Bytes[digits]));
+       ++digits)
     groupMax = groupMax * 10 + static_cast<std::uint64_t>(group.Bytes[digits] - '0');
   if (digits > 0 && groupMax > 0) memory = std::min<std::uint64_t>(memory, groupMax / 2);
   constexpr std::uint64_t kLeast = 64u << 20;

@@ -52,8 +52,8 @@ std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size
 // With a time limit (seconds) the ranking stops at it when it is not done,
 // keeps the best it has seen and says on standard error what it proved.
 ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option = {}, const ScheduleFilters& filters = {},
-                                  bool listed = true, std::optional<double> timeLimit = std::nullopt);
+                                  std::string_view option = {}, const ScheduleFilters& filters = {}, bool listed = true,
+                                  std::optional<double> timeLimit = std::nullopt);
 
 // The seconds --time-limit gives (a number above 0), when it is given.
 std::optional<double> TimeLimitOption(const CLI::Option& option);

@@ -3,8 +3,22 @@
 
 // The 16 colours of the PC text screen, by their attribute codes.
 enum class PcColor : std::uint8_t {
-  Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGray,
-  DarkGray, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White,
+  Black,
+  Blue,
+  Green,
+  Cyan,
+  Red,
+  Magenta,
+  Brown,
+  LightGray,
+  DarkGray,
+  LightBlue,
+  LightGreen,
+  LightCyan,
+  LightRed,
+  LightMagenta,
+  Yellow,
+  White,
 };
 
 constexpr std::uint8_t ColorCode(PcColor c) { return static_cast<std::uint8_t>(c); }

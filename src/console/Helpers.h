@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/Text.h"  // the shared text rules come with the helpers
 #include "console/Colors.h"
 #include "console/Console.h"
-#include "base/Text.h"  // the shared text rules come with the helpers
 
 // Small routines every screen shares. Positions are 1-based and relative to
 // the current window.
-
 
 // Writes a blank, text and a blank from column left + trunc((right - left - n) / 2 - 1).
 void CenterText(Console& con, std::string_view text, int row, int left, int right);

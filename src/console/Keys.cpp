@@ -23,18 +23,12 @@ constexpr Row kRows[] = {
 BiosKey KeyForChar(char c) {
   switch (c) {
     case '\r':
-    case '\n':
-      return Key::Enter;
-    case 27:
-      return Key::Esc;
-    case 8:
-      return Key::Backspace;
-    case '\t':
-      return Key::Tab;
-    case ' ':
-      return BiosKey{' ', 0x39};
-    default:
-      break;
+    case '\n': return Key::Enter;
+    case 27: return Key::Esc;
+    case 8: return Key::Backspace;
+    case '\t': return Key::Tab;
+    case ' ': return BiosKey{' ', 0x39};
+    default: break;
   }
   for (const Row& row : kRows) {
     for (std::string_view keys : {row.plain, row.shifted}) {

@@ -27,9 +27,7 @@ inline constexpr BiosKey PgDn{0, 0x51};
 inline constexpr BiosKey CtrlLeft{0, 0x73};
 inline constexpr BiosKey CtrlRight{0, 0x74};
 // F1..F10 are 0x3B..0x44; F11 and F12 are 0x85 and 0x86.
-constexpr BiosKey F(int n) {
-  return BiosKey{0, static_cast<std::uint8_t>(n <= 10 ? 0x3A + n : 0x85 + (n - 11))};
-}
+constexpr BiosKey F(int n) { return BiosKey{0, static_cast<std::uint8_t>(n <= 10 ? 0x3A + n : 0x85 + (n - 11))}; }
 }  // namespace Key
 
 // The key of a printable ASCII character (or Enter, Esc, Backspace, Tab) on a

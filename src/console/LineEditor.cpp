@@ -119,10 +119,14 @@ class FieldEditor {
       void (FieldEditor::*act)();
     };
     static constexpr Action kActions[] = {
-        {Key::Left, &FieldEditor::Left},         {Key::Right, &FieldEditor::Right},
-        {Key::CtrlLeft, &FieldEditor::WordLeft}, {Key::CtrlRight, &FieldEditor::WordRight},
-        {Key::Up, &FieldEditor::Up},             {Key::Down, &FieldEditor::Down},
-        {Key::Del, &FieldEditor::Delete},        {Key::Home, &FieldEditor::Home},
+        {Key::Left, &FieldEditor::Left},
+        {Key::Right, &FieldEditor::Right},
+        {Key::CtrlLeft, &FieldEditor::WordLeft},
+        {Key::CtrlRight, &FieldEditor::WordRight},
+        {Key::Up, &FieldEditor::Up},
+        {Key::Down, &FieldEditor::Down},
+        {Key::Del, &FieldEditor::Delete},
+        {Key::Home, &FieldEditor::Home},
         {Key::End, &FieldEditor::End},
     };
     for (const Action& a : kActions)
@@ -185,8 +189,8 @@ bool Insertable(BiosKey k) { return k.Char >= 31 && (k.Char <= 127 || k.Scan == 
 // The editor; Tab ends it as well when tabEnds is set, and tabbed tells
 // whether it did.
 std::string RunLineEditor(Console& con, std::string_view defaultText, int column, int row, int maxLen,
-                          std::uint8_t foreground, std::uint8_t background, bool& escaped, FieldKind kind,
-                          bool tabEnds, bool& tabbed) {
+                          std::uint8_t foreground, std::uint8_t background, bool& escaped, FieldKind kind, bool tabEnds,
+                          bool& tabbed) {
   std::uint8_t shapeStart = 0, shapeEnd = 0;
   con.GetCursorShape(shapeStart, shapeEnd);
   ShowCursor(con);
@@ -282,7 +286,9 @@ std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_vie
 }
 
 bool IsAcceptableFileName(std::string_view t) {
-  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128; };
+  auto alnum = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 128;
+  };
   const std::size_t point = t.find('.');
   const std::string_view name = t.substr(0, point);
   const std::string_view ext = point == std::string_view::npos ? std::string_view{} : t.substr(point + 1);

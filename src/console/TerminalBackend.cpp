@@ -28,7 +28,6 @@
 #include "console/TerminalKeys.h"
 #include "console/TerminalPalette.h"
 
-
 Adapter AdapterForRows(int rows) { return rows >= 50 ? Adapter::Vga : rows >= 43 ? Adapter::Ega : Adapter::Mcga; }
 
 namespace {
@@ -193,11 +192,11 @@ std::string SizeRequest(int rows, int columns) {
 
 void CursesBackend::InstallSignalHandlers() {
   auto install = [this](int sig, void (*handler)(int), int flags) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = flags;
-    struct sigaction old{};
+    struct sigaction old {};
     if (sigaction(sig, &sa, &old) == 0) savedActions_.emplace_back(sig, old);
   };
   // No SA_RESTART: a signal must wake a blocked wait for a key.
@@ -349,15 +348,12 @@ bool CursesBackend::TakeResize() {
   if (!gResized) return false;
   gResized = 0;
   winsize ws{};
-  if (ioctl(gOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-    resize_term(ws.ws_row, ws.ws_col);
+  if (ioctl(gOutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resize_term(ws.ws_row, ws.ws_col);
   needFull_ = true;
   return true;
 }
 
-bool CursesBackend::TooSmall() const {
-  return haveLast_ && (COLS < TextScreen::Columns || LINES < last_.Rows());
-}
+bool CursesBackend::TooSmall() const { return haveLast_ && (COLS < TextScreen::Columns || LINES < last_.Rows()); }
 
 void CursesBackend::AskForSize() {
   const std::pair<int, int> wanted{std::max(LINES, last_.Rows()), std::max(COLS, TextScreen::Columns)};
@@ -475,8 +471,8 @@ void CursesBackend::DrawScreen() {
 void CursesBackend::DrawNotice() {
   if (noticeShown_ && !needFull_) return;
   const std::string text = "ClassPlan needs a terminal of at least " + std::to_string(TextScreen::Columns) + " x " +
-                           std::to_string(last_.Rows()) + " characters; this one is " + std::to_string(COLS) +
-                           " x " + std::to_string(LINES) + ". Please enlarge the window (for example with resize -s " +
+                           std::to_string(last_.Rows()) + " characters; this one is " + std::to_string(COLS) + " x " +
+                           std::to_string(LINES) + ". Please enlarge the window (for example with resize -s " +
                            std::to_string(last_.Rows()) + " " + std::to_string(TextScreen::Columns) +
                            ", or from the terminal's menu).";
   const int width = COLS < 1 ? 1 : COLS;

@@ -9,8 +9,7 @@ namespace {
 constexpr std::array<int, 8> kPcToTerminal = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Brightness (0-255) of the 16 PC colours as a VGA shows them.
-constexpr std::array<int, 16> kLuminance = {0,  19,  100, 119, 51,  70,  101, 170,
-                                            85, 104, 185, 204, 136, 155, 236, 255};
+constexpr std::array<int, 16> kLuminance = {0, 19, 100, 119, 51, 70, 101, 170, 85, 104, 185, 204, 136, 155, 236, 255};
 
 // The nearest grey of the 256-colour palette: 16 is black, 231 white and
 // 232-255 the ramp 8, 18, ..., 238.

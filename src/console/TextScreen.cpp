@@ -69,8 +69,7 @@ void TextScreen::PutChar(std::uint8_t c) {
       x_ = minX_;
       wrapPending_ = false;
       return;
-    default:
-      break;
+    default: break;
   }
   // The wrap is deferred: a character written in the last column leaves the
   // cursor there, and only the next printable character moves to a new row.

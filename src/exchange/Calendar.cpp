@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "model/ClockTime.h"
 #include "base/Cp437.h"
 #include "base/Text.h"
+#include "model/ClockTime.h"
 #include "storage/FileRead.h"
 
 namespace ch = std::chrono;
@@ -91,8 +91,9 @@ bool IsDayOff(ch::sys_days d, const std::vector<Term>& daysOff) {
 }
 
 std::string Summary(const ClassRecord& c) {
-  return Cp437ToUtf8(c.CourseCode.empty() ? c.ClassName : c.ClassName.empty() ? c.CourseCode
-                                                                              : c.CourseCode + " " + c.ClassName);
+  return Cp437ToUtf8(c.CourseCode.empty()  ? c.ClassName
+                     : c.ClassName.empty() ? c.CourseCode
+                                           : c.CourseCode + " " + c.ClassName);
 }
 
 std::string Shown(const ClassRecord& c, const SectionRecord& s) {
@@ -106,8 +107,8 @@ icalcomponent* Event(const ClassRecord& c, const SectionRecord& s, std::size_t p
                      const CalendarRequest& request, const Zone& zone) {
   const ch::year_month_day date{first};
   icalcomponent* ev = icalcomponent_new_vevent();
-  icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(request.Now.time_since_epoch().count()),
-                                                      0, icaltimezone_get_utc_timezone());
+  icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(request.Now.time_since_epoch().count()), 0,
+                                                     icaltimezone_get_utc_timezone());
   icalcomponent_add_property(ev, icalproperty_new_uid(Uid(c, s, place, repeat).c_str()));
   icalcomponent_add_property(ev, icalproperty_new_dtstamp(stamp));
   const auto since2020 = request.Now - ch::sys_seconds{ch::sys_days{ch::year(2020) / 1 / 1}};
@@ -180,8 +181,8 @@ Result<ch::year_month_day> ParseIsoDate(std::string_view text) {
 }
 
 Result<> CalendarHolds(ch::year_month_day date) {
-  const std::string range = "a calendar holds the days from " + IsoText(FirstCalendarDay) + " to " +
-                            IsoText(LastCalendarDay);
+  const std::string range =
+      "a calendar holds the days from " + IsoText(FirstCalendarDay) + " to " + IsoText(LastCalendarDay);
   if (ch::sys_days{date} < ch::sys_days{FirstCalendarDay})
     return Failure{IsoText(date) + " is before " + IsoText(FirstCalendarDay) + " (" + range + ")"};
   if (ch::sys_days{date} > ch::sys_days{LastCalendarDay})
@@ -200,7 +201,8 @@ Result<Term> MakeTerm(ch::year_month_day first, ch::year_month_day last) {
 Result<Term> ParseTerm(std::string_view text) {
   const std::size_t dots = text.find("..");
   if (dots == std::string_view::npos)
-    return Failure{QuotedInMessage(text) + " is not a term (write it as FIRST..LAST, for example "
+    return Failure{QuotedInMessage(text) +
+                   " is not a term (write it as FIRST..LAST, for example "
                    "2026-09-07..2026-12-18)"};
   auto first = ParseIsoDate(text.substr(0, dots));
   if (!first) return Failure{first.Reason()};

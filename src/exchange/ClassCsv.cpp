@@ -7,15 +7,15 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
-#include "model/ClockTime.h"
 #include "base/Cp437.h"
 #include "base/Text.h"
+#include "model/ClockTime.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ enum Column : std::size_t { Code, Name, Credits, Must, Section, Start, End, Days
 // comma, a quote, a line end or blanks at its edges, which a reader would
 // otherwise split or trim.
 void AppendField(std::string& out, std::string_view utf8) {
-  const bool plain = utf8.find_first_of(",\"\r\n") == std::string_view::npos &&
-                     (utf8.empty() || (utf8.front() != ' ' && utf8.front() != '\t' && utf8.back() != ' ' &&
-                                       utf8.back() != '\t'));
+  const bool plain =
+      utf8.find_first_of(",\"\r\n") == std::string_view::npos &&
+      (utf8.empty() || (utf8.front() != ' ' && utf8.front() != '\t' && utf8.back() != ' ' && utf8.back() != '\t'));
   if (plain) {
     out += utf8;
     return;
@@ -204,8 +204,9 @@ bool FileTextAsUtf8(std::string_view bytes, std::string& text, ClassCsvError& fa
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     if (const std::size_t zero = bytes.find('\0'); zero != std::string_view::npos) {
       fault = {1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(zero), '\n')),
-               "", "holds zero bytes (a UTF-16 file without its byte-order mark?): save it as UTF-8, or as UTF-16 "
-                   "with its mark"};
+               "",
+               "holds zero bytes (a UTF-16 file without its byte-order mark?): save it as UTF-8, or as UTF-16 "
+               "with its mark"};
       return false;
     }
     text.assign(bytes);
@@ -259,8 +260,7 @@ Result<std::string> Utf8ToCp437(std::string_view utf8) {
     const std::size_t at = pos;
     const auto u = NextCodePoint(utf8, pos);
     if (!u) return Failure{"holds bytes that are not UTF-8 text (save the file as UTF-8)"};
-    if (IsControlCharacter(*u))
-      return Failure{"holds a control character (" + CodePointName(*u) + ")"};
+    if (IsControlCharacter(*u)) return Failure{"holds a control character (" + CodePointName(*u) + ")"};
     const std::uint8_t c = UnicodeToCp437(*u);
     if (c == 0)
       return Failure{"holds the character \"" + std::string(utf8.substr(at, pos - at)) + "\" (" + CodePointName(*u) +
@@ -341,8 +341,7 @@ class TableReader {
         continue;
       }
       const auto column = static_cast<std::size_t>(known - kAllColumns.begin());
-      if (order_[column] != NotNamed)
-        return Fail(field.Line, "", "the header names the column \"" + name + "\" twice");
+      if (order_[column] != NotNamed) return Fail(field.Line, "", "the header names the column \"" + name + "\" twice");
       order_[column] = field.Index;
     }
     if (ignoredNotKept_ > 0) report_.IgnoredColumns.push_back("and " + std::to_string(ignoredNotKept_) + " more");
@@ -375,8 +374,9 @@ class TableReader {
   bool ReadRow(const Row& read) {
     line_ = read.Line;
     if (read.Count != width_)
-      return Fail(line_, "", std::to_string(read.Count) + (read.Count == 1 ? " field" : " fields") +
-                                 ", but the header has " + std::to_string(width_));
+      return Fail(line_, "",
+                  std::to_string(read.Count) + (read.Count == 1 ? " field" : " fields") + ", but the header has " +
+                      std::to_string(width_));
     RowText text;
     for (std::size_t column = 0; column < ColumnCount; ++column) {
       fieldLine_[column] = line_;
@@ -414,16 +414,16 @@ class TableReader {
 
   // What the reader keeps of a section beside its record.
   struct SectionRows {
-    int Line = 0;                    // its first row
-    std::string FullNumber;          // as the file writes it, before any cut
-    std::vector<std::string> With;   // the items of its with field
+    int Line = 0;                   // its first row
+    std::string FullNumber;         // as the file writes it, before any cut
+    std::vector<std::string> With;  // the items of its with field
     int WithLine = 0;
   };
   struct ClassRows {
-    int Line = 0;  // its first row
+    int Line = 0;                    // its first row
     std::string FullCode, FullName;  // as the file writes them, before any cut
     bool Sectionless = false;
-    std::map<std::string, std::size_t> SectionOf;  // full section number to its place
+    std::map<std::string, std::size_t> SectionOf;    // full section number to its place
     std::map<std::string, std::size_t> CutNumberOf;  // the stored (cut) number to its place
     std::vector<SectionRows> Sections;
   };
@@ -479,8 +479,8 @@ class TableReader {
     if (time != 0) return true;
     if (SaysNoTime(text[column]))
       return Fail(column, "a section needs its " + std::string(kAllColumns[column]) + " time");
-    return Fail(column,
-                QuotedInMessage(Cp437ToUtf8(text[column])) + " is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)");
+    return Fail(column, QuotedInMessage(Cp437ToUtf8(text[column])) +
+                            " is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)");
   }
 
   bool AddRow(const RowText& text) {
@@ -493,11 +493,12 @@ class TableReader {
     c.Credits = static_cast<std::int16_t>(*credits);
     const std::string must = UpperCase(text[Must]);
     if (must != "Y" && must != "N")
-      return Fail(Must, QuotedInMessage(Cp437ToUtf8(text[Must])) + " is neither Y (the class must be in every schedule) nor N");
+      return Fail(
+          Must, QuotedInMessage(Cp437ToUtf8(text[Must])) + " is neither Y (the class must be in every schedule) nor N");
     c.Optional = must == "N" ? 1 : 0;
 
-    const bool sectionless = text[Section].empty() && text[Start].empty() && text[End].empty() &&
-                             text[Days].empty() && text[Schedule].empty() && text[With].empty();
+    const bool sectionless = text[Section].empty() && text[Start].empty() && text[End].empty() && text[Days].empty() &&
+                             text[Schedule].empty() && text[With].empty();
     if (sectionless) return PlaceClass(text, std::move(c), nullptr, {});
     if (text[Section].empty()) return Fail(Section, "a section needs a number");
     SectionRecord s;
@@ -564,8 +565,8 @@ class TableReader {
     const std::string key = MeetingKey(k, text, s);
     if (seen == rows.SectionOf.end()) {
       if (const auto same = rows.CutNumberOf.find(s.SectionNumber); same != rows.CutNumberOf.end())
-        return Fail(Section, QuotedInMessage(Cp437ToUtf8(text[Section])) + " cut to " + std::to_string(SectionNumberLength) +
-                                 " characters is the number of section \"" +
+        return Fail(Section, QuotedInMessage(Cp437ToUtf8(text[Section])) + " cut to " +
+                                 std::to_string(SectionNumberLength) + " characters is the number of section \"" +
                                  Cp437ToUtf8(rows.Sections[same->second].FullNumber) + "\" on line " +
                                  std::to_string(rows.Sections[same->second].Line) +
                                  "; shorten the section numbers so that they differ");
@@ -661,8 +662,7 @@ class TableReader {
       if (*target == k)
         return FailWith(rows, shown + " names the section's own class (a section goes with sections of another class)");
       if (other && *other != *target)
-        return FailWith(rows, shown + " names a second class beside \"" +
-                                  Cp437ToUtf8(classes_[*other].FullCode) +
+        return FailWith(rows, shown + " names a second class beside \"" + Cp437ToUtf8(classes_[*other].FullCode) +
                                   "\" (a section goes with sections of one other class)");
       other = target;
       const auto named = SectionNamed(*target, std::string_view(item).substr(slash + 1));
@@ -814,18 +814,17 @@ std::optional<ClassTable> DecodeClassCsv(std::string_view bytes, ClassCsvReport&
   if (!SplitRows(text, separator, nullptr, fault)) return refuse(std::move(fault));
   TableReader reader(report);
   bool header = false, headerRead = false;
-  const RowSink sink{
-      [&](std::size_t index, std::string_view field) {
-        return header ? reader.KeepInRow(index) : reader.KeepInHeader(field);
-      },
-      [&](const Row& row) {
-        if (header) {
-          if (headerRead) reader.ReadRow(row);
-          return;
-        }
-        header = true;
-        headerRead = reader.ReadHeader(row);
-      }};
+  const RowSink sink{[&](std::size_t index, std::string_view field) {
+                       return header ? reader.KeepInRow(index) : reader.KeepInHeader(field);
+                     },
+                     [&](const Row& row) {
+                       if (header) {
+                         if (headerRead) reader.ReadRow(row);
+                         return;
+                       }
+                       header = true;
+                       headerRead = reader.ReadHeader(row);
+                     }};
   if (!SplitRows(text, separator, &sink, fault)) return refuse(std::move(fault));
   if (!header)
     return refuse({1, "", "the header row is missing (code,name,credits,must,section,start,end,days,schedule)"});

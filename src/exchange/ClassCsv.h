@@ -12,8 +12,8 @@
 // one row per meeting of a section. Rows of one code are one class and rows
 // of one code and section number the meetings of one section, wherever they
 // stand; a class without sections is one row whose section columns are empty.
-inline constexpr std::array<std::string_view, 9> ClassCsvColumns = {
-    "code", "name", "credits", "must", "section", "start", "end", "days", "schedule"};
+inline constexpr std::array<std::string_view, 9> ClassCsvColumns = {"code",  "name", "credits", "must",    "section",
+                                                                    "start", "end",  "days",    "schedule"};
 // The optional column after them: the sections of one other class that a
 // section goes with, "CS 101/01;CS 101/02", the same in every row of the
 // section. Written only when some section has links.

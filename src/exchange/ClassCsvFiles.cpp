@@ -54,4 +54,3 @@ Result<ClassTable> ReadClassCsvFile(const fs::path& path, std::string_view shown
 Result<> WriteClassCsvFile(const fs::path& path, const ClassTable& table) {
   return WriteTextFile(path, path.filename().string(), EncodeClassCsv(table));
 }
-

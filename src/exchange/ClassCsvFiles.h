@@ -34,4 +34,3 @@ Result<ClassTable> ReadClassCsvFile(const std::filesystem::path& path, std::stri
 // Writes the classes as CSV beside path and renames the file over it, so the
 // target holds its old bytes or all of the new ones.
 Result<> WriteClassCsvFile(const std::filesystem::path& path, const ClassTable& table);
-

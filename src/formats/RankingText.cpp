@@ -44,13 +44,11 @@ std::string GroupedCount(const BigCount& n) {
   return out;
 }
 
-BigCount RankedOutOf(const Ranking& ranking) {
-  return ranking.Stopped ? BigCount(ranking.Rated) : ranking.Timetables;
-}
+BigCount RankedOutOf(const Ranking& ranking) { return ranking.Stopped ? BigCount(ranking.Rated) : ranking.Timetables; }
 
 std::string RankedHeading(std::size_t number, const BigCount& of, double rating, std::size_t tiedWith) {
-  std::string h = "BEST #" + PadLeft(std::to_string(number), 2) + " OF " + PadLeft(GroupedCount(of), 2) +
-                  " : rating " + SignedRating(rating);
+  std::string h = "BEST #" + PadLeft(std::to_string(number), 2) + " OF " + PadLeft(GroupedCount(of), 2) + " : rating " +
+                  SignedRating(rating);
   if (tiedWith != 0) h += ", tie with #" + std::to_string(tiedWith);
   return h;
 }
@@ -60,7 +58,8 @@ std::string TimetableCount(const Ranking& ranking) {
 }
 
 std::string RankingCountLine(const Ranking& ranking) {
-  if (ranking.Stopped) return Plural(BigCount(ranking.Rated), "schedule", "schedules") + " rated before the search was stopped";
+  if (ranking.Stopped)
+    return Plural(BigCount(ranking.Rated), "schedule", "schedules") + " rated before the search was stopped";
   return TimetableCount(ranking) + " of " + CompatibleCount(ranking);
 }
 

@@ -6,12 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "search/OccupancyGrid.h"
-#include "model/ClockTime.h"
 #include "base/Text.h"
+#include "model/ClockTime.h"
+#include "model/PreferenceRatings.h"
 #include "search/OccupancyGrid.h"
 #include "search/Rating.h"
-#include "model/PreferenceRatings.h"
 
 namespace {
 
@@ -117,20 +116,21 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
   std::vector<Term> terms = {
       {RatingTerm::ExactCredits, "Exactly " + optimum + " credits", &prefs.ExactCreditsWeight, credits},
       {RatingTerm::FewerCredits, "Fewer than " + optimum + " credits", &prefs.FewerCreditsWeight,
-       takenCredits < prefs.OptimumCredits ? credits + ", " + std::to_string(prefs.OptimumCredits - takenCredits) + " fewer"
-                                        : credits + ", not fewer"},
+       takenCredits < prefs.OptimumCredits
+           ? credits + ", " + std::to_string(prefs.OptimumCredits - takenCredits) + " fewer"
+           : credits + ", not fewer"},
       {RatingTerm::MoreCredits, "More than " + optimum + " credits", &prefs.MoreCreditsWeight,
-       takenCredits > prefs.OptimumCredits ? credits + ", " + std::to_string(takenCredits - prefs.OptimumCredits) + " more"
-                                        : credits + ", not more"},
+       takenCredits > prefs.OptimumCredits
+           ? credits + ", " + std::to_string(takenCredits - prefs.OptimumCredits) + " more"
+           : credits + ", not more"},
       {RatingTerm::Compact, "Very compact schedule", &prefs.CompactWeight,
-       classDays == 0    ? noClasses
+       classDays == 0     ? noClasses
        : span - busy <= 0 ? "no idle time between classes"
-                           : Duration(span - busy) + " idle between classes a week"},
+                          : Duration(span - busy) + " idle between classes a week"},
       {RatingTerm::EvenSpread, "Same number of hours everyday", &prefs.EvenSpreadWeight,
-       classDays == 0 ? noClasses
-       : minBusy == maxBusy
-           ? Duration(maxBusy) + " of class every class day"
-           : Duration(minBusy) + " to " + Duration(maxBusy) + " of class a day"},
+       classDays == 0       ? noClasses
+       : minBusy == maxBusy ? Duration(maxBusy) + " of class every class day"
+                            : Duration(minBusy) + " to " + Duration(maxBusy) + " of class a day"},
       {RatingTerm::MostHoursDays, "Most hours on " + DaysText(prefs.MostHoursDays & considered), nullptr,
        Percent(most, busy) + " of class time on them"},
       {RatingTerm::LeastHoursDays, "Least hours on " + DaysText(prefs.LeastHoursDays & considered), nullptr,
@@ -146,17 +146,21 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
     terms.push_back({RatingTerm::EndAsSoonAsPossible, "End as soon as possible", nullptr,
                      classDays == 0 ? noClasses : "ends " + Range(w, false)});
   } else {
-    terms.push_back({RatingTerm::EndAt, "End at " + pe, &prefs.EndAtWeight,
-                     classDays == 0 ? noClasses : "last class ends at it " + OnDays(w, false, [&](int t) { return t == peMin; })});
-    terms.push_back({RatingTerm::EndBefore, "End before " + pe, &prefs.EndBeforeWeight,
-                     classDays == 0 ? noClasses : "last class ends before " + OnDays(w, false, [&](int t) { return t < peMin; })});
-    terms.push_back({RatingTerm::EndAfter, "End after " + pe, &prefs.EndAfterWeight,
-                     classDays == 0 ? noClasses : "last class ends after " + OnDays(w, false, [&](int t) { return t > peMin; })});
+    terms.push_back(
+        {RatingTerm::EndAt, "End at " + pe, &prefs.EndAtWeight,
+         classDays == 0 ? noClasses : "last class ends at it " + OnDays(w, false, [&](int t) { return t == peMin; })});
+    terms.push_back(
+        {RatingTerm::EndBefore, "End before " + pe, &prefs.EndBeforeWeight,
+         classDays == 0 ? noClasses : "last class ends before " + OnDays(w, false, [&](int t) { return t < peMin; })});
+    terms.push_back(
+        {RatingTerm::EndAfter, "End after " + pe, &prefs.EndAfterWeight,
+         classDays == 0 ? noClasses : "last class ends after " + OnDays(w, false, [&](int t) { return t > peMin; })});
   }
 
   std::vector<std::string> lines;
-  lines.push_back(Row("Preference", "Rated", "This schedule", 0).substr(0, kNameWidth + kRatedWidth + 2 + kAchievedWidth) +
-                  PadLeft("Share", kShareWidth));
+  lines.push_back(
+      Row("Preference", "Rated", "This schedule", 0).substr(0, kNameWidth + kRatedWidth + 2 + kAchievedWidth) +
+      PadLeft("Share", kShareWidth));
   std::vector<std::string> neutral;
   for (const Term& t : terms) {
     const double contribution = why.Contribution[static_cast<std::size_t>(t.term)];
@@ -172,10 +176,10 @@ std::vector<std::string> RatingReasonLines(const ClassTable& table, const Prefer
     for (int k = 1; k <= table.ClassCount(); ++k)
       if (const SectionRecord* s = SectionOf(table, schedule, k)) taken += BreakShareTaken(*s, b, lastDay);
     const std::string name = "Break " + DaysText(b.Days) + " " + FormatTime(b.StartTime) + "-" + FormatTime(b.EndTime);
-    const std::string achieved = (b.Days & considered) == 0 ? "not on a day that counts"
-                                 : taken <= 0             ? "free"
-                                                          : Percent(static_cast<int>(std::lround(taken * 1000)), 1000) +
-                                                   " of it taken by classes";
+    const std::string achieved =
+        (b.Days & considered) == 0 ? "not on a day that counts"
+        : taken <= 0               ? "free"
+                     : Percent(static_cast<int>(std::lround(taken * 1000)), 1000) + " of it taken by classes";
     AddRow(lines, name, std::to_string(BreakImportance(b)), achieved, -BreakImportance(b) / 10.0 * taken);
   }
   lines.push_back(std::string(kNameWidth + kRatedWidth + 2 + kAchievedWidth, ' ') + PadLeft("-----", kShareWidth));

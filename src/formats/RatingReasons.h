@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "model/ClassTable.h"
-#include "model/Schedule.h"
 #include "model/Preferences.h"
+#include "model/Schedule.h"
 
 // Why a schedule has its rating, in the student's terms: one line per
 // preference that counts, with the rating the student gave it (0-10, as the

@@ -15,8 +15,8 @@ std::string AlsoField(const ClassTable& table, const RankedTimetable& entry, int
   std::string numbers;
   for (const std::uint16_t a : entry.Alternatives[c])
     numbers += (numbers.empty() ? "" : ";") + Cp437ToUtf8(table.Classes[c].Sections[a].SectionNumber);
-  const bool plain = numbers.find_first_of(",\"") == std::string::npos && !numbers.starts_with(' ') &&
-                     !numbers.ends_with(' ');
+  const bool plain =
+      numbers.find_first_of(",\"") == std::string::npos && !numbers.starts_with(' ') && !numbers.ends_with(' ');
   if (plain) return numbers;
   std::string quoted = "\"";
   for (const char ch : numbers) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);

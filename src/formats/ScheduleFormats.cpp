@@ -6,10 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "search/OccupancyGrid.h"
+#include "base/Text.h"
 #include "model/ClockTime.h"
 #include "model/SectionLine.h"
-#include "base/Text.h"
 #include "search/OccupancyGrid.h"
 
 namespace {
@@ -33,7 +32,7 @@ constexpr int MinimumStep = 6;
 constexpr int ReservedRows = 7;
 
 constexpr const char* DayCaptions[DaysInWeek] = {"  MONDAY ", " TUESDAY ", "WEDNESDAY", " THURSDAY",
-                                        "  FRIDAY ", " SATURDAY", " SUNDAY  "};
+                                                 "  FRIDAY ", " SATURDAY", " SUNDAY  "};
 
 // The time column followed by one run of nine horizontals per day, the runs
 // joined by `between` and closed by `last`.
@@ -103,8 +102,8 @@ const ScheduleWriter::SectionText& ScheduleWriter::Text(int k, std::size_t secti
   SectionText& t = list[section];
   if (t.Ready) return t;
   const SectionRecord& s = c.Sections[section];
-  t.ListLines = "  " + PadLeft(c.CourseCode, 10) + "    " + c.ClassName + '\n' + std::string(11, ' ') +
-                SectionColumns(s) + '\n';
+  t.ListLines =
+      "  " + PadLeft(c.CourseCode, 10) + "    " + c.ClassName + '\n' + std::string(11, ' ') + SectionColumns(s) + '\n';
   for (const MeetingRecord& m : s.MoreMeetings) t.ListLines += std::string(11, ' ') + MeetingColumns(m) + '\n';
   for (const MeetingRecord& m : MeetingsOf(s)) {
     const MinuteRange r = MeetingMinutes(m);
@@ -121,19 +120,14 @@ const std::string& ScheduleWriter::Frame(int days, int part) {
   std::string& f = frames_[days == DaysInWeek ? 1 : 0][part];
   if (!f.empty()) return f;
   switch (part) {
-    case 0:
-      f = RuledLine(std::string(8, ' ') + TopLeft, days, TopTee, TopRight);
-      break;
+    case 0: f = RuledLine(std::string(8, ' ') + TopLeft, days, TopTee, TopRight); break;
     case 1:
       f = std::string("  TIME  ") + Vertical;
       for (int d = 0; d < days; ++d) f += std::string(DayCaptions[d]) + Vertical;
       break;
-    case 2:
-      f = RuledLine(std::string(1, TopLeft) + std::string(7, Horizontal) + Cross, days, Cross, RightTee);
-      break;
+    case 2: f = RuledLine(std::string(1, TopLeft) + std::string(7, Horizontal) + Cross, days, Cross, RightTee); break;
     default:
-      f = RuledLine(std::string(1, BottomLeft) + std::string(7, Horizontal) + BottomTee, days, BottomTee,
-                    BottomRight);
+      f = RuledLine(std::string(1, BottomLeft) + std::string(7, Horizontal) + BottomTee, days, BottomTee, BottomRight);
       break;
   }
   f += '\n';

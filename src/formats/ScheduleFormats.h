@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "model/ClassTable.h"
-#include "model/Schedule.h"
 #include "formats/TextOutput.h"
+#include "model/ClassTable.h"
 #include "model/DisplaySettings.h"
 #include "model/Preferences.h"
+#include "model/Schedule.h"
 #include "search/BigCount.h"
 
 // "SCHEDULE # 1 OF 12 :": the line that comes before each schedule.
@@ -75,6 +75,6 @@ class ScheduleWriter {
   const ClassTable& table_;
   std::vector<std::vector<SectionText>> sections_;  // per class (0-based) and section
   std::string frames_[2][4];                        // per day count: the ruled lines and the captions
-  std::vector<Placed> placed_;  // the meetings of the timetable being drawn
+  std::vector<Placed> placed_;                      // the meetings of the timetable being drawn
   std::string buffer_;
 };

@@ -17,10 +17,10 @@
 // the order the search found them, or the first entries of their ranking.
 struct ScheduleSelection {
   ClassTable Classes;
-  ScheduleList List;              // the schedules to write, in order (empty when they are streamed)
-  std::optional<Ranking> Ranked;  // with the ranking: its entries, ratings and counts
-  BigCount Count;                 // in the order found: how many were found
-  bool Incomplete = false;        // in the order found: the search stopped before its end
+  ScheduleList List;                 // the schedules to write, in order (empty when they are streamed)
+  std::optional<Ranking> Ranked;     // with the ranking: its entries, ratings and counts
+  BigCount Count;                    // in the order found: how many were found
+  bool Incomplete = false;           // in the order found: the search stopped before its end
   std::vector<std::string> Filters;  // the hard filters the schedules keep, in words (DescribeFilters)
   bool NoneKeepsFilters = false;     // the filters left no schedule: there is nothing to write
 };

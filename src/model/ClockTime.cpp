@@ -112,8 +112,7 @@ DaySet ParseDays(std::string_view text) {
         else
           return 0;
         break;
-      default:
-        return 0;
+      default: return 0;
     }
   }
   return set;

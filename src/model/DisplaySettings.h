@@ -14,6 +14,6 @@ struct DisplaySettings {
   OutputMode Mode = OutputMode::Normal;
   Destination Output = Destination::Screen;
   VideoMode ScreenMode = VideoMode::Color80x25;
-  ClockTime GraphStart = 8.0;     // 08:00 AM
-  ClockTime GraphEnd = 17.0;      // 05:00 PM
+  ClockTime GraphStart = 8.0;  // 08:00 AM
+  ClockTime GraphEnd = 17.0;   // 05:00 PM
 };

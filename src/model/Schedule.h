@@ -23,7 +23,8 @@ class ScheduleList {
   std::size_t size() const { return classCount_ == 0 ? 0 : data_.size() / static_cast<std::size_t>(classCount_); }
   bool empty() const { return data_.empty(); }
   ScheduleRecord operator[](std::size_t i) const {
-    return ScheduleRecord(data_.data() + i * static_cast<std::size_t>(classCount_), static_cast<std::size_t>(classCount_));
+    return ScheduleRecord(data_.data() + i * static_cast<std::size_t>(classCount_),
+                          static_cast<std::size_t>(classCount_));
   }
   void Append(ScheduleRecord schedule) { data_.insert(data_.end(), schedule.begin(), schedule.end()); }
   void Reset(int classCount) {

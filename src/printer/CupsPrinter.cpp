@@ -59,7 +59,8 @@ std::string Line(std::string_view what, const std::string& reason) {
 std::string Refusal(const cups_dest_t& dest) {
   const char* state = cupsGetOption("printer-state", dest.num_options, dest.options);
   const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest.num_options, dest.options);
-  if (state && ReadWholeInteger(state) == static_cast<int>(IPP_PSTATE_STOPPED)) return "The printer's queue is stopped.";
+  if (state && ReadWholeInteger(state) == static_cast<int>(IPP_PSTATE_STOPPED))
+    return "The printer's queue is stopped.";
   if (accepting && std::strcmp(accepting, "false") == 0) return "The printer is not accepting jobs.";
   return {};
 }

@@ -61,10 +61,8 @@ class Search {
         outcome_.TooLarge = true;
         outcome_.Refusal = space_.Refusal();
         return outcome_;
-      case SearchSpace::Status::Stopped:
-        return outcome_;
-      case SearchSpace::Status::Ready:
-        break;
+      case SearchSpace::Status::Stopped: return outcome_;
+      case SearchSpace::Status::Ready: break;
     }
     BuildSuffixCounts();
     outcome_.Combinations = suffix_[0];
@@ -259,10 +257,10 @@ class Search {
   std::vector<std::uint16_t> current_;
   DeadStates memo_{MemoBytes};
   std::vector<Word> key_;
-  std::vector<std::size_t> memoAtLevel_;  // dead states remembered per level
-  std::vector<std::vector<int>> groups_;  // SearchSpace::Groups
+  std::vector<std::size_t> memoAtLevel_;               // dead states remembered per level
+  std::vector<std::vector<int>> groups_;               // SearchSpace::Groups
   std::vector<std::vector<std::size_t>> groupMemoAt_;  // per level: the groups with dead states remembered
-  std::vector<const Word*> levelDomains_;  // per class: its domain at the level being blamed
+  std::vector<const Word*> levelDomains_;              // per class: its domain at the level being blamed
 
   std::uint64_t pending_ = 0;  // combinations counted whose dots are not written yet
   BigCount pendingBig_;
@@ -313,8 +311,7 @@ std::string CountLine(const EnumerationOutcome& outcome) {
 }
 
 EnumerationOutcome FindCompatibleSchedules(const ClassTable& table, const Preferences& /*prefs*/, ScheduleList& list,
-                                           SearchProgress& progress, std::size_t maxSchedules,
-                                           const StopCheck& stop) {
+                                           SearchProgress& progress, std::size_t maxSchedules, const StopCheck& stop) {
   list.Reset(table.ClassCount());
   ListSink sink(list, maxSchedules);
   return Search(table, sink, progress, stop).Run();

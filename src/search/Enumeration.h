@@ -5,9 +5,9 @@
 #include <string>
 
 #include "model/ClassTable.h"
-#include "search/BigCount.h"
-#include "model/Schedule.h"
 #include "model/Preferences.h"
+#include "model/Schedule.h"
+#include "search/BigCount.h"
 #include "search/StopCheck.h"
 
 // The most schedules one search keeps (at two bytes a class, at most 100 MB
@@ -20,8 +20,8 @@ struct EnumerationOutcome {
   bool Stopped = false;       // stopped by the user (Esc)
   bool TooLarge = false;      // refused before the search: Refusal says why
   std::string Refusal;
-  BigCount Tried;             // combinations tried (one dot each)
-  BigCount Combinations;      // every combination of the set (the dots of a whole search)
+  BigCount Tried;         // combinations tried (one dot each)
+  BigCount Combinations;  // every combination of the set (the dots of a whole search)
   // Every compatible schedule, counted apart when the list stopped at its
   // bound: the count line then gives it.
   std::optional<BigCount> AllFound;

@@ -298,9 +298,9 @@ FilterExplanation ExplainFilters(const ClassTable& table, const Preferences& pre
     if (culprit == all || (i < 64 && culprit >> i & 1)) does.push_back(Does(atoms[i], false));
   // A long list would fill the screen; past a few it is only counted.
   constexpr std::size_t kMostNamed = 6;
-  why.Message = "no compatible schedule " + (does.size() > kMostNamed
-                                                 ? "keeps these " + std::to_string(does.size()) + " filters together"
-                                                 : JoinAnd(does));
+  why.Message =
+      "no compatible schedule " +
+      (does.size() > kMostNamed ? "keeps these " + std::to_string(does.size()) + " filters together" : JoinAnd(does));
   // What the set leaves without each of its filters, the last left out
   // first, so that a pair reads in its own order.
   const int size = std::popcount(culprit);

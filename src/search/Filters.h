@@ -72,9 +72,9 @@ ScheduleCount CountFiltered(const FilteredTable& filtered, const Preferences& pr
 // RankTimetables of the schedules that keep the filters, its entries in
 // the sections of the given table (counted: an earlier RankFiltered of the
 // same filters).
-Ranking RankFiltered(const FilteredTable& filtered, const Preferences& prefs, std::size_t k,
-                     const StopCheck& stop = {}, RankingWalk walk = RankingWalk::Fastest,
-                     RankingProgress* progress = nullptr, const Ranking* counted = nullptr);
+Ranking RankFiltered(const FilteredTable& filtered, const Preferences& prefs, std::size_t k, const StopCheck& stop = {},
+                     RankingWalk walk = RankingWalk::Fastest, RankingProgress* progress = nullptr,
+                     const Ranking* counted = nullptr);
 
 // A schedule of the filtered table as one of the given table (NoSection
 // stays NoSection).

@@ -90,7 +90,8 @@ class FeasibilityCheck {
     const std::vector<Choice>& choices = parts_[i].Choices;
     if constexpr (Plain) {
       for (const Choice& s : choices) {
-        if (std::any_of(plainTimes_.begin(), plainTimes_.end(), [&](const Choice* c) { return FirstMeetingsClash(*c, s); }))
+        if (std::any_of(plainTimes_.begin(), plainTimes_.end(),
+                        [&](const Choice* c) { return FirstMeetingsClash(*c, s); }))
           continue;
         plainTimes_.push_back(&s);
         if (Extend<Plain>(classes, depth + 1)) return true;
@@ -104,8 +105,8 @@ class FeasibilityCheck {
       const bool fits = std::none_of(times_.begin(), times_.end(),
                                      [&](const auto& c) { return ChoicesClash(*c.first, c.second, s, more); }) &&
                         (!parts_.HasLinks() || std::all_of(chosen_.begin(), chosen_.end(), [&](const auto& c) {
-                           return parts_.Allows(c.first, c.second, i, a) && parts_.Allows(i, a, c.first, c.second);
-                         }));
+                          return parts_.Allows(c.first, c.second, i, a) && parts_.Allows(i, a, c.first, c.second);
+                        }));
       if (!fits) continue;
       times_.emplace_back(&s, more);
       chosen_.emplace_back(i, a);

@@ -57,7 +57,9 @@ double BreakShareTaken(const SectionRecord& section, const SectionRecord& wanted
   const MinuteRange breakRange = SectionMinutes(wantedBreak);
   const int bStart = breakRange.First, bEnd = breakRange.Last;
   if (breakDays == 0 || bEnd <= bStart) return 0;
-  const auto overlapWith = [&](int start, int end) { return std::max(0, std::min(end, bEnd) - std::max(start, bStart)); };
+  const auto overlapWith = [&](int start, int end) {
+    return std::max(0, std::min(end, bEnd) - std::max(start, bStart));
+  };
   int taken = 0;
   if (section.MoreMeetings.empty()) {
     const DaySet days = section.Days & considered;
@@ -110,7 +112,8 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
       f.days = s.Days & considered;
       // The minutes the search places on its grid (clamped to the day).
       const MinuteRange minutes = SectionMinutes(s);
-      f.meeting = {static_cast<std::int16_t>(minutes.First), static_cast<std::int16_t>(std::max(minutes.First, minutes.Last))};
+      f.meeting = {static_cast<std::int16_t>(minutes.First),
+                   static_cast<std::int16_t>(std::max(minutes.First, minutes.Last))};
       if (!s.MoreMeetings.empty()) {
         f.several = true;
         f.days = 0;
@@ -118,7 +121,8 @@ ScheduleRater::ScheduleRater(const ClassTable& table, const Preferences& prefs)
           const auto on = MeetingsOnDay(s, d);
           if (on.empty()) continue;
           const auto ud = static_cast<std::size_t>(d);
-          if (f.days == 0) f.meeting = {static_cast<std::int16_t>(on.front().first), static_cast<std::int16_t>(on.back().second)};
+          if (f.days == 0)
+            f.meeting = {static_cast<std::int16_t>(on.front().first), static_cast<std::int16_t>(on.back().second)};
           f.days = static_cast<std::uint8_t>(f.days | (1u << d));
           f.onDay[ud] = {static_cast<std::int16_t>(on.front().first), static_cast<std::int16_t>(on.back().second)};
           int busy = 0;
@@ -203,7 +207,7 @@ auto ScheduleRater::DaysOf(const DayStats& st) {
 // days with classes in day order, without a branch per day).
 template <typename DayAt, typename EachDay>
 [[gnu::always_inline]] inline ScheduleRater::WeekTotals ScheduleRater::SumDays(unsigned used, DayAt&& dayAt,
-                                                                             EachDay&& eachDay) const {
+                                                                               EachDay&& eachDay) const {
   WeekTotals t;
   const unsigned mostDays = prefs_.MostHoursDays, leastDays = prefs_.LeastHoursDays;
   for (unsigned days = used & DaysUpTo(lastDay_); days != 0; days &= days - 1) {
@@ -231,8 +235,7 @@ ScheduleRater::WeekTotals ScheduleRater::Totals(const DayStats& st) const {
 // facts from dayAt(d); credits and breakCost are the schedule's. The start
 // and end terms of summed are summed over the days; the others give 0.
 template <typename DayAt, typename Measure>
-[[gnu::always_inline]] inline void ScheduleRater::Measures(unsigned used, int credits, double breakCost,
-                                                           DayAt&& dayAt,
+[[gnu::always_inline]] inline void ScheduleRater::Measures(unsigned used, int credits, double breakCost, DayAt&& dayAt,
                                                            const std::array<bool, RatingTermCount>& summed,
                                                            Measure&& measure) const {
   // Each day's first start and last end, for the start and end terms.
@@ -252,9 +255,8 @@ template <typename DayAt, typename Measure>
   };
   const double startAt = summedOver(RatingTerm::StartAt, firsts),
                startBefore = summedOver(RatingTerm::StartBefore, firsts),
-               startAfter = summedOver(RatingTerm::StartAfter, firsts),
-               endAt = summedOver(RatingTerm::EndAt, lasts), endBefore = summedOver(RatingTerm::EndBefore, lasts),
-               endAfter = summedOver(RatingTerm::EndAfter, lasts),
+               startAfter = summedOver(RatingTerm::StartAfter, firsts), endAt = summedOver(RatingTerm::EndAt, lasts),
+               endBefore = summedOver(RatingTerm::EndBefore, lasts), endAfter = summedOver(RatingTerm::EndAfter, lasts),
                asap = summedOver(RatingTerm::EndAsSoonAsPossible, lasts);
 
   const int optimum = prefs_.OptimumCredits;

@@ -2,14 +2,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "model/ClassTable.h"
-#include "model/Schedule.h"
 #include "model/Preferences.h"
+#include "model/Schedule.h"
 
 // How well a compatible schedule matches the preferences. Every preference
 // yields a measure between 0 and 1 of what its label says (1: fully so), and
@@ -124,7 +124,7 @@ class ScheduleRater {
     // meets more than once: the earliest start and the latest end of its
     // meetings over all its considered days.
     Meeting meeting{};
-    double breakCost = 0;   // sum over wanted breaks of importance/10 x taken share
+    double breakCost = 0;  // sum over wanted breaks of importance/10 x taken share
     // A section that meets more than once has its days one by one: per
     // considered day its first start, its last end and its class minutes
     // (the minutes of its meetings that day, a minute taken by two of them
@@ -176,7 +176,8 @@ class ScheduleRater {
       return;
     }
     for (DaySet days = f.days; days != 0; days = static_cast<DaySet>(days & (days - 1)))
-      add(static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days))), f.meeting, f.meeting.end - f.meeting.start);
+      add(static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(days))), f.meeting,
+          f.meeting.end - f.meeting.start);
   }
   // The facts of a whole schedule.
   DayStats Gather(ScheduleRecord schedule) const;
@@ -205,7 +206,7 @@ class ScheduleRater {
   std::vector<std::int16_t> credits_;
   std::vector<std::vector<SectionFacts>> facts_;  // [class][section]
   std::array<double, RatingTermCount> weights_{};
-  bool timesWeighed_ = false;  // any start or end preference counts
+  bool timesWeighed_ = false;                    // any start or end preference counts
   std::array<bool, RatingTermCount> weighed_{};  // the terms of a weight other than 0
   int preferredStart_ = 0, preferredEnd_ = 0;
   int leastDays_ = 0;  // LEAST days among the considered ones

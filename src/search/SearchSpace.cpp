@@ -257,7 +257,8 @@ bool SearchSpace::BuildRows(const StopCheck& stop) {
             if (!Clash(k, i, j, b)) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
         } else {
           for (std::size_t b = 0; b < theirs.size(); ++b)
-            if (!FirstMeetingsClash(c, theirs[b])) rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+            if (!FirstMeetingsClash(c, theirs[b]))
+              rows_[at + b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
         }
         if (linked) ApplyLinks(k, i, j, &rows_[at]);
         at += Words(j);
@@ -507,8 +508,9 @@ class ExistenceSearch {
         bool dead = false;
         for (std::size_t j : near_[pick]) {
           if (assigned_[j]) continue;
-          Live(depth + 1, j) = plain_ ? space_.NarrowByFirstMeetings(choices[c], hard_[j], Layer(depth, j), Layer(depth + 1, j))
-                                      : space_.Narrow(hard_[pick], c, hard_[j], Layer(depth, j), Layer(depth + 1, j));
+          Live(depth + 1, j) =
+              plain_ ? space_.NarrowByFirstMeetings(choices[c], hard_[j], Layer(depth, j), Layer(depth + 1, j))
+                     : space_.Narrow(hard_[pick], c, hard_[j], Layer(depth, j), Layer(depth + 1, j));
           if (Live(depth + 1, j) == 0) {
             dead = true;
             break;
@@ -567,7 +569,8 @@ std::vector<char> SearchSpace::HardAmong(std::vector<char> in, std::span<const D
     const auto choices = Choices(k);
     const DomainWord* live = domains[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < choices.size(); ++i)
-      if (MeetsNever(choices[i]) && LinkClass(k, i) < 0 && ((live[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0) {
+      if (MeetsNever(choices[i]) && LinkClass(k, i) < 0 &&
+          ((live[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0) {
         in[static_cast<std::size_t>(k)] = 0;
         break;
       }
@@ -611,8 +614,8 @@ SearchSpace::Existence SearchSpace::AnySchedule(std::uint64_t maxWork, const Sto
 }
 
 SearchSpace::Existence SearchSpace::AnyScheduleAmong(std::span<const int> classes,
-                                                     std::span<const DomainWord* const> domains,
-                                                     std::uint64_t maxWork, const StopCheck& stop) {
+                                                     std::span<const DomainWord* const> domains, std::uint64_t maxWork,
+                                                     const StopCheck& stop) {
   std::vector<char> in(static_cast<std::size_t>(ClassCount()), 0);
   for (int k : classes) {
     const DomainWord* d = domains[static_cast<std::size_t>(k)];

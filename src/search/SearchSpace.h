@@ -100,7 +100,6 @@ void ForEachMeeting(const Choice& c, std::span<const MeetingSpan> more, F&& f) {
 using DomainWord = std::uint64_t;
 inline constexpr int DomainWordBits = 64;
 
-
 // The shape of a whole class set's choices, per day: for a set of choices,
 // the earliest end and the latest start among those with each day mask. A
 // choice fits one of the set exactly when some mask is disjoint from its
@@ -136,7 +135,6 @@ class ChoiceSummary {
 
 class SearchSpace {
  public:
-
   // A class set of more sections than this is not searched: a step of the
   // search may look at every one of them, and memory grows with them.
   static constexpr std::size_t MaxTotalSections = 1'000'000;
@@ -169,9 +167,7 @@ class SearchSpace {
   // The choices still possible (bit i: choice i), and how many.
   const DomainWord* Domain(int k) const { return domain_[static_cast<std::size_t>(k)].data(); }
   std::size_t Live(int k) const { return live_[static_cast<std::size_t>(k)]; }
-  bool IsLive(int k, std::size_t i) const {
-    return ((Domain(k)[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0;
-  }
+  bool IsLive(int k, std::size_t i) const { return ((Domain(k)[i / DomainWordBits] >> (i % DomainWordBits)) & 1) != 0; }
   // Whether choice i of class k and choice b of class j can be taken
   // together: no meeting of one shares a minute with one of the other, and
   // neither is a section whose links rule the other out.
@@ -196,9 +192,7 @@ class SearchSpace {
   bool HasMoreMeetings() const { return hasMore_; }
   // The class (0-based) choice i of class k goes only with, -1 for one
   // without links; and whether it allows choice b of that class.
-  int LinkClass(int k, std::size_t i) const {
-    return hasLinks_ ? linkClass_[static_cast<std::size_t>(k)][i] : -1;
-  }
+  int LinkClass(int k, std::size_t i) const { return hasLinks_ ? linkClass_[static_cast<std::size_t>(k)][i] : -1; }
   bool LinkAllows(int k, std::size_t i, int j, std::size_t b) const {
     if (!hasLinks_ || linkClass_[static_cast<std::size_t>(k)][i] != j) return true;
     const DomainWord* allowed = &allowed_[static_cast<std::size_t>(k)][linkAt_[static_cast<std::size_t>(k)][i]];
@@ -272,7 +266,6 @@ class SearchSpace {
   bool HasPartnerIn(int j, std::size_t b, int k);
   [[gnu::noinline]] bool PruneAgainst(int j, int k, const ChoiceSummary& summary);
   std::size_t NarrowByTime(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst);
-
 
   std::vector<std::vector<Choice>> choices_;
   std::vector<MeetingLists> more_;

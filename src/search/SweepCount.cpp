@@ -4,8 +4,8 @@
 #include <array>
 #include <bit>
 #include <optional>
-#include <unordered_map>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -180,7 +180,8 @@ struct MeetingStateHash {
 };
 
 constexpr std::uint32_t Packed(int day, int first, int last) {
-  return static_cast<std::uint32_t>(day) << 22 | static_cast<std::uint32_t>(first) << 11 | static_cast<std::uint32_t>(last);
+  return static_cast<std::uint32_t>(day) << 22 | static_cast<std::uint32_t>(first) << 11 |
+         static_cast<std::uint32_t>(last);
 }
 constexpr int DayOf(std::uint32_t b) { return static_cast<int>(b >> 22); }
 constexpr int FirstOf(std::uint32_t b) { return static_cast<int>((b >> 11) & 0x7FF); }
@@ -231,7 +232,8 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
       const std::uint32_t w = weight[static_cast<std::size_t>(ev.klass)][ev.choice];
       mine.clear();
       ForEachMeeting(c, space.MoreMeetings(ev.klass, ev.choice), [&](const MeetingSpan& m) {
-        for (unsigned days = m.Days; days != 0; days &= days - 1) mine.push_back(Packed(std::countr_zero(days), m.First, m.Last));
+        for (unsigned days = m.Days; days != 0; days &= days - 1)
+          mine.push_back(Packed(std::countr_zero(days), m.First, m.Last));
       });
       taken.clear();
       for (const auto& [s, count] : states) {
@@ -264,8 +266,9 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
 
 }  // namespace
 
-std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
-                                      std::size_t maxStates, const StopCheck& stop) {
+std::optional<ScheduleCounts> SweepCount(const SearchSpace& space,
+                                         const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
+                                         const StopCheck& stop) {
   // A state knows nothing of links: a linked set is counted otherwise.
   if (space.ClassCount() > 64 || space.HasLinks()) return std::nullopt;
   if (space.Empty()) return ScheduleCounts{};

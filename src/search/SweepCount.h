@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "search/ScheduleCounts.h"
 #include "model/Schedule.h"
+#include "search/ScheduleCounts.h"
 #include "search/SearchSpace.h"
 
 // Both counts of the compatible schedules of a search space, each choice
@@ -17,5 +17,6 @@
 // 10^13 schedules takes a moment. Gives up (nothing) when more than
 // maxStates such states are alive at once, when a class set has more than
 // 64 classes or has links, or when stop says stop.
-std::optional<ScheduleCounts> SweepCount(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
-                                      std::size_t maxStates, const StopCheck& stop = {});
+std::optional<ScheduleCounts> SweepCount(const SearchSpace& space,
+                                         const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
+                                         const StopCheck& stop = {});

@@ -8,21 +8,20 @@
 #include <string>
 
 #include "console/Helpers.h"
-#include "search/Infeasibility.h"
-#include "search/Rating.h"
+#include "formats/RankingText.h"
 #include "screens/output/Browser.h"
 #include "screens/output/RankedBrowser.h"
+#include "screens/output/RatingReasonsScreen.h"
+#include "search/Infeasibility.h"
+#include "search/Rating.h"
 #include "shell/ConsoleSearch.h"
 #include "shell/FiltersScreen.h"
-#include "screens/output/RatingReasonsScreen.h"
-#include "formats/RankingText.h"
 
 namespace {
 
 constexpr std::size_t kMaxPairLines = 4;
 // Under the counts, the way to the filters.
-constexpr const char* kFiltersHint =
-    "[F] filters: free days, earliest start, latest end, locked or left-out sections";
+constexpr const char* kFiltersHint = "[F] filters: free days, earliest start, latest end, locked or left-out sections";
 // A long ranking shows its progress after this long, and this often.
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(500);
@@ -62,7 +61,8 @@ void ShowWhyBest(Console& con, const ProgramState& st, const Ranking& ranking) {
 void ShowWhyEntry(Console& con, const ProgramState& st, const Ranking& ranking, std::size_t i) {
   const RankedTimetable& e = ranking.Best[i];
   RestoreTextMode(con);
-  ShowRatingReasons(con, "*** WHY " + RankedHeading(i + 1, RankedOutOf(ranking), e.Rating, TiedWith(ranking, i)) + " ***",
+  ShowRatingReasons(con,
+                    "*** WHY " + RankedHeading(i + 1, RankedOutOf(ranking), e.Rating, TiedWith(ranking, i)) + " ***",
                     RatingReasonLines(st.Classes, st.Prefs, ScheduleRecord(e.Sections)));
 }
 
@@ -188,9 +188,7 @@ void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list,
   const EnumerationOutcome outcome = FindCompatibleSchedules(con, st.Classes, st.Prefs, list);
   // Past the list's bound the count is all of them, and the browser goes on
   // to those beyond the list; a count past 64 bits stops at the largest.
-  count = !outcome.AllFound ? outcome.Found
-          : outcome.AllFound->FitsIn64() ? outcome.AllFound->Low64()
-                                         : UINT64_MAX;
+  count = !outcome.AllFound ? outcome.Found : outcome.AllFound->FitsIn64() ? outcome.AllFound->Low64() : UINT64_MAX;
   list.SetIncomplete(outcome.Stopped || (outcome.LimitReached && !outcome.AllFound));
   // The explanation checks the classes on its own, so it holds also after
   // a search the user stopped.

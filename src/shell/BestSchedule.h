@@ -1,13 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-#include <cstddef>
-
 #include "console/Console.h"
-#include "search/Filters.h"
-#include "search/ranking/Ranking.h"
 #include "model/Schedule.h"
 #include "screens/ProgramState.h"
+#include "search/Filters.h"
+#include "search/ranking/Ranking.h"
 
 // How many timetables of the ranking a browse on the screen starts with;
 // paging past them ranks again for twice as many. A few, so that the best

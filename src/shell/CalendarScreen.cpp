@@ -6,11 +6,11 @@
 
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
-#include "screens/output/RankedBrowser.h"
 #include "exchange/Calendar.h"
 #include "exchange/ClassCsv.h"
-#include "shell/BestSchedule.h"
+#include "screens/output/RankedBrowser.h"
 #include "screens/slots/ClassCsvScreens.h"
+#include "shell/BestSchedule.h"
 #include "storage/TextFile.h"
 
 namespace ch = std::chrono;

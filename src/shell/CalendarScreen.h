@@ -1,8 +1,8 @@
 #pragma once
 #include "console/Console.h"
-#include "search/ranking/Ranking.h"
 #include "model/Schedule.h"
 #include "screens/ProgramState.h"
+#include "search/ranking/Ranking.h"
 
 // The processing center's calendar entry: ranks the compatible schedules as
 // "[2]" does (reusing and filling the visit's ranking and its list best),

@@ -1,7 +1,5 @@
 #include "shell/FiltersScreen.h"
 
-#include "shell/ConsoleSearch.h"
-
 #include <cstdio>
 
 #include "console/Helpers.h"
@@ -10,6 +8,7 @@
 #include "model/ClockTime.h"
 #include "screens/output/Browser.h"
 #include "shell/BestSchedule.h"
+#include "shell/ConsoleSearch.h"
 
 namespace {
 

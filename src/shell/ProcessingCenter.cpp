@@ -43,9 +43,7 @@ void ProcessingCenter(Console& con, ProgramState& st) {
   for (;;) {
     DrawCenter(con);
     switch (ReadBiosKey(con).Char) {
-      case '1':
-        ShowAllSchedules(con, st, allSchedules, st.Display.Mode, st.Display.Output, scheduleCount);
-        break;
+      case '1': ShowAllSchedules(con, st, allSchedules, st.Display.Mode, st.Display.Output, scheduleCount); break;
       case '2': BestScheduleOperation(con, st, bestSchedules, ranking); break;
       case '3': PreferenceMenu(con, st, bestSchedules); break;
       case '4': SettingsScreen(con, st.Display); break;

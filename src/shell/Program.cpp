@@ -1,10 +1,10 @@
 #include "shell/Program.h"
 
-#include "screens/catalogue/ClassScreens.h"
 #include "console/Helpers.h"
+#include "screens/catalogue/ClassScreens.h"
 #include "screens/preferences/PreferenceFileScreens.h"
-#include "shell/ProcessingCenter.h"
 #include "screens/slots/FilesScreen.h"
+#include "shell/ProcessingCenter.h"
 #include "storage/AtomicFile.h"
 
 namespace {

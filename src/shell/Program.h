@@ -5,7 +5,6 @@
 #include "console/Console.h"
 #include "screens/ProgramState.h"
 
-
 void InitProgram(Console& con, ProgramState& st);
 void TitleScreen(Console& con, ProgramState& st);
 void MainMenu(Console& con, ProgramState& st);

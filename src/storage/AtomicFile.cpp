@@ -192,8 +192,9 @@ bool AtomicFileWriter::Create(const fs::path& target, std::chrono::milliseconds 
   // both begin; it is given up before the writing, so a long write never
   // holds up the saves of other files.
   for (;;) {
-    const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
-                               std::chrono::milliseconds(0));
+    const auto left =
+        std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()),
+                 std::chrono::milliseconds(0));
     lockFd_ = LockDirectory(dir, left);
     if (lockFd_ < 0) {
       const int err = errno;
@@ -317,7 +318,9 @@ bool WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> b
   switch (failure->Where) {
     case AtomicWriteFailure::Step::Busy: error = "another ClassPlan is saving in this directory; try again"; break;
     case AtomicWriteFailure::Step::ReadOnly: error = "the file is read-only"; break;
-    case AtomicWriteFailure::Step::ReadOnlyDirectory: error = "the directory " + failure->Directory + " is read-only"; break;
+    case AtomicWriteFailure::Step::ReadOnlyDirectory:
+      error = "the directory " + failure->Directory + " is read-only";
+      break;
     default: error = std::strerror(failure->Errno);
   }
   return false;

@@ -90,8 +90,7 @@ class AtomicFileWriter {
 // target. On failure the target is untouched, the temporary file is removed
 // and error says in a few words what went wrong ("No space left on device",
 // "the file is read-only"), for a message that names the file itself.
-bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                         std::string& error);
+bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes, std::string& error);
 // The same, giving the failure itself so the caller can word the message.
 std::optional<AtomicWriteFailure> WriteFileAtomically(const std::filesystem::path& target,
                                                       std::span<const std::uint8_t> bytes);

@@ -37,5 +37,4 @@ enum class PastLimit : std::uint8_t {
 // instead of an exception. The file is opened without blocking and checked on
 // the open descriptor, so a FIFO or device planted at the name is never waited
 // for or read.
-FileContents ReadFileBounded(const std::filesystem::path& path, std::size_t limit,
-                             PastLimit past = PastLimit::Refuse);
+FileContents ReadFileBounded(const std::filesystem::path& path, std::size_t limit, PastLimit past = PastLimit::Refuse);

@@ -10,8 +10,8 @@ namespace {
 // Offsets of the record image.
 constexpr std::size_t kCompact = 0, kEvenSpread = 6, kPreferredStart = 12, kStartBefore = 18, kStartAfter = 24,
                       kStartAt = 30, kPreferredEnd = 36, kEndAt = 42, kEndBefore = 48, kEndAfter = 54,
-                      kExactCredits = 60, kFewerCredits = 66, kMoreCredits = 72, kOptimumCredits = 78,
-                      kEndAsSoon = 80, kMostHours = 81, kLeastHours = 82, kLastDay = 83, kBreaksLink = 84;
+                      kExactCredits = 60, kFewerCredits = 66, kMoreCredits = 72, kOptimumCredits = 78, kEndAsSoon = 80,
+                      kMostHours = 81, kLeastHours = 82, kLastDay = 83, kBreaksLink = 84;
 
 }  // namespace
 
@@ -40,7 +40,8 @@ std::vector<std::uint8_t> EncodePreferences(const Preferences& p) {
   for (std::size_t i = 0; i < p.WantedBreaks.size(); ++i) {
     const bool hasNext = i + 1 < p.WantedBreaks.size();
     const SectionBytes s = EncodeSectionRecord(p.WantedBreaks[i], hasNext);
-    std::copy(s.begin(), s.end(), out.begin() + static_cast<std::ptrdiff_t>(PreferencesRecordSize + i * SectionRecordSize));
+    std::copy(s.begin(), s.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(PreferencesRecordSize + i * SectionRecordSize));
   }
   return out;
 }

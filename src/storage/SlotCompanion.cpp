@@ -63,8 +63,8 @@ class CompanionReader {
       if (!Number(4, k) || !Number(4, s)) return false;
       entry.Class = static_cast<std::uint32_t>(k);
       entry.Section = static_cast<std::uint32_t>(s);
-      if (!g.Entries.empty() && std::pair(g.Entries.back().Class, g.Entries.back().Section) >=
-                                    std::pair(entry.Class, entry.Section))
+      if (!g.Entries.empty() &&
+          std::pair(g.Entries.back().Class, g.Entries.back().Section) >= std::pair(entry.Class, entry.Section))
         return Fail("its sections are out of order");
       const bool ok = Records(MeetingRecordSize,
                               [&](std::span<const std::uint8_t> b) -> Result<> {

@@ -74,7 +74,8 @@ SlotHeader ReadSlotHeader(const std::filesystem::path& path) {
     if (read.Failure->What != FileReadFailure::Kind::Failed) return {};
     return {SlotState::Damaged, {}, "cannot read it: " + std::string(std::strerror(read.Failure->Errno))};
   }
-  auto description = DecodeSlotHeader(std::span(reinterpret_cast<const std::uint8_t*>(read.Bytes.data()), read.Bytes.size()));
+  auto description =
+      DecodeSlotHeader(std::span(reinterpret_cast<const std::uint8_t*>(read.Bytes.data()), read.Bytes.size()));
   if (!description) return {SlotState::Damaged, {}, description.Reason()};
   return {SlotState::Present, *description, {}};
 }
@@ -102,8 +103,7 @@ Result<std::string> ReadWhole(const std::filesystem::path& path, std::size_t lar
 
 // Larger than the most a sound slot file can hold: refused before it is
 // read, so a stray huge file costs no memory.
-constexpr std::size_t kLargestSlot =
-    SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
+constexpr std::size_t kLargestSlot = SlotHeaderSize + MaxClasses * (ClassRecordSize + MaxSections * SectionRecordSize);
 // Room for two generations of a meeting or two for every section a slot can
 // hold; a companion larger than this is taken as damaged.
 constexpr std::size_t kLargestCompanion = 256u * 1024 * 1024;

@@ -1,9 +1,9 @@
-#include "base/Result.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+#include "base/Result.h"
 
 namespace {
 

@@ -106,7 +106,9 @@ TEST(CommandLineFilters, EachFilterKeepsExactlyTheSchedulesThatKeepIt) {
       {{"--exclude", "CS101/02"}, {.Excludes = {{"CS101", "02"}}}, 8, 4},
       {{"--exclude", "CS101/01", "--exclude", "MA201/1"}, {.Excludes = {{"CS101", "01"}, {"MA201", "1"}}}, 4, 4},
       {{"--free", "TH", "--not-after", "11:00", "--exclude", "CS101/03"},
-       {.FreeDays = Thu, .NotAfter = 11.00, .Excludes = {{"CS101", "03"}}}, 1, 1},
+       {.FreeDays = Thu, .NotAfter = 11.00, .Excludes = {{"CS101", "03"}}},
+       1,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args[1]);
@@ -138,9 +140,10 @@ TEST(CommandLineFilters, ARankingAndACalendarTakeTheLockedSectionsAndLeaveOutThe
   Term t;
   const Outcome text = t.Schedules({"--best", "--top", "1", "--lock", "CS101/03", "--not-after", "14:00"});
   ASSERT_EQ(text.code, 0) << text.err;
-  EXPECT_TRUE(text.out.starts_with("RANKING: 2 distinct timetables of 2 compatible schedules\n"
-                                   "FILTERS: ends by 02:00 PM, CS101 section 03 locked\n\n"
-                                   "BEST # 1 OF  2 : rating "))
+  EXPECT_TRUE(
+      text.out.starts_with("RANKING: 2 distinct timetables of 2 compatible schedules\n"
+                           "FILTERS: ends by 02:00 PM, CS101 section 03 locked\n\n"
+                           "BEST # 1 OF  2 : rating "))
       << text.out;
   EXPECT_NE(text.out.find("03     LEC C  MWF  08:30 AM - 09:20 AM"), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find("also:"), std::string::npos) << text.out;
@@ -150,7 +153,8 @@ TEST(CommandLineFilters, ARankingAndACalendarTakeTheLockedSectionsAndLeaveOutThe
     std::string section;
   } cases[] = {{{}, "02"}, {{"--exclude", "CS101/02"}, "01"}, {{"--lock", "CS101/03"}, "03"}};
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"calendar", "--slot", "1", "--best", "--term", kTermDays, "--tz", "America/Chicago"};
+    std::vector<std::string> args = {"calendar", "--slot",  "1",    "--best",
+                                     "--term",   kTermDays, "--tz", "America/Chicago"};
     args.insert(args.end(), c.filters.begin(), c.filters.end());
     const Outcome cal = t.Run(args);
     ASSERT_EQ(cal.code, 0) << cal.err;
@@ -221,7 +225,8 @@ TEST(CommandLineFilters, AFilterThatCannotBeReadOrNamesWhatIsNotThereIsRefused) 
     EXPECT_EQ(r.err, "classplan: schedules: " + c.err + "\n");
     EXPECT_EQ(r.out, "");
   }
-  const Outcome cal = t.Run({"calendar", "--slot", "1", "--best", "--term", kTermDays, "--tz", "America/Chicago", "--exclude", "CS101/04"});
+  const Outcome cal = t.Run(
+      {"calendar", "--slot", "1", "--best", "--term", kTermDays, "--tz", "America/Chicago", "--exclude", "CS101/04"});
   EXPECT_EQ(cal.code, 2);
   EXPECT_EQ(cal.err, "classplan: calendar: --exclude CS101/04: no section 04 of CS101\n");
 }

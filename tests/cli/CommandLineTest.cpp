@@ -1,11 +1,5 @@
-#include "cli/CommandLine.h"
-#include "cli/ScheduleSearch.h"
-#include "search/Enumeration.h"
-#include "formats/RankingText.h"
-
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,11 +9,15 @@
 #include <vector>
 
 #include "base/Version.h"
+#include "cli/CommandLine.h"
+#include "cli/ScheduleSearch.h"
 #include "exchange/ClassCsv.h"
-#include "storage/PreferencesCodec.h"
+#include "formats/RankingText.h"
 #include "screens/preferences/PreferenceFileScreens.h"
+#include "search/Enumeration.h"
 #include "shell/BestSchedule.h"
 #include "shell/ProcessingCenter.h"
+#include "storage/PreferencesCodec.h"
 #include "storage/SlotFile.h"
 #include "support/CalendarReaders.h"
 #include "support/Files.h"
@@ -73,7 +71,9 @@ TEST(CommandLineTool, ImportWritesTheSlotAndRefusesAnExistingOneWithoutForce) {
   ASSERT_TRUE(contents) << contents.Reason();
   EXPECT_EQ(contents->Description, "Fall");
   ASSERT_EQ(contents->Classes.size(), 3u);
-  EXPECT_EQ(contents->Classes[2].ClassName, "Dessin \x85 main lev\x82" "e");
+  EXPECT_EQ(contents->Classes[2].ClassName,
+            "Dessin \x85 main lev\x82"
+            "e");
   const auto before = ReadBytes(slot);
 
   Outcome again = Cli(t.dir.Path(), {"import", t.csv.string(), "--slot=1"});
@@ -119,8 +119,10 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
       {{"export", "--slot", "5"}, "classplan: export: slot 5 (SCHED4.DAT) is empty\n"},
       {{"export", "--slot"}, "classplan: export: --slot needs a value (try --help)\n"},
       {{"export", "--slot", "1", "--best"}, "classplan: export: unknown option '--best' (try --help)\n"},
-      {{"schedules", "--slot", "1", "--format", "xml"}, "classplan: schedules: --format is text, csv or json, not 'xml'\n"},
-      {{"schedules", "--slot", "1", "--top", "0"}, "classplan: schedules: --top takes a number from 1 to 1000000000, not '0'\n"},
+      {{"schedules", "--slot", "1", "--format", "xml"},
+       "classplan: schedules: --format is text, csv or json, not 'xml'\n"},
+      {{"schedules", "--slot", "1", "--top", "0"},
+       "classplan: schedules: --top takes a number from 1 to 1000000000, not '0'\n"},
       {{"calendar", "--slot", "1", "--term", "2026-09-07..2026-12-18"},
        "classplan: calendar: give either --best or --rank K (try --help)\n"},
       {{"calendar", "--slot", "1", "--best"},
@@ -199,10 +201,10 @@ TEST(CommandLineTool, AnOutputThatCannotBeWrittenIsAnError) {
     int overflow(int) override { return traits_type::eof(); }
   };
   Imported t;
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "--slot", "1"},
-                                               {"schedules", "--slot", "1", "--best"},
-                                               {"calendar", "--slot", "1", "--best", "--term",
-                                                "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"export", "--slot", "1"},
+        {"schedules", "--slot", "1", "--best"},
+        {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
     Full full;
     std::ostream out(&full);
     std::ostringstream err;
@@ -259,11 +261,12 @@ TEST(CommandLineTool, TheRankingInCsvAndJsonIsBestFirstWithRatings) {
   ASSERT_EQ(json.code, 0) << json.err;
   WriteFile(t.dir.Path() / "out.json", json.out);
   // An independent reader: the JSON parses and holds the three best.
-  const std::string check = "/usr/bin/python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
-                            "assert d['count']==8 and d['timetables']==8 and d['ranked'] and len(d['schedules'])==3; "
-                            "r=[s['rating'] for s in d['schedules']]; assert r==sorted(r,reverse=True); "
-                            "assert d['schedules'][0]['sections'][0]['code']=='CS101'\" " +
-                            (t.dir.Path() / "out.json").string();
+  const std::string check =
+      "/usr/bin/python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+      "assert d['count']==8 and d['timetables']==8 and d['ranked'] and len(d['schedules'])==3; "
+      "r=[s['rating'] for s in d['schedules']]; assert r==sorted(r,reverse=True); "
+      "assert d['schedules'][0]['sections'][0]['code']=='CS101'\" " +
+      (t.dir.Path() / "out.json").string();
   EXPECT_EQ(std::system(check.c_str()), 0) << json.out;
 }
 
@@ -344,11 +347,16 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
     std::function<bool(const fs::path&)> written;  // whether a file holds the command's output
   };
   const Output outputs[] = {
-      {"calendar", ics, ics.string(),
+      {"calendar",
+       ics,
+       ics.string(),
        {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago", "-o",
         ics.string()},
        [](const fs::path& p) { return ReadAll(p).starts_with("BEGIN:VCALENDAR"); }},
-      {"import", t.dir.Path() / "SCHED1.DAT", "SCHED1.DAT", {"import", t.csv.string(), "--slot", "2"},
+      {"import",
+       t.dir.Path() / "SCHED1.DAT",
+       "SCHED1.DAT",
+       {"import", t.csv.string(), "--slot", "2"},
        [](const fs::path& p) {
          const auto slot = ReadSlotFile(p);
          return slot && slot->Classes.size() == 3;
@@ -407,7 +415,7 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
 // 250 characters whose temporary file beside it would be too long.
 TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
   Imported t;
-  const std::string calendar[] = {"calendar", "--slot", "1",  "--best", "--term", "2026-09-07..2026-12-18",
+  const std::string calendar[] = {"calendar", "--slot",          "1", "--best", "--term", "2026-09-07..2026-12-18",
                                   "--tz",     "America/Chicago", "-o"};
   auto run = [&](const std::string& name) {
     std::vector<std::string> args(std::begin(calendar), std::end(calendar));
@@ -447,8 +455,7 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
            " at once (what memory holds)\n"},
       {{"calendar", "--slot", "1", "--rank", "1000000000", "--term", "2026-09-07..2026-12-18", "--tz", "UTC"},
        "classplan: calendar: --rank 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " +
-           GroupedCount(BigCount(fitCalendar)) +
-           " at once (what memory holds)\n"},
+           GroupedCount(BigCount(fitCalendar)) + " at once (what memory holds)\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = Cli(t.dir.Path(), c.args);
@@ -469,8 +476,8 @@ TEST(CommandLineTool, MessagesNeverCarryControlCharacters) {
   WriteFile(evil, header);
   const Outcome noted = Cli(t.dir.Path(), {"import", evil.string(), "--slot", "2"});
   EXPECT_EQ(noted.code, 0) << noted.err;
-  EXPECT_EQ(noted.err, "classplan: import: " + (t.dir.Path() / "evil?[2J.csv").string() +
-                           ": ignored columns: ?]0;owned?\n");
+  EXPECT_EQ(noted.err,
+            "classplan: import: " + (t.dir.Path() / "evil?[2J.csv").string() + ": ignored columns: ?]0;owned?\n");
   WriteFile(evil, header + "B1,Beta,3,Y,1,\x1b[2J" + std::string(100, '9') + ",9:50AM,MWF,,\n");
   const Outcome refused = Cli(t.dir.Path(), {"import", evil.string(), "--slot", "3"});
   EXPECT_EQ(refused.code, 2);
@@ -505,8 +512,7 @@ TEST(CommandLineTool, AFileThatCannotBeReadIsRefusedWithItsReason) {
   EXPECT_EQ(import.err, "classplan: import: cannot read " + csv.string() + ": Input/output error\n");
   const Outcome schedules = Cli(t.dir.Path(), {"schedules", "--slot", "3"});
   EXPECT_EQ(schedules.code, 2);
-  EXPECT_EQ(schedules.err,
-            "classplan: schedules: slot 3 (SCHED2.DAT): cannot read SCHED2.DAT: Input/output error\n");
+  EXPECT_EQ(schedules.err, "classplan: schedules: slot 3 (SCHED2.DAT): cannot read SCHED2.DAT: Input/output error\n");
 }
 
 // Like the screens' start, a command removes the temporary files a killed
@@ -558,9 +564,10 @@ TEST(CommandLineTool, ImportTakesARegistrarsFileInEachOfItsForms) {
 
   // Three bad rows are named, each on its line, and nothing is written.
   const fs::path bad = dir.Path() / "bad.csv";
-  WriteFile(bad, comma + "20500,PHYS 1,Physics,4,A,MX,9am,10am,,Roe\n"
-                         "20501,PHYS 1,Physics,four,B,M,9am,10am,,Roe\n"
-                         "20502,PHYS 1,Physics,4,C,M,10am,9am,,Roe\n");
+  WriteFile(bad, comma +
+                     "20500,PHYS 1,Physics,4,A,MX,9am,10am,,Roe\n"
+                     "20501,PHYS 1,Physics,four,B,M,9am,10am,,Roe\n"
+                     "20502,PHYS 1,Physics,4,C,M,10am,9am,,Roe\n");
   const Outcome r = Cli(dir.Path(), {"import", bad.string(), "--slot", "5"});
   EXPECT_EQ(r.code, 2);
   const std::string at = "classplan: import: " + bad.string() + ": line ";
@@ -569,7 +576,8 @@ TEST(CommandLineTool, ImportTakesARegistrarsFileInEachOfItsForms) {
                        "or Mo Tu We Th Fr Sa Su, for example MWF, TR or TuTh)\n" +
                        at + "7, column credits: \"four\" is not a number of credits from 0 to 99\n" + at +
                        "8, column end: 09:00 AM is not after the start, 10:00 AM\n"
-                       "classplan: import: " + bad.string() + " has 3 bad rows; nothing is imported\n");
+                       "classplan: import: " +
+                       bad.string() + " has 3 bad rows; nothing is imported\n");
   EXPECT_FALSE(fs::exists(dir.Path() / "SCHED4.DAT"));
 }
 
@@ -615,8 +623,8 @@ TEST(CommandLineTool, ACalendarInANamedZoneWithDaysSkipped) {
     EXPECT_FALSE(fs::exists(ics));
   }
 
-  const std::vector<std::string> chicago = {"--tz", "America/Chicago", "--skip", "2026-10-12..2026-10-16",
-                                            "--skip", "2026-11-26..2026-11-27", "-o", ics.string()};
+  const std::vector<std::string> chicago = {"--tz",   "America/Chicago",        "--skip", "2026-10-12..2026-10-16",
+                                            "--skip", "2026-11-26..2026-11-27", "-o",     ics.string()};
   const Outcome o = Cli(t.dir.Path(), with(chicago));
   ASSERT_EQ(o.code, 0) << o.err;
   const auto slot = ReadSlotFile(t.dir.Path() / "SCHED0.DAT");

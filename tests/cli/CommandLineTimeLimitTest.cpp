@@ -67,9 +67,10 @@ TEST(CommandLineTimeLimit, AProvenRankingSaysNothingMoreAndABadLimitIsRefused) {
   EXPECT_EQ(limited.out, plain.out);
   EXPECT_EQ(limited.err, "");
   EXPECT_EQ(nlohmann::json::parse(limited.out).count("proven"), 0u);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--best", "--time-limit", "0"}, {"--best", "--time-limit", "soon"},
-        {"--best", "--time-limit", "-1"}, {"--time-limit", "5"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--best", "--time-limit", "0"},
+                                               {"--best", "--time-limit", "soon"},
+                                               {"--best", "--time-limit", "-1"},
+                                               {"--time-limit", "5"}}) {
     std::vector<std::string> all = {"schedules", "--slot", "1"};
     all.insert(all.end(), args.begin(), args.end());
     const Outcome r = slot.Run(all);

@@ -58,7 +58,8 @@ class CountingOutput : public std::streambuf {
     for (std::size_t at = piece.find("SCHEDULE #"); at != std::string_view::npos; at = piece.find("SCHEDULE #", at + 1))
       ++headings;
     if (head.size() < 4096) head += piece.substr(0, 4096);
-    tail = (tail + std::string(piece)).substr(tail.size() + piece.size() > 4096 ? tail.size() + piece.size() - 4096 : 0);
+    tail =
+        (tail + std::string(piece)).substr(tail.size() + piece.size() > 4096 ? tail.size() + piece.size() - 4096 : 0);
     return n;
   }
   int overflow(int c) override {

@@ -32,8 +32,8 @@ TEST_F(Centring, CenterTextColumnByDifference) {
     int d, offset;
   };
   const int left = 21, right = 60;
-  for (Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{4, 1}, Case{5, 1}, Case{0, -1}, Case{-1, -1},
-                 Case{10, 4}, Case{11, 4}}) {
+  for (Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{4, 1}, Case{5, 1}, Case{0, -1}, Case{-1, -1}, Case{10, 4},
+                 Case{11, 4}}) {
     con.ClearWindow();
     con.Write(std::string(80, 'x'));
     const auto n = static_cast<std::size_t>(right - left - c.d);
@@ -116,7 +116,10 @@ TEST_F(YesNo, AcceptsEitherCaseEchoesUpperAndIgnoresEverythingElse) {
     bool answer;
     const char* echo;
   };
-  for (Case c : {Case{"y", true, "Y"}, Case{"n", false, "N"}, Case{"Y", true, "Y"}, Case{"\r\x1b" "x1 N", false, "N"},
+  for (Case c : {Case{"y", true, "Y"}, Case{"n", false, "N"}, Case{"Y", true, "Y"},
+                 Case{"\r\x1b"
+                      "x1 N",
+                      false, "N"},
                  Case{"\r\ry", true, "Y"}}) {
     con.ClearWindow();
     con.Write("Quit (Y/N)? ");

@@ -41,8 +41,8 @@ struct EditCase {
 };
 
 const BiosKey Home = Key::Home, End = Key::End, Left = Key::Left, Right = Key::Right, Del = Key::Del,
-              Bs = Key::Backspace, Enter = Key::Enter, Esc = Key::Esc, WordL = Key::CtrlLeft,
-              WordR = Key::CtrlRight, Up = Key::Up, Down = Key::Down;
+              Bs = Key::Backspace, Enter = Key::Enter, Esc = Key::Esc, WordL = Key::CtrlLeft, WordR = Key::CtrlRight,
+              Up = Key::Up, Down = Key::Down;
 constexpr FieldKind Any = FieldKind::AnyText, Upper = FieldKind::UpperText, Digit = FieldKind::DigitText,
                     YesNo = FieldKind::YesNoText;
 
@@ -62,8 +62,8 @@ std::vector<EditCase> Cases() {
       {"Enter at once", "AB", 5, Any, Script({{Enter}}), "AB", false},
       {"long default shown whole, full", "ABCDEFG", 5, Any, Script({"X", {Bs, Bs}, "Y", {Enter}}), "ABCDE", false},
       {"long default, room after three", "ABCDEFG", 5, Any, Script({{Bs, Bs, Bs}, "XY", {Enter}}), "ABCDX", false},
-      {"long default, Del makes room", "ABCDEFG", 5, Any, Script({{Home, Del, Del}, "X", {Del}, "Y", {Enter}}),
-       "YDEFG", false},
+      {"long default, Del makes room", "ABCDEFG", 5, Any, Script({{Home, Del, Del}, "X", {Del}, "Y", {Enter}}), "YDEFG",
+       false},
       {"yes/no full at one", "Y", 1, YesNo, Script({"n", {Enter}}), "Y", false},
       {"yes/no after Backspace", "Y", 1, YesNo, Script({{Bs}, "n", {Enter}}), "N", false},
       {"yes/no refuses others", "", 1, YesNo, Script({"x1 ", {Enter}}), "", false},
@@ -74,8 +74,8 @@ std::vector<EditCase> Cases() {
       {"Del at the end", "AB", 5, Any, Script({{Del}, "X", {Enter}}), "ABX", false},
       {"Backspace in the middle", "ABCD", 5, Any, Script({{Left, Left, Bs}, "X", {Enter}}), "AXCD", false},
       {"Del in the middle", "ABCD", 5, Any, Script({{Left, Left, Del}, "X", {Enter}}), "ABXD", false},
-      {"Left at start, Right at end", "AB", 5, Any, Script({{Home, Left}, "X", {End, Right}, "Y", {Enter}}),
-       "XABY", false},
+      {"Left at start, Right at end", "AB", 5, Any, Script({{Home, Left}, "X", {End, Right}, "Y", {Enter}}), "XABY",
+       false},
       {"Right and End", "ABCD", 9, Any, Script({{Home, Right}, "X", {End}, "Y", {Enter}}), "AXBCDY", false},
       {"word left once", "ab  cd", 10, Any, Script({{WordL}, "X", {Enter}}), "ab  Xcd", false},
       {"word left twice", "ab  cd", 10, Any, Script({{WordL, WordL}, "X", {Enter}}), "Xab  cd", false},
@@ -85,33 +85,31 @@ std::vector<EditCase> Cases() {
       {"word right at end", "ab  cd", 10, Any, Script({{WordR}, "X", {Enter}}), "ab  cdX", false},
       {"keypad 7 inserts then Home", "AB", 9, Any, Script({{Keypad('7', 0x47)}, "X", {Enter}}), "XAB7", false},
       {"keypad 4 inserts then Left", "AB", 9, Any, Script({{Keypad('4', 0x4B)}, "X", {Enter}}), "ABX4", false},
-      {"keypad 6 inserts then Right", "AB", 9, Any, Script({{Home, Keypad('6', 0x4D)}, "X", {Enter}}), "6AXB",
-       false},
-      {"keypad 1 inserts then End", "AB", 9, Any, Script({{Home, Keypad('1', 0x4F)}, "X", {Enter}}), "1ABX",
-       false},
+      {"keypad 6 inserts then Right", "AB", 9, Any, Script({{Home, Keypad('6', 0x4D)}, "X", {Enter}}), "6AXB", false},
+      {"keypad 1 inserts then End", "AB", 9, Any, Script({{Home, Keypad('1', 0x4F)}, "X", {Enter}}), "1ABX", false},
       {"keypad point inserts then Del", "AB", 9, Any, Script({{Home, Keypad('.', 0x53)}, {Enter}}), ".B", false},
       {"keypad 8 and 2 insert, Up/Down idle", "AB", 9, Any,
        Script({{Keypad('8', 0x48), Keypad('2', 0x50)}, "X", {Enter}}), "AB82X", false},
-      {"keypad digit in a digit field", "12", 5, Digit, Script({{Home, Keypad('7', 0x47)}, "9", {Enter}}),
-       "9712", false},
+      {"keypad digit in a digit field", "12", 5, Digit, Script({{Home, Keypad('7', 0x47)}, "9", {Enter}}), "9712",
+       false},
       {"keys without effect", "ab", 9, Any,
-       Script({{Key::Insert, Key::PgUp, Key::PgDn, Key::Tab, Key::F(1), Key::F(10), Key::F(12),
-                BiosKey{0xE0, 0x48}, BiosKey{30, 0x1E}, BiosKey{0, 0x01}},
-               "c", {Enter}}),
+       Script({{Key::Insert, Key::PgUp, Key::PgDn, Key::Tab, Key::F(1), Key::F(10), Key::F(12), BiosKey{0xE0, 0x48},
+                BiosKey{30, 0x1E}, BiosKey{0, 0x01}},
+               "c",
+               {Enter}}),
        "abc", false},
-      {"character 31 and 127 inserted", "", 5, Any, Script({{BiosKey{31, 0}, BiosKey{127, 0x0E}}, {Enter}}),
-       "\x1F\x7F", false},
+      {"character 31 and 127 inserted", "", 5, Any, Script({{BiosKey{31, 0}, BiosKey{127, 0x0E}}, {Enter}}), "\x1F\x7F",
+       false},
       // Typed é, ü, ß and a box corner arrive as their CP437 codes, without a scan code.
       {"CP437 characters inserted", "", 9, Any,
-       Script({{BiosKey{0x82, 0}, BiosKey{0x81, 0}, BiosKey{0xE1, 0}, BiosKey{200, 0}}, {Enter}}),
-       "\x82\x81\xE1\xC8", false},
-      {"CP437 characters in upper text stay", "", 9, Upper, Script({"a", {BiosKey{0x82, 0}}, {Enter}}),
-       "A\x82", false},
-      {"CP437 characters refused by digits and yes/no", "", 3, Digit, Script({{BiosKey{0x82, 0}}, "1", {Enter}}),
-       "1", false},
+       Script({{BiosKey{0x82, 0}, BiosKey{0x81, 0}, BiosKey{0xE1, 0}, BiosKey{200, 0}}, {Enter}}), "\x82\x81\xE1\xC8",
+       false},
+      {"CP437 characters in upper text stay", "", 9, Upper, Script({"a", {BiosKey{0x82, 0}}, {Enter}}), "A\x82", false},
+      {"CP437 characters refused by digits and yes/no", "", 3, Digit, Script({{BiosKey{0x82, 0}}, "1", {Enter}}), "1",
+       false},
       {"Alt keys do nothing", "ab", 9, Any,
-       Script({{BiosKey{0, 0x2D}, BiosKey{0, 0x78}, BiosKey{0, 0x9B}, BiosKey{0, 0x97}, BiosKey{0, 0xA3}}, "c",
-               {Enter}}),
+       Script(
+           {{BiosKey{0, 0x2D}, BiosKey{0, 0x78}, BiosKey{0, 0x9B}, BiosKey{0, 0x97}, BiosKey{0, 0xA3}}, "c", {Enter}}),
        "abc", false},
       {"Up moves a whole row back", aLine, 200, Any, Script({{Up}, "X", {Enter}}),
        std::string(5, 'a') + "X" + std::string(80, 'a'), false},
@@ -132,9 +130,7 @@ TEST(LineEditor, KeyScriptsGiveTheirTexts) {
     EXPECT_EQ(text, c.text) << c.name;
     EXPECT_EQ(escaped, c.escaped) << c.name;
     EXPECT_EQ(keys.KeysLeft(), 0u) << c.name;
-    EXPECT_EQ(con.Screen().RowText(0).substr(0, std::min<std::size_t>(text.size(), 80)),
-              text.substr(0, 80))
-        << c.name;
+    EXPECT_EQ(con.Screen().RowText(0).substr(0, std::min<std::size_t>(text.size(), 80)), text.substr(0, 80)) << c.name;
   }
 }
 
@@ -206,12 +202,30 @@ TEST_F(EditorDrawing, FieldAtTheRightEdgeShowsItsTextAfterEveryEdit) {
     std::string text;
     std::size_t left;
   } steps[] = {
-      {KeyForChar('1'), "1", 1}, {KeyForChar('0'), "10", 2}, {KeyForChar('0'), "100", 3}, {Bs, "10", 2},
-      {Bs, "1", 1},              {Bs, "", 0},                {Bs, "", 0},                {KeyForChar('7'), "7", 1},
-      {KeyForChar('8'), "78", 2}, {KeyForChar('9'), "789", 3}, {KeyForChar('6'), "789", 3}, {Left, "789", 2},
-      {Left, "789", 1},          {Del, "79", 1},             {Right, "79", 2},           {Right, "79", 2},
-      {Home, "79", 0},           {KeyForChar('5'), "579", 1}, {End, "579", 3},         {Left, "579", 2},
-      {Bs, "59", 1},             {Home, "59", 0},            {Del, "9", 0},              {End, "9", 1},
+      {KeyForChar('1'), "1", 1},
+      {KeyForChar('0'), "10", 2},
+      {KeyForChar('0'), "100", 3},
+      {Bs, "10", 2},
+      {Bs, "1", 1},
+      {Bs, "", 0},
+      {Bs, "", 0},
+      {KeyForChar('7'), "7", 1},
+      {KeyForChar('8'), "78", 2},
+      {KeyForChar('9'), "789", 3},
+      {KeyForChar('6'), "789", 3},
+      {Left, "789", 2},
+      {Left, "789", 1},
+      {Del, "79", 1},
+      {Right, "79", 2},
+      {Right, "79", 2},
+      {Home, "79", 0},
+      {KeyForChar('5'), "579", 1},
+      {End, "579", 3},
+      {Left, "579", 2},
+      {Bs, "59", 1},
+      {Home, "59", 0},
+      {Del, "9", 0},
+      {End, "9", 1},
   };
   for (const auto& step : steps) keys.Press(step.key);
   keys.Press(Enter);
@@ -220,11 +234,14 @@ TEST_F(EditorDrawing, FieldAtTheRightEdgeShowsItsTextAfterEveryEdit) {
   EXPECT_EQ(text, "9");
 
   // Cell i of the field, counted on across the row's end.
-  auto place = [](std::size_t i) { return std::pair<int, int>{static_cast<int>((77 + i) % 80), static_cast<int>(22 + (77 + i) / 80)}; };
+  auto place = [](std::size_t i) {
+    return std::pair<int, int>{static_cast<int>((77 + i) % 80), static_cast<int>(22 + (77 + i) / 80)};
+  };
   auto showsExactly = [&](const TextScreen& f, const std::string& shown, std::uint8_t attr, const std::string& what) {
     for (std::size_t i = 0; i < 4; ++i) {
       const auto [x, y] = place(i);
-      EXPECT_EQ(f.At(x, y), (Cell{static_cast<std::uint8_t>(i < shown.size() ? shown[i] : ' '), attr})) << what << " cell " << i;
+      EXPECT_EQ(f.At(x, y), (Cell{static_cast<std::uint8_t>(i < shown.size() ? shown[i] : ' '), attr}))
+          << what << " cell " << i;
     }
     EXPECT_EQ(f.At(76, 22), (Cell{'.', 0x07})) << what;  // the prompt is never written over
     EXPECT_EQ(f.At(1, 23), (Cell{' ', 0x07})) << what;   // nor anything after the field
@@ -290,9 +307,9 @@ TEST(FileName, AcceptanceTable) {
   for (const char* ok : {"SCHEDULE.TXT", "A1", "REPORT.", "12345678.9AB", "A.B", "schedule.txt", "ABCDEFGH"})
     EXPECT_TRUE(IsAcceptableFileName(ok)) << ok;
   // Exactly 8.3: the character after the eighth is looked at too.
-  for (const char* bad : {"", "MY_LIST.TXT", "A.B.C", "C:OUT", "A B", "..", "REPORT.T_T", "A/B", "/", "ABCDEFGH/XY",
-                          "ABC./", "ABCDEFGHIJ/", "ABCDEFGH_XY", "ABCDEFGHI", "ABC.DEFGH", "SCHEDULEXTXT",
-                          "ABCDEFGH TXT", ".TXT", "A.TEXT"})
+  for (const char* bad :
+       {"", "MY_LIST.TXT", "A.B.C", "C:OUT", "A B", "..", "REPORT.T_T", "A/B", "/", "ABCDEFGH/XY", "ABC./",
+        "ABCDEFGHIJ/", "ABCDEFGH_XY", "ABCDEFGHI", "ABC.DEFGH", "SCHEDULEXTXT", "ABCDEFGH TXT", ".TXT", "A.TEXT"})
     EXPECT_FALSE(IsAcceptableFileName(bad)) << bad;
   EXPECT_FALSE(IsAcceptableFileName(std::string_view("A\0B", 3)));
 }

@@ -37,7 +37,9 @@ class Pty {
 
   bool Open() const { return slave_ >= 0; }
   int Slave() const { return slave_; }
-  void Send(std::string_view bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Send(std::string_view bytes) const {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   // What the program wrote so far. Read now and then, so it cannot fill the pty.
   std::string Output() const {
     std::string out;
@@ -78,22 +80,52 @@ struct ByteCase {
 // Esc, CP437 characters, the controls that are keys and mouse reports.
 std::vector<ByteCase> CommonCases() {
   return {
-      {"\033Op", {{'0', 0x0B}}},        {"\033Oq", {{'1', 0x02}}},        {"\033Or", {{'2', 0x03}}},
-      {"\033Os", {{'3', 0x04}}},        {"\033Ot", {{'4', 0x05}}},        {"\033Ou", {{'5', 0x06}}},
-      {"\033Ov", {{'6', 0x07}}},        {"\033Ow", {{'7', 0x08}}},        {"\033Ox", {{'8', 0x09}}},
-      {"\033Oy", {{'9', 0x0A}}},        {"\033On", {{'.', 0x34}}},        {"\033Oj", {{'*', 0x09}}},
-      {"\033Ok", {{'+', 0x0D}}},        {"\033Om", {{'-', 0x0C}}},        {"\033Oo", {{'/', 0x35}}},
-      {"\033OM", {Key::Enter}},         {"7", {{'7', 0x08}}},             {"*", {{'*', 0x09}}},
-      {"\033[2~", {Key::Insert}},       {"\033[3~", {Key::Del}},          {"\033OH", {Key::Home}},
-      {"\033[1~", {Key::Home}},         {"\033OF", {Key::End}},           {"\033[4~", {Key::End}},
-      {"\033[5~", {Key::PgUp}},         {"\033[6~", {Key::PgDn}},         {"\033OA", {Key::Up}},
-      {"\033OD", {Key::Left}},          {"\033[B", {Key::Down}},          {"\033[C", {Key::Right}},
-      {"\033OE", {}},                   {"\033[E", {}},                   // keypad 5 without NumLock
-      {"\033x", {{0, 0x2D}}},           {"\0332", {{0, 0x79}}},           {"\033y", {{0, 0x15}}},
-      {"\033\r", {{0, 0x1C}}},          {"\033\033[D", {{0, 0x9B}}},      {"\033\033Oq", {{0, 0x78}}},
-      {"\033", {Key::Esc}},             {"\033\033", {Key::Esc, Key::Esc}},
-      {"\xc3\xa9", {{0x82, 0}}},        {"\xc3\x9f", {{0xE1, 0}}},        {"\x1c", {{28, 0x2B}}},
-      {"\x1f", {{31, 0x0C}}},           {"\033[M !!", {}},                {"\033[<0;10;5M\033[<0;10;5m", {}},
+      {"\033Op", {{'0', 0x0B}}},
+      {"\033Oq", {{'1', 0x02}}},
+      {"\033Or", {{'2', 0x03}}},
+      {"\033Os", {{'3', 0x04}}},
+      {"\033Ot", {{'4', 0x05}}},
+      {"\033Ou", {{'5', 0x06}}},
+      {"\033Ov", {{'6', 0x07}}},
+      {"\033Ow", {{'7', 0x08}}},
+      {"\033Ox", {{'8', 0x09}}},
+      {"\033Oy", {{'9', 0x0A}}},
+      {"\033On", {{'.', 0x34}}},
+      {"\033Oj", {{'*', 0x09}}},
+      {"\033Ok", {{'+', 0x0D}}},
+      {"\033Om", {{'-', 0x0C}}},
+      {"\033Oo", {{'/', 0x35}}},
+      {"\033OM", {Key::Enter}},
+      {"7", {{'7', 0x08}}},
+      {"*", {{'*', 0x09}}},
+      {"\033[2~", {Key::Insert}},
+      {"\033[3~", {Key::Del}},
+      {"\033OH", {Key::Home}},
+      {"\033[1~", {Key::Home}},
+      {"\033OF", {Key::End}},
+      {"\033[4~", {Key::End}},
+      {"\033[5~", {Key::PgUp}},
+      {"\033[6~", {Key::PgDn}},
+      {"\033OA", {Key::Up}},
+      {"\033OD", {Key::Left}},
+      {"\033[B", {Key::Down}},
+      {"\033[C", {Key::Right}},
+      {"\033OE", {}},
+      {"\033[E", {}},  // keypad 5 without NumLock
+      {"\033x", {{0, 0x2D}}},
+      {"\0332", {{0, 0x79}}},
+      {"\033y", {{0, 0x15}}},
+      {"\033\r", {{0, 0x1C}}},
+      {"\033\033[D", {{0, 0x9B}}},
+      {"\033\033Oq", {{0, 0x78}}},
+      {"\033", {Key::Esc}},
+      {"\033\033", {Key::Esc, Key::Esc}},
+      {"\xc3\xa9", {{0x82, 0}}},
+      {"\xc3\x9f", {{0xE1, 0}}},
+      {"\x1c", {{28, 0x2B}}},
+      {"\x1f", {{31, 0x0C}}},
+      {"\033[M !!", {}},
+      {"\033[<0;10;5M\033[<0;10;5m", {}},
   };
 }
 

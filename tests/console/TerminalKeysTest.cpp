@@ -15,13 +15,26 @@ TEST(TerminalKeys, CursesCodesGiveBiosPairs) {
     int code;
     BiosKey key;
   } cases[] = {
-      {KEY_ENTER, Key::Enter},    {KEY_BACKSPACE, Key::Backspace},  {KEY_LEFT, Key::Left},
-      {KEY_RIGHT, Key::Right},    {KEY_UP, Key::Up},                {KEY_DOWN, Key::Down},
-      {KEY_HOME, Key::Home},      {KEY_END, Key::End},              {KEY_DC, Key::Del},
-      {KEY_IC, Key::Insert},      {KEY_PPAGE, Key::PgUp},           {KEY_NPAGE, Key::PgDn},
-      {KEY_FIND, Key::Home},      {KEY_SELECT, Key::End},           {KEY_F(1), BiosKey{0, 0x3B}},
-      {KEY_F(10), BiosKey{0, 0x44}}, {KEY_F(11), BiosKey{0, 0x85}}, {KEY_F(12), BiosKey{0, 0x86}},
-      {KeyCodeCtrlLeft, Key::CtrlLeft}, {KeyCodeCtrlRight, Key::CtrlRight},
+      {KEY_ENTER, Key::Enter},
+      {KEY_BACKSPACE, Key::Backspace},
+      {KEY_LEFT, Key::Left},
+      {KEY_RIGHT, Key::Right},
+      {KEY_UP, Key::Up},
+      {KEY_DOWN, Key::Down},
+      {KEY_HOME, Key::Home},
+      {KEY_END, Key::End},
+      {KEY_DC, Key::Del},
+      {KEY_IC, Key::Insert},
+      {KEY_PPAGE, Key::PgUp},
+      {KEY_NPAGE, Key::PgDn},
+      {KEY_FIND, Key::Home},
+      {KEY_SELECT, Key::End},
+      {KEY_F(1), BiosKey{0, 0x3B}},
+      {KEY_F(10), BiosKey{0, 0x44}},
+      {KEY_F(11), BiosKey{0, 0x85}},
+      {KEY_F(12), BiosKey{0, 0x86}},
+      {KeyCodeCtrlLeft, Key::CtrlLeft},
+      {KeyCodeCtrlRight, Key::CtrlRight},
   };
   for (const auto& c : cases) {
     auto k = BiosKeyForCursesCode(c.code);
@@ -36,11 +49,11 @@ TEST(TerminalKeys, CharactersGiveBiosPairs) {
     char32_t ch;
     BiosKey key;
   } cases[] = {
-      {U'a', {'a', 0x1E}},  {U'Z', {'Z', 0x2C}},   {U'0', {'0', 0x0B}},  {U'*', {'*', 0x09}},
-      {U' ', {' ', 0x39}},  {13, Key::Enter},      {10, Key::Enter},     {27, Key::Esc},
-      {127, Key::Backspace}, {8, Key::Backspace},  {9, Key::Tab},        {3, {3, 0x2E}},   // Ctrl+C
-      {U'é', {0x82, 0}},    {U'½', {0xAB, 0}},     {U'─', {0xC4, 0}},  {U'ß', {0xE1, 0}},
-      {28, {28, 0x2B}},     {31, {31, 0x0C}},      // Ctrl+\ and Ctrl+_ are keys
+      {U'a', {'a', 0x1E}},   {U'Z', {'Z', 0x2C}}, {U'0', {'0', 0x0B}}, {U'*', {'*', 0x09}},
+      {U' ', {' ', 0x39}},   {13, Key::Enter},    {10, Key::Enter},    {27, Key::Esc},
+      {127, Key::Backspace}, {8, Key::Backspace}, {9, Key::Tab},       {3, {3, 0x2E}},  // Ctrl+C
+      {U'é', {0x82, 0}},     {U'½', {0xAB, 0}},   {U'─', {0xC4, 0}},   {U'ß', {0xE1, 0}},
+      {28, {28, 0x2B}},      {31, {31, 0x0C}},  // Ctrl+\ and Ctrl+_ are keys
   };
   for (const auto& c : cases) {
     auto k = BiosKeyForCharacter(c.ch);
@@ -62,15 +75,17 @@ TEST(TerminalKeys, BatchDecodingDropsUnknownSequences) {
     std::vector<TermInput> batch;
     std::vector<BiosKey> keys;
   } cases[] = {
-      {Chars(U"\x1b"), {Key::Esc}},                               // a lone Esc is a key at once
-      {Chars(U"\x1b[99~"), {}},                                   // unknown CSI sequence: dropped whole
-      {Chars(U"\x1b[1;2Ax"), {{'x', 0x2D}}},                      // the key after it survives
-      {Chars(U"\x1bOx1"), {{'1', 0x02}}},                         // unknown SS3 sequence
-      {Chars(U"\x1b" U"1"), {{0, 0x78}}},                         // Esc with a key is Alt+key
+      {Chars(U"\x1b"), {Key::Esc}},           // a lone Esc is a key at once
+      {Chars(U"\x1b[99~"), {}},               // unknown CSI sequence: dropped whole
+      {Chars(U"\x1b[1;2Ax"), {{'x', 0x2D}}},  // the key after it survives
+      {Chars(U"\x1bOx1"), {{'1', 0x02}}},     // unknown SS3 sequence
+      {Chars(U"\x1b"
+             U"1"),
+       {{0, 0x78}}},  // Esc with a key is Alt+key
       {Chars(U"ab\r"), {{'a', 0x1E}, {'b', 0x30}, Key::Enter}},
       {{{true, KEY_LEFT}, {false, 27}}, {Key::Left, Key::Esc}},
-      {{{true, KEY_RESIZE}, {false, U'5'}}, {{'5', 0x06}}},       // resizes are no keys
-      {Chars(U"\x1b["), {}},                                      // cut-off sequence
+      {{{true, KEY_RESIZE}, {false, U'5'}}, {{'5', 0x06}}},  // resizes are no keys
+      {Chars(U"\x1b["), {}},                                 // cut-off sequence
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeTermInput(c.batch), c.keys);
 }
@@ -86,8 +101,14 @@ TEST(TerminalKeys, AltFormsLoneEscAndMouseReports) {
   } cases[] = {
       {"Alt+x", Chars(U"\x1bx"), {{0, 0x2D}}},
       {"Alt+Y", Chars(U"\x1bY"), {{0, 0x15}}},
-      {"Alt+2", Chars(U"\x1b" U"2"), {{0, 0x79}}},
-      {"Alt+0", Chars(U"\x1b" U"0"), {{0, 0x81}}},
+      {"Alt+2",
+       Chars(U"\x1b"
+             U"2"),
+       {{0, 0x79}}},
+      {"Alt+0",
+       Chars(U"\x1b"
+             U"0"),
+       {{0, 0x81}}},
       {"Alt+-", Chars(U"\x1b-"), {{0, 0x82}}},
       {"Alt+*", Chars(U"\x1b*"), {{0, 0x09}}},
       {"Alt+Enter", Chars(U"\x1b\r"), {{0, 0x1C}}},
@@ -110,9 +131,11 @@ TEST(TerminalKeys, AltFormsLoneEscAndMouseReports) {
       {"X10 mouse report", Chars(U"\x1b[M !!a"), {{'a', 0x1E}}},
       {"X10 mouse report cut off", Chars(U"\x1b[M !"), {}},
       {"SGR mouse press and release", Chars(U"\x1b[<0;10;5M\x1b[<0;10;5ma"), {{'a', 0x1E}}},
-      {"mouse report after curses took its start (X10)", {{true, KEY_MOUSE}, {false, ' '}, {false, '!'}, {false, '!'}, {false, 'a'}},
+      {"mouse report after curses took its start (X10)",
+       {{true, KEY_MOUSE}, {false, ' '}, {false, '!'}, {false, '!'}, {false, 'a'}},
        {{'a', 0x1E}}},
-      {"mouse report after curses took its start (SGR)", {{true, KEY_MOUSE}, {false, '0'}, {false, ';'}, {false, '9'}, {false, 'M'}, {false, 'b'}},
+      {"mouse report after curses took its start (SGR)",
+       {{true, KEY_MOUSE}, {false, '0'}, {false, ';'}, {false, '9'}, {false, 'M'}, {false, 'b'}},
        {{'b', 0x30}}},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeTermInput(c.batch), c.keys) << c.name;
@@ -150,10 +173,9 @@ TEST(TerminalKeys, ExtraSequencesDecodeToTheirKeys) {
     std::string_view bytes;
     BiosKey key;
   } cases[] = {
-      {"\033[1;5D", Key::CtrlLeft}, {"\033[1;5C", Key::CtrlRight}, {"\033Od", Key::CtrlLeft},
-      {"\033[1~", Key::Home},       {"\033[4~", Key::End},         {"\033OH", Key::Home},
-      {"\033[F", Key::End},         {"\033[3~", Key::Del},         {"\033[2~", Key::Insert},
-      {"\033[5~", Key::PgUp},       {"\033[6~", Key::PgDn},        {"\033OP", Key::F(1)},
+      {"\033[1;5D", Key::CtrlLeft}, {"\033[1;5C", Key::CtrlRight}, {"\033Od", Key::CtrlLeft}, {"\033[1~", Key::Home},
+      {"\033[4~", Key::End},        {"\033OH", Key::Home},         {"\033[F", Key::End},      {"\033[3~", Key::Del},
+      {"\033[2~", Key::Insert},     {"\033[5~", Key::PgUp},        {"\033[6~", Key::PgDn},    {"\033OP", Key::F(1)},
       {"\033[15~", Key::F(5)},      {"\033[24~", Key::F(12)},      {"\033[A", Key::Up},
   };
   for (const auto& c : cases) {
@@ -166,7 +188,8 @@ TEST(TerminalKeys, ExtraSequencesDecodeToTheirKeys) {
     EXPECT_TRUE(found) << c.bytes.substr(1);
   }
   // Every sequence has a key.
-  for (const ExtraKeySequence& seq : ExtraKeySequences()) EXPECT_TRUE(BiosKeyForCursesCode(seq.Code)) << seq.Bytes.substr(1);
+  for (const ExtraKeySequence& seq : ExtraKeySequences())
+    EXPECT_TRUE(BiosKeyForCursesCode(seq.Code)) << seq.Bytes.substr(1);
 }
 
 TEST(TerminalAdapter, RowsDecideTheAdapter) {
@@ -187,15 +210,15 @@ TEST(TerminalPalette, AttributesOnTerminalsOfEachKind) {
     CellStyle style;
     std::string sgr;
   } cases[] = {
-      {0x1E, Color, 256, {11, 4, false, false, false}, "\033[0;93;44m"},   // yellow on blue
-      {0x4F, Color, 16, {15, 1, false, false, false}, "\033[0;97;41m"},    // white on red
+      {0x1E, Color, 256, {11, 4, false, false, false}, "\033[0;93;44m"},  // yellow on blue
+      {0x4F, Color, 16, {15, 1, false, false, false}, "\033[0;97;41m"},   // white on red
       {0x07, Color, 8, {7, 0, false, false, false}, "\033[0;37;40m"},
-      {0x1E, Color, 8, {3, 4, true, false, false}, "\033[0;1;33;44m"},     // bright as bold
-      {0x9E, Color, 16, {11, 4, false, true, false}, "\033[0;5;93;44m"},   // blink bit
+      {0x1E, Color, 8, {3, 4, true, false, false}, "\033[0;1;33;44m"},                // bright as bold
+      {0x9E, Color, 16, {11, 4, false, true, false}, "\033[0;5;93;44m"},              // blink bit
       {0x1E, Bw, 256, {255, 233, false, false, false}, "\033[0;38;5;255;48;5;233m"},  // greys
       {0x4F, Bw, 16, {15, 8, false, false, false}, "\033[0;97;100m"},
       {0x70, Bw, 8, {0, 7, false, false, false}, "\033[0;30;47m"},
-      {0x1E, Color, 0, {-1, -1, true, false, true}, "\033[0;1;7m"},         // no colours: reverse
+      {0x1E, Color, 0, {-1, -1, true, false, true}, "\033[0;1;7m"},  // no colours: reverse
   };
   for (const auto& c : cases) {
     const CellStyle s = StyleForAttribute(c.attr, c.mode, c.colors);

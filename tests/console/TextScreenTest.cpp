@@ -264,9 +264,9 @@ void ExpectSameState(const TextScreen& a, const TextScreen& b, const std::string
 }
 
 const Start kStarts[] = {
-    {1, 1, 80, 25, 1, 1, false},  {1, 1, 80, 25, 37, 13, false}, {1, 1, 80, 25, 1, 25, true},
-    {11, 4, 30, 9, 1, 1, false},  {11, 4, 30, 9, 7, 6, false},   {11, 4, 30, 9, 1, 3, true},
-    {40, 25, 40, 25, 1, 1, false}, {5, 10, 5, 20, 1, 4, false},  {1, 20, 80, 21, 80, 2, false},
+    {1, 1, 80, 25, 1, 1, false},   {1, 1, 80, 25, 37, 13, false}, {1, 1, 80, 25, 1, 25, true},
+    {11, 4, 30, 9, 1, 1, false},   {11, 4, 30, 9, 7, 6, false},   {11, 4, 30, 9, 1, 3, true},
+    {40, 25, 40, 25, 1, 1, false}, {5, 10, 5, 20, 1, 4, false},   {1, 20, 80, 21, 80, 2, false},
 };
 
 TEST(WriteRepeated, MatchesSingleWritesForEveryCountUpToSeveralWindows) {
@@ -279,8 +279,8 @@ TEST(WriteRepeated, MatchesSingleWritesForEveryCountUpToSeveralWindows) {
       for (std::uint64_t n = 0; n <= maxN; ++n) {
         TextScreen repeated = Prepared(s);
         repeated.WriteRepeated(static_cast<std::uint8_t>(c), n);
-        ExpectSameState(repeated, single, "window " + std::to_string(s.left) + "," + std::to_string(s.top) +
-                                              " n=" + std::to_string(n));
+        ExpectSameState(repeated, single,
+                        "window " + std::to_string(s.left) + "," + std::to_string(s.top) + " n=" + std::to_string(n));
         if (::testing::Test::HasFailure()) return;
         single.Write(std::string_view(&c, 1));
       }
@@ -323,8 +323,8 @@ TEST(WriteRepeated, HugeCountsFinishAtOnce) {
       EXPECT_EQ(static_cast<std::uint64_t>(after.CursorX() - after.WindowMinX()), end == 0 ? w - 1 : end);
       for (int y = 0; y < after.Rows(); ++y)
         for (int x = 0; x < TextScreen::Columns; ++x) {
-          const bool inside = x >= after.WindowMinX() && x <= after.WindowMaxX() && y >= after.WindowMinY() &&
-                              y <= after.WindowMaxY();
+          const bool inside =
+              x >= after.WindowMinX() && x <= after.WindowMaxX() && y >= after.WindowMinY() && y <= after.WindowMaxY();
           const bool blank = y == after.WindowMaxY() && x >= after.CursorX() && !after.WrapPending();
           const Cell expected = !inside ? before.At(x, y) : blank ? Cell{' ', 0x1E} : Cell{'.', 0x1E};
           ASSERT_EQ(after.At(x, y), expected) << x << "," << y << " n=" << n;

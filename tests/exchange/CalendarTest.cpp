@@ -1,5 +1,3 @@
-#include "exchange/Calendar.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "exchange/Calendar.h"
 #include "model/ClockTime.h"
 #include "support/CalendarReaders.h"
 #include "support/Files.h"
@@ -30,7 +29,9 @@ ClassTable Classes() {
             {.Name = "Intro to Programming", .Credits = 4}),
       Class("MA201", {Section(At(13, 0), At(13, 50), 0x0A, "2", "")}, {.Name = "Calculus II", .Credits = 3}),
       Class("ART1", {Section(At(10, 0), At(12, 0), 0x20, "A", "STUDIO, ROOM 3; N")},
-            {.Name = "Dessin \x85 main lev\x82" "e", .Credits = 2}),
+            {.Name = "Dessin \x85 main lev\x82"
+                     "e",
+             .Credits = 2}),
       Class("PE", {Section(At(7, 0), At(8, 0), 0x01, "1", "")}, {.Name = "Swimming", .Credits = 1}),
   };
   t.Classes[3].Optional = 1;
@@ -143,7 +144,9 @@ TEST(Calendar, EventsCarryTheZoneTheRoomAsLocationAndTheSection) {
   EXPECT_NE(ics.find("LOCATION:LEC A\r\n"), std::string::npos);
   EXPECT_NE(ics.find("DESCRIPTION:Section 01\r\n"), std::string::npos);
   EXPECT_NE(ics.find("LOCATION:STUDIO\\, ROOM 3\\; N\r\n"), std::string::npos) << ics;
-  EXPECT_NE(ics.find("SUMMARY:ART1 Dessin \xC3\xA0 main lev\xC3\xA9" "e\r\n"), std::string::npos);
+  EXPECT_NE(ics.find("SUMMARY:ART1 Dessin \xC3\xA0 main lev\xC3\xA9"
+                     "e\r\n"),
+            std::string::npos);
   EXPECT_EQ(ics.find("X-WR-CALNAME"), std::string::npos);  // no name given
   // UTC when asked for: times end in Z, and there is no VTIMEZONE.
   const auto utc = MakeCalendar(Classes(), ScheduleRecord(kChosen), Request(FallTerm(), "UTC"));

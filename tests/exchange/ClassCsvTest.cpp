@@ -1,17 +1,15 @@
-#include "exchange/ClassCsv.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <new>
-
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "exchange/ClassCsv.h"
 #include "model/ClockTime.h"
 #include "storage/SlotFile.h"
 #include "support/Records.h"
@@ -49,7 +47,9 @@ ClassTable VariedClasses() {
                          Section(At(0, 1), At(23, 59), 0x7F, "1234", std::string(20, 'S'))},
                         {.Name = "Data, \"Big\" Ideas", .Credits = 4});
   ClassRecord b = Class("FR\x82", {Section(At(12, 30), At(13, 45), 0x0A, "2", "")},
-                        {.Name = "Fran\x87" "ais  avanc\x82 ", .Credits = 3});
+                        {.Name = "Fran\x87"
+                                 "ais  avanc\x82 ",
+                         .Credits = 3});
   b.Optional = 1;
   ClassRecord bare = Class(std::string(10, 'C'), {}, {.Name = std::string(40, 'n'), .Credits = 99});
   ClassRecord blanks =
@@ -82,7 +82,8 @@ TEST(ClassCsv, ReadsTheDocumentedFormat) {
 TEST(ClassCsv, LineEndsByteOrderMarkBlankLinesAndColumnOrderDoNotMatter) {
   const std::string plain = std::string(kHeader) + "A1,Alpha,3,Y,1,9:00AM,9:50AM,MWF,R1\n\nB2,Beta,2,N,,,,,\n";
   const std::string windows =
-      "\xEF\xBB\xBF" "Name , CODE,credits,must,section,start,end,days,schedule\r\n"
+      "\xEF\xBB\xBF"
+      "Name , CODE,credits,must,section,start,end,days,schedule\r\n"
       "Alpha,A1,3,y,1,09:00,9:50 am,mwf,R1\r\n\r\n,,,,,,,,\r\nBeta,B2,2,N,,,,,";
   const ClassTable a = Decode(plain), b = Decode(windows);
   EXPECT_EQ(a.ClassCount(), 2);
@@ -95,9 +96,10 @@ TEST(ClassCsv, TimesInEveryFormTheProgramTakesAndThe24HourClock) {
     ClockTime want;
   } cases[] = {
       {"8:00AM", 8.00}, {"08:30 am", 8.30}, {"12:30 PM", 12.30}, {"12:30 AM", 0.30}, {"8:5PM", 20.05},
-      {"8.30AM", 8.30}, {"830AM", 8.30},    {"1030 am", 10.30}, {"445PM", 16.45},   {"13:30", 13.30},   {"8:05", 8.05},      {"0:01", 0.01},     {"23:59", 23.59},
-      {"00:00", 0},     {"24:00", 0},       {"13:60", 0},        {"13:3", 0},        {"130", 0},
-      {"12:00 AM", 0},  {"13:00 PM", 0},    {"", 0},             {":30", 0},         {"123:00", 0},
+      {"8.30AM", 8.30}, {"830AM", 8.30},    {"1030 am", 10.30},  {"445PM", 16.45},   {"13:30", 13.30},
+      {"8:05", 8.05},   {"0:01", 0.01},     {"23:59", 23.59},    {"00:00", 0},       {"24:00", 0},
+      {"13:60", 0},     {"13:3", 0},        {"130", 0},          {"12:00 AM", 0},    {"13:00 PM", 0},
+      {"", 0},          {":30", 0},         {"123:00", 0},
   };
   for (const auto& c : cases) EXPECT_NEAR(ParseCsvTime(c.text), c.want, 1e-9) << c.text;
 }
@@ -143,7 +145,8 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
       {kHeader + std::string("B1,Caf\xC3\xA9 \xE2\x82\xAC,3,Y,,,,,\n"),
        "line 2, column name: holds the character \"\xE2\x82\xAC\" (U+20AC), which ClassPlan's character set (code "
        "page 437) does not have"},
-      {kHeader + std::string("B1,\"Two\nlines\",3,Y,,,,,\n"), "line 2, column name: holds a control character (U+000A)"},
+      {kHeader + std::string("B1,\"Two\nlines\",3,Y,,,,,\n"),
+       "line 2, column name: holds a control character (U+000A)"},
       {kHeader + std::string("B1,Beta,three,Y,,,,,\n"),
        "line 2, column credits: \"three\" is not a number of credits from 0 to 99"},
       {kHeader + std::string("B1,Beta,100,Y,,,,,\n"),
@@ -158,7 +161,8 @@ TEST(ClassCsv, RefusesBadDataNamingTheLineAndColumn) {
        "line 3: a quoted field is never closed (its closing double quote is missing)"},
       // What a file says is never written raw to the terminal, nor at length.
       {kHeader + std::string("B1,Beta,3,Y,1,") + std::string(10'000'000, '9') + ",9:50AM,MWF,\n",
-       "line 2, column start: \"" + std::string(40, '9') + "...\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)"},
+       "line 2, column start: \"" + std::string(40, '9') +
+           "...\" is not a time (write it as 08:30 AM, 8:30PM, 8am or 13:30)"},
       // The fault lies in a later line of a row whose name spans two lines.
       {kHeader + std::string("B1,\"x\",3,Y,1,9:00AM,9:50AM,M,\"one\ntwo\"\nB2,y,1,Y,1,9:00,8:00,M,\n"),
        "line 2, column schedule: holds a control character (U+000A)"},
@@ -178,7 +182,8 @@ TEST(ClassCsv, LineNumbersCountBlankLinesInEveryFormOfLineEnd) {
       std::string file;
       std::string message;
     } cases[] = {
-        {"code,name,credits,must,section,start,end,days,schedule" + end + end + end + "B2,Beta,3,Y,1,9:00,8:00,M," + end,
+        {"code,name,credits,must,section,start,end,days,schedule" + end + end + end + "B2,Beta,3,Y,1,9:00,8:00,M," +
+             end,
          "line 4, column end: 08:00 AM is not after the start, 09:00 AM"},
         {"code,name,credits,must,section,start,end,days,schedule" + end + "B1,\"a" + end + "b\",3,Y,,,,," + end +
              "B2,Beta,3,Y,1,9:00,8:00,M," + end,
@@ -200,7 +205,8 @@ TEST(ClassCsv, ARowOfAMillionFieldsIsRefusedByItsCount) {
   ClassCsvError error;
   EXPECT_FALSE(DecodeClassCsv(kHeader + std::string(1'000'000, ',') + "x\n", error));
   EXPECT_EQ(error.Message(), "line 2: 1000001 fields, but the header has 9");
-  EXPECT_FALSE(DecodeClassCsv("code,name,credits,must,section,start,end,days,schedule,code" + std::string(1'000'000, ','), error));
+  EXPECT_FALSE(DecodeClassCsv(
+      "code,name,credits,must,section,start,end,days,schedule,code" + std::string(1'000'000, ','), error));
   EXPECT_EQ(error.Message(), "line 1: the header names the column \"code\" twice");
 
   // Ignored names: the first twenty kept for the note (a control character
@@ -263,12 +269,16 @@ TEST(ClassCsv, ExportWritesUtf8QuotingOnlyWhereNeeded) {
   ClassTable t;
   ClassRecord c = Class("CS101", {Section(At(8, 30), At(9, 20), 0x15, "01", "LEC A")},
                         {.Name = "Data, \"Big\" Ideas", .Credits = 4});
-  ClassRecord fr = Class("FR2", {}, {.Name = "Fran\x87" "ais ", .Credits = 3});
+  ClassRecord fr = Class("FR2", {},
+                         {.Name = "Fran\x87"
+                                  "ais ",
+                          .Credits = 3});
   fr.Optional = 1;
   t.Classes = {c, fr};
   EXPECT_EQ(EncodeClassCsv(t), std::string(kHeader) +
                                    "CS101,\"Data, \"\"Big\"\" Ideas\",4,Y,01,08:30 AM,09:20 AM,MWF,LEC A\n"
-                                   "FR2,\"Fran\xC3\xA7" "ais \",3,N,,,,,\n");
+                                   "FR2,\"Fran\xC3\xA7"
+                                   "ais \",3,N,,,,,\n");
 }
 
 TEST(ClassCsv, TheExampleFileOfTheReadmeImports) {
@@ -276,7 +286,10 @@ TEST(ClassCsv, TheExampleFileOfTheReadmeImports) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const ClassTable t = Decode(text);
   ASSERT_EQ(t.ClassCount(), 4);
-  EXPECT_EQ(t.Class(3).ClassName, "Fran\x87" "ais pour d\x82" "butants");
+  EXPECT_EQ(t.Class(3).ClassName,
+            "Fran\x87"
+            "ais pour d\x82"
+            "butants");
   EXPECT_EQ(t.Class(3).Sections.at(0).ScheduleText, "ROOM 12, \"B\"");
   EXPECT_TRUE(t.Class(4).Sections.empty());
 }
@@ -369,13 +382,15 @@ TEST(ClassCsv, RefusesRepeatedRowsDisagreeingMeetingsAndLinksToNothing) {
        "line 2, column with: \"CS 102/01\" names the class \"CS 102\", which is not in the file"},
       {kWithHeader + lec.substr(0, lec.size() - 1) + ",\n" + lab + "CS 101/01;CS 101/03\n",
        "line 3, column with: \"CS 101/03\": class \"CS 101\" has no section \"03\""},
-      {kWithHeader + lab + "L/1A\n", "line 2, column with: \"L/1A\" names the section's own class (a section goes "
-                                     "with sections of another class)"},
+      {kWithHeader + lab + "L/1A\n",
+       "line 2, column with: \"L/1A\" names the section's own class (a section goes "
+       "with sections of another class)"},
       {kWithHeader + lab + "CS 101/01;B/1\n" + lec.substr(0, lec.size() - 1) + ",\nB,Beta,2,N,1,8:00,9:00,M,,\n",
        "line 2, column with: \"B/1\" names a second class beside \"CS 101\" (a section goes with sections of one "
        "other class)"},
-      {kWithHeader + lab + "CS 101\n", "line 2, column with: \"CS 101\" does not name a section as CODE/SECTION "
-                                       "(for example CS 101/01)"},
+      {kWithHeader + lab + "CS 101\n",
+       "line 2, column with: \"CS 101\" does not name a section as CODE/SECTION "
+       "(for example CS 101/01)"},
       {kWithHeader + lec.substr(0, lec.size() - 1) + ",\n" + lab + "CS 101/01; CS 101/01\n",
        "line 3, column with: \"CS 101/01\" is named twice"},
       {kWithHeader + std::string("B,Beta,2,N,,,,,,CS 101/01\n"), "line 2, column section: a section needs a number"},
@@ -449,10 +464,13 @@ const std::string kRegistrar =
     "20313,CS 101,Intro to Programming,3,90,,,,ONLINE,Kim,200\n"
     "20417,MATH 221,Calculus I,4,002,M W F,10:00 AM,10:50 AM,VAN 1120,Li,40\n"
     "20419,MATH 221,Calculus I,4,001,Mo/We/Fr,08:00:00,08:50:00,VAN 1100,Li,40\n"
-    "20501,PHYS 1,M\xC3\xA9" "canique,4,A,MoWeFr,9:00,9:50,,Roe,60\n"
+    "20501,PHYS 1,M\xC3\xA9"
+    "canique,4,A,MoWeFr,9:00,9:50,,Roe,60\n"
     "20600,ART 5,Drawing,2,1,MTWRF,7:00 AM,7:45 AM,,,\n"
-    "20502,PHYS 1,M\xC3\xA9" "canique,4,A,Tu/Th,2pm,4pm,LAB 3,Roe,60\n"
-    "20503,PHYS 1,M\xC3\xA9" "canique,4,B,\"Tu, Th\",14:00:00,4:00 PM,LAB 4,Roe,60\n";
+    "20502,PHYS 1,M\xC3\xA9"
+    "canique,4,A,Tu/Th,2pm,4pm,LAB 3,Roe,60\n"
+    "20503,PHYS 1,M\xC3\xA9"
+    "canique,4,B,\"Tu, Th\",14:00:00,4:00 PM,LAB 4,Roe,60\n";
 
 ClassTable RegistrarClasses() {
   ClassTable t;
@@ -548,12 +566,11 @@ TEST(ClassCsv, TextsTooLongForTheirFieldsAreCutOnceEachAndSaid) {
 
 TEST(ClassCsv, ARefusedFileNamesEveryBadRowInLineOrder) {
   ClassCsvReport report;
-  EXPECT_FALSE(DecodeClassCsv(std::string(kHeader) +
-                                  "A1,Alpha,3,Y,1,9:00AM,9:50AM,MX,\n"
-                                  "A1,Alpha,3,Y,2,9:00AM,9:50AM,MWF,,extra\n"
-                                  "B1,Beta,3,Y,1,9:00AM,9:50AM,MWF,\n"
-                                  "B1,Beta,4,Y,2,9:00AM,9:50AM,MWF,\n"
-                                  "L,Lab,1,Y,1,2pm,3pm,F,\n",
+  EXPECT_FALSE(DecodeClassCsv(std::string(kHeader) + "A1,Alpha,3,Y,1,9:00AM,9:50AM,MX,\n"
+                                                     "A1,Alpha,3,Y,2,9:00AM,9:50AM,MWF,,extra\n"
+                                                     "B1,Beta,3,Y,1,9:00AM,9:50AM,MWF,\n"
+                                                     "B1,Beta,4,Y,2,9:00AM,9:50AM,MWF,\n"
+                                                     "L,Lab,1,Y,1,2pm,3pm,F,\n",
                               report));
   std::vector<std::string> messages;
   for (const ClassCsvError& f : report.Faults) messages.push_back(f.Message());
@@ -599,8 +616,10 @@ TEST(ClassCsv, FileFormsThatCannotBeReadAndNamesOfIgnoredColumns) {
   // A name of an ignored column is shown with its control characters as "?";
   // a column of no name is ignored without a word.
   ClassCsvReport report;
-  ASSERT_TRUE(DecodeClassCsv("code,name,credits,section,start,end,days,\"Se\x01" "ats\",,Room \xC3\xA9\n"
-                             "A1,Alpha,3,1,9am,10am,M,30,,R\n",
-                             report));
+  ASSERT_TRUE(
+      DecodeClassCsv("code,name,credits,section,start,end,days,\"Se\x01"
+                     "ats\",,Room \xC3\xA9\n"
+                     "A1,Alpha,3,1,9am,10am,M,30,,R\n",
+                     report));
   EXPECT_EQ(report.IgnoredColumns, (std::vector<std::string>{"Se?ats", "Room \xC3\xA9"}));
 }

@@ -18,7 +18,8 @@ TEST(RatingReasons, EveryMeetingCountsInTheWeek) {
   const std::vector<std::uint16_t> picks{0};
   const auto lines = RatingReasonLines(table, Preferences{}, picks);
   auto has = [&](const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
   };
   EXPECT_TRUE(has("Very compact schedule           10  3:10 idle between classes a week"));
   EXPECT_TRUE(has("Same number of hours everyday   10  0:50 to 1:40 of class a day"));

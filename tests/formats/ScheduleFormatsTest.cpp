@@ -308,14 +308,14 @@ TEST(Timetable, StepAndRowsForRanges) {
   };
   const std::vector<Case> cases = {
       {8.00, 17.00, 50, 4, 37, {"  8 AM ", "       ", "       ", "       ", "  9 AM "}, 17.00},  // step 15
-      {8.15, 17.00, 25, 4, 18, {"       ", "  9 AM "}, 17.00},                                // first row 08:30
-      {8.00, 10.00, 25, 4, 21, {"  8 AM ", "       "}, 10.00},                               // 60 / 9 = 6
-      {8.00, 14.00, 50, 6, 46, {"  8 AM "}, 14.00},                                          // step 8
-      {4.00, 22.00, 25, 4, 19, {"  4 AM ", "  5 AM "}, 22.00},                               // span 18: no cap
-      {9.00, 9.30, 25, 4, 6, {"  9 AM ", "       "}, 9.30},                                  // span 0: one hour
-      {10.00, 9.00, 25, 4, 0, {}, 9.00},                                                     // end before start
-      {9.30, 9.00, 25, 4, 0, {}, 9.00},                                                      // span 0, end before
-      {23.00, 1.00, 25, 6, 0, {}, 1.00},                                                     // 22 hours before
+      {8.15, 17.00, 25, 4, 18, {"       ", "  9 AM "}, 17.00},                                   // first row 08:30
+      {8.00, 10.00, 25, 4, 21, {"  8 AM ", "       "}, 10.00},                                   // 60 / 9 = 6
+      {8.00, 14.00, 50, 6, 46, {"  8 AM "}, 14.00},                                              // step 8
+      {4.00, 22.00, 25, 4, 19, {"  4 AM ", "  5 AM "}, 22.00},                                   // span 18: no cap
+      {9.00, 9.30, 25, 4, 6, {"  9 AM ", "       "}, 9.30},                                      // span 0: one hour
+      {10.00, 9.00, 25, 4, 0, {}, 9.00},                                                         // end before start
+      {9.30, 9.00, 25, 4, 0, {}, 9.00},                                                          // span 0, end before
+      {23.00, 1.00, 25, 6, 0, {}, 1.00},                                                         // 22 hours before
   };
   Fixture f;
   for (const Case& c : cases) {
@@ -410,7 +410,8 @@ TEST(Cp437ToUtf8, EveryByteAtEveryPlaceOfAnAsciiRun) {
     for (std::size_t at = 0; at < 20; ++at) {
       std::string text(20, 'a');
       text[at] = static_cast<char>(c);
-      const std::string expected = std::string(at, 'a') + one(static_cast<unsigned char>(c)) + std::string(19 - at, 'a');
+      const std::string expected =
+          std::string(at, 'a') + one(static_cast<unsigned char>(c)) + std::string(19 - at, 'a');
       ASSERT_EQ(Cp437ToUtf8(text), expected) << c << " at " << at;
     }
 }

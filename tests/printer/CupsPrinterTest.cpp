@@ -1,11 +1,10 @@
-#include "printer/CupsPrinter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
+#include "printer/CupsPrinter.h"
 #include "screens/output/OpenOutput.h"
 #include "support/PrivateCupsd.h"
 #include "support/Session.h"
@@ -96,7 +95,7 @@ TEST_F(CupsPrinterTest, LongJobsAreStreamedAndAnAbandonedOneIsWithdrawn) {
     auto abandoned = OpenOutput(s.con, s.st, Destination::Printer);
     ASSERT_TRUE(abandoned);
     for (int i = 0; i < 5000; ++i) abandoned->WriteLine(line);  // 400 KB: several pieces sent
-    EXPECT_EQ(JobStates().size(), 1u);                           // the job is at the scheduler already
+    EXPECT_EQ(JobStates().size(), 1u);                          // the job is at the scheduler already
     abandoned->Abandon();
 
     auto whole = OpenOutput(s.con, s.st, Destination::Printer);
@@ -179,7 +178,6 @@ TEST_F(CupsPrinterTest, SchedulerThatNeverAnswersIsNotReady) {
     EXPECT_EQ(printed.Reason(), "Printing failed: the print server does not answer.");
     // A guard against a hang, not a speed target: the answer timeouts are 0.1 s.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-
 
     // A stop request (a termination signal) ends a long wait at once.
     bool stop = false;

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "storage/SlotFile.h"
 #include "storage/AtomicFile.h"
+#include "storage/SlotFile.h"
 #include "support/Files.h"
 #include "support/Session.h"
 #include "support/TmuxSession.h"
@@ -35,8 +35,8 @@ ClassTable ManySchedules() {
   for (int c = 0; c < 5; ++c) {
     ClassRecord record{"C" + std::to_string(c + 1), "Class " + std::to_string(c + 1), 3, 0, 1, {}};
     for (int s = 0; s < 12; ++s)
-      record.Sections.push_back(SectionRecord{"Room " + std::to_string(s), std::to_string(s + 1), 8.0 + 2 * c,
-                                              9.0 + 2 * c, 0x15});
+      record.Sections.push_back(
+          SectionRecord{"Room " + std::to_string(s), std::to_string(s + 1), 8.0 + 2 * c, 9.0 + 2 * c, 0x15});
     table.Classes.push_back(record);
   }
   return table;
@@ -110,11 +110,11 @@ TEST_P(LongWrite, InterruptedWriteLeavesNothingBehind) {
   EXPECT_EQ(ReadAll(dir.Path() / "SCHEDULE.TXT"), "the old output\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LongWrite,
-                         ::testing::Values(Way{"CtrlC", "", 130}, Way{"Term", "kill -TERM $p", 143},
-                                           Way{"Hup", "kill -HUP $p", 129},
-                                           Way{"TermTerm", "kill -TERM $p && { kill -TERM $p 2>/dev/null; true; }", 143},
-                                           Way{"IntInt", "kill -INT $p && { kill -INT $p 2>/dev/null; true; }", 130}),
-                         [](const auto& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LongWrite,
+    ::testing::Values(Way{"CtrlC", "", 130}, Way{"Term", "kill -TERM $p", 143}, Way{"Hup", "kill -HUP $p", 129},
+                      Way{"TermTerm", "kill -TERM $p && { kill -TERM $p 2>/dev/null; true; }", 143},
+                      Way{"IntInt", "kill -INT $p && { kill -INT $p 2>/dev/null; true; }", 130}),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace

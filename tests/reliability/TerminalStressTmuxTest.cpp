@@ -58,7 +58,8 @@ std::string Flat(const std::string& screen) {
 
 bool NoticeFor(const std::string& screen, const std::string& size) {
   const std::string flat = Flat(screen);
-  return Has(flat, kNotice) && Has(flat, "this one is " + size + ". Please enlarge the window (for example with resize -s 25 80");
+  return Has(flat, kNotice) &&
+         Has(flat, "this one is " + size + ". Please enlarge the window (for example with resize -s 25 80");
 }
 
 // A full row of the search's progress dots.
@@ -74,9 +75,10 @@ void Signal(TmuxSession& t, const std::string& sig) {
 // Two requests in a row: the second may come before the program has seen
 // the first, and then ends it on the spot.
 void SignalTwice(TmuxSession& t, const std::string& sig) {
-  ASSERT_EQ(std::system(("p=" + ProgramPid(t) + "; kill -" + sig + " $p && { kill -" + sig + " $p 2>/dev/null; true; }")
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(
+          ("p=" + ProgramPid(t) + "; kill -" + sig + " $p && { kill -" + sig + " $p 2>/dev/null; true; }").c_str()),
+      0);
 }
 
 // True when every SGR sequence in line only puts the terminal's own colours
@@ -162,11 +164,13 @@ TEST(TerminalStress, ShrinkingBelow80x25AndBackOnAScreen) {
   // top left.
   t.Resize(1, 1);
   t.Resize(200, 60);
-  ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return Has(s, "Courses in memory: 0") && !Has(Flat(s), kNotice); }))
-      << t.Capture();
+  ASSERT_TRUE(t.WaitUntil([](const std::string& s) {
+    return Has(s, "Courses in memory: 0") && !Has(Flat(s), kNotice);
+  })) << t.Capture();
   t.Resize(80, 25);
-  ASSERT_TRUE(t.WaitUntil([](const std::string& s) { return Has(s, "Courses in memory: 0") && !Has(Flat(s), kNotice); }))
-      << t.Capture();
+  ASSERT_TRUE(t.WaitUntil([](const std::string& s) {
+    return Has(s, "Courses in memory: 0") && !Has(Flat(s), kNotice);
+  })) << t.Capture();
   // The menu still answers its keys after the redraw.
   t.Type("4");
   ASSERT_TRUE(t.WaitFor("PRESS A KEY TO CONTINUE")) << t.Capture();
@@ -212,8 +216,7 @@ TEST_P(SearchUnderStress, ResizeThenEndDuringTheSearch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SearchUnderStress,
-                         ::testing::Values(std::pair{"TERM", 143}, std::pair{"HUP", 129},
-                                           std::pair{"TERM-TERM", 143}),
+                         ::testing::Values(std::pair{"TERM", 143}, std::pair{"HUP", 129}, std::pair{"TERM-TERM", 143}),
                          [](const auto& param) {
                            std::string name = param.param.first;
                            for (char& c : name)
@@ -288,8 +291,10 @@ TEST_P(InterruptedForm, LeavesTheSlotAsItWas) {
   EXPECT_EQ(t.Format("#{cursor_flag}"), "0");
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitUntil([&](const std::string& s) {
-    return Has(s, "Enter a description:") && Has(s, "half typed") && t.Format("#{cursor_flag} #{cursor_x},#{cursor_y}") == cursor;
-  })) << t.Capture() << t.Format("#{cursor_flag} #{cursor_x},#{cursor_y}") << " instead of " << cursor;
+    return Has(s, "Enter a description:") && Has(s, "half typed") &&
+           t.Format("#{cursor_flag} #{cursor_x},#{cursor_y}") == cursor;
+  })) << t.Capture()
+      << t.Format("#{cursor_flag} #{cursor_x},#{cursor_y}") << " instead of " << cursor;
 
   const auto [how, code] = GetParam();
   if (std::string(how) == "C-c")

@@ -7,9 +7,9 @@
 
 #include "model/ClassTable.h"
 #include "model/ClockTime.h"
-#include "search/Enumeration.h"
-#include "model/Schedule.h"
 #include "model/Preferences.h"
+#include "model/Schedule.h"
+#include "search/Enumeration.h"
 #include "support/Records.h"
 
 // Builders for the class sets of the enumeration tests and benchmarks.
@@ -21,7 +21,6 @@ inline std::string Code(int k) {
   code += std::to_string(k);
   return code;
 }
-
 
 // The section with one more meeting.
 inline SectionRecord WithMeeting(SectionRecord s, ClockTime start, ClockTime end, DaySet days, std::string text = {}) {
@@ -85,7 +84,8 @@ inline ClassTable RandomClassSet(std::mt19937& rng, const RandomShape& shape) {
         for (int m = pick(1, 2); m > 0; --m) {
           const int mStart = shape.FirstMinute + 5 * pick(0, (shape.LastMinute - shape.FirstMinute) / 5);
           const int mEnd = std::min(mStart + 5 * pick(shape.MinLength / 5, shape.MaxLength / 5), 23 * 60 + 59);
-          list.back().MoreMeetings.push_back({"", TimeAtMinute(mStart), TimeAtMinute(mEnd), static_cast<DaySet>(1u << pick(0, 6))});
+          list.back().MoreMeetings.push_back(
+              {"", TimeAtMinute(mStart), TimeAtMinute(mEnd), static_cast<DaySet>(1u << pick(0, 6))});
         }
     }
     t.Classes.push_back(
@@ -98,7 +98,8 @@ inline ClassTable RandomClassSet(std::mt19937& rng, const RandomShape& shape) {
       other += other >= k ? 1 : 0;
       // Now and then a link to a class or a section that is not there.
       const bool missingClass = pick(0, 19) == 0;
-      const int named = static_cast<int>(t.Classes[static_cast<std::size_t>(other)].Sections.size()) + (pick(0, 9) == 0 ? 1 : 0);
+      const int named =
+          static_cast<int>(t.Classes[static_cast<std::size_t>(other)].Sections.size()) + (pick(0, 9) == 0 ? 1 : 0);
       for (SectionRecord& s : t.Classes[static_cast<std::size_t>(k)].Sections) {
         if (pick(0, 4) == 0 || named == 0) continue;
         for (int l = pick(1, 2); l > 0; --l)
@@ -158,7 +159,8 @@ inline ClassTable RandomWeek(std::mt19937& rng, int classes, int sections, int f
 inline std::vector<SectionRecord> Repeated(int count, int firstMinute, int minutes, DaySet days) {
   std::vector<SectionRecord> list;
   for (int s = 0; s < count; ++s)
-    list.push_back(Section(TimeAtMinute(firstMinute), TimeAtMinute(firstMinute + minutes), days, std::to_string(s + 1)));
+    list.push_back(
+        Section(TimeAtMinute(firstMinute), TimeAtMinute(firstMinute + minutes), days, std::to_string(s + 1)));
   return list;
 }
 
@@ -211,14 +213,17 @@ inline ClassTable HiddenSchedules(int free, int sections, int keySections) {
   for (int k = 0; k < 3; ++k) {
     std::vector<SectionRecord> list;
     for (int h = 0; h < 3; ++h)
-      list.push_back(Section(TimeAtMinute(60 * (18 + h)), TimeAtMinute(60 * (18 + h) + 50), Mon, std::to_string(h + 1)));
+      list.push_back(
+          Section(TimeAtMinute(60 * (18 + h)), TimeAtMinute(60 * (18 + h) + 50), Mon, std::to_string(h + 1)));
     t.Classes.push_back(Class("T" + std::to_string(k + 1), std::move(list)));
   }
   return t;
 }
 
 // Section s (numbered from 1) of one minute at minute m on Tuesday.
-inline SectionRecord TuesdayMinute(int m, int s) { return Section(TimeAtMinute(m), TimeAtMinute(m), Tue, std::to_string(s + 1)); }
+inline SectionRecord TuesdayMinute(int m, int s) {
+  return Section(TimeAtMinute(m), TimeAtMinute(m), Tue, std::to_string(s + 1));
+}
 
 // `first` classes of `sections` one-minute Tuesday sections from 8:00 on,
 // one after another.
@@ -281,8 +286,9 @@ inline ClassTable PigeonholeBehindDistinctStates(int first, int sections, int ho
 // with the last class narrowed differently.
 inline ClassTable DeadEndUnderDistinctStates(int first, int sections, int holes) {
   ClassTable t;
-  t.Classes.push_back(Class("KEY", {Section(TimeAtMinute(60 * (8 + holes - 1)), TimeAtMinute(60 * (8 + holes - 1) + 50), Mon, "1"),
-                                    Section(TimeAtMinute(7 * 60), TimeAtMinute(7 * 60 + 50), Fri, "2")}));
+  t.Classes.push_back(
+      Class("KEY", {Section(TimeAtMinute(60 * (8 + holes - 1)), TimeAtMinute(60 * (8 + holes - 1) + 50), Mon, "1"),
+                    Section(TimeAtMinute(7 * 60), TimeAtMinute(7 * 60 + 50), Fri, "2")}));
   AddTuesdayMinuteClasses(t, first, sections);
   for (auto& c : Pigeonhole(0, 0, holes, true).Classes) t.Classes.push_back(c);
   AddMinuteSink(t, first, sections);
@@ -313,8 +319,15 @@ inline ClassTable LargeTerm(std::mt19937& rng, int classes, int sections, int op
     DaySet days;
     int minutes;
   };
-  const Pattern patterns[] = {{Mon | Wed | Fri, 50}, {Tue | Thu, 75}, {Mon | Wed, 75}, {Tue | Thu, 75},
-                              {Mon | Wed | Fri, 50}, {Thu, 75},       {Wed, 50},       {Mon, 50},       {Fri, 50}};
+  const Pattern patterns[] = {{Mon | Wed | Fri, 50},
+                              {Tue | Thu, 75},
+                              {Mon | Wed, 75},
+                              {Tue | Thu, 75},
+                              {Mon | Wed | Fri, 50},
+                              {Thu, 75},
+                              {Wed, 50},
+                              {Mon, 50},
+                              {Fri, 50}};
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   ClassTable t;
   for (int k = 0; k < classes; ++k) {
@@ -338,9 +351,9 @@ inline Preferences RandomPreferences(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto weight = [&] { return pick(0, 3) == 0 ? 0.0 : (pick(0, 10) - 5) / 5.0; };
   Preferences p;
-  for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartAtWeight, &p.StartBeforeWeight,
-                    &p.StartAfterWeight, &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight,
-                    &p.ExactCreditsWeight, &p.FewerCreditsWeight, &p.MoreCreditsWeight})
+  for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartAtWeight, &p.StartBeforeWeight, &p.StartAfterWeight,
+                    &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight, &p.ExactCreditsWeight, &p.FewerCreditsWeight,
+                    &p.MoreCreditsWeight})
     *w = weight();
   p.OptimumCredits = static_cast<std::int16_t>(pick(0, 20));
   p.EndAsSoonAsPossible = static_cast<std::uint8_t>(pick(0, 1));
@@ -369,7 +382,8 @@ inline Timetable TimetableOf(const ClassTable& t, ScheduleRecord s) {
     std::string key;
     if (sec) {
       const auto meeting = [&](DaySet days, ClockTime start, ClockTime end) {
-        key += std::to_string(days) + " " + std::to_string(MinuteIndex(start)) + "-" + std::to_string(MinuteIndex(end)) + ";";
+        key += std::to_string(days) + " " + std::to_string(MinuteIndex(start)) + "-" +
+               std::to_string(MinuteIndex(end)) + ";";
       };
       meeting(sec->Days, sec->StartTime, sec->EndTime);
       for (const MeetingRecord& m : sec->MoreMeetings) meeting(m.Days, m.StartTime, m.EndTime);

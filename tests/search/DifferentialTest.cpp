@@ -84,11 +84,21 @@ TEST(PrunedSearch, AgreesWithTheReferenceOnGeneratedClassSets) {
 TEST(PrunedSearch, AgreesWithTheReferenceOnSetsWithMeetingsAndLinks) {
   std::mt19937 rng(20270103);
   const RandomShape shapes[] = {
-      {.MaxClasses = 8, .MaxSections = 5, .FirstMinute = 8 * 60, .LastMinute = 13 * 60, .MaxDays = 2,
+      {.MaxClasses = 8,
+       .MaxSections = 5,
+       .FirstMinute = 8 * 60,
+       .LastMinute = 13 * 60,
+       .MaxDays = 2,
        .MoreMeetingsShare = 0.4},
       {.MaxClasses = 7, .MaxSections = 4, .MaxLength = 60, .MaxDays = 2, .OptionalShare = 0.5, .LinkedShare = 0.4},
-      {.MaxClasses = 7, .MaxSections = 5, .FirstMinute = 8 * 60, .LastMinute = 15 * 60, .MaxDays = 2,
-       .OptionalShare = 0.4, .MoreMeetingsShare = 0.3, .LinkedShare = 0.3},
+      {.MaxClasses = 7,
+       .MaxSections = 5,
+       .FirstMinute = 8 * 60,
+       .LastMinute = 15 * 60,
+       .MaxDays = 2,
+       .OptionalShare = 0.4,
+       .MoreMeetingsShare = 0.3,
+       .LinkedShare = 0.3},
   };
   int compared = 0, withLinks = 0, withMeetings = 0;
   for (int round = 0; round < 1500; ++round) {

@@ -1,5 +1,3 @@
-#include "search/Enumeration.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +6,7 @@
 
 #include "console/ScriptedBackend.h"
 #include "search/ClassSets.h"
+#include "search/Enumeration.h"
 #include "search/ReferenceEnumeration.h"
 #include "shell/ConsoleSearch.h"
 #include "support/ScreenRow.h"
@@ -68,59 +67,79 @@ struct Case {
 std::vector<Case> Cases() {
   const SectionRecord first = Section(8.00, 8.50, Mon);
   return {
-      {"example of eight", ThreeClassExample(), 4, 8,
+      {"example of eight",
+       ThreeClassExample(),
+       4,
+       8,
        {{0, 0, 0}, {0, 0, 1}, {0, N, 0}, {0, N, 1}, {1, 0, 0}, {1, 0, 1}, {1, N, 0}, {1, N, 1}}},
       {"one class of three", {{Class("A", {first, first, first})}}, 4, 3, {{0}, {1}, {2}}},
-      {"shared boundary minute",
-       {{Class("A", {first}), Class("B", {Section(8.50, 9.40, Mon)})}},
-       4, 1, {}},
-      {"one minute later",
-       {{Class("A", {first}), Class("B", {Section(8.51, 9.40, Mon)})}},
-       4, 1, {{0, 0}}},
+      {"shared boundary minute", {{Class("A", {first}), Class("B", {Section(8.50, 9.40, Mon)})}}, 4, 1, {}},
+      {"one minute later", {{Class("A", {first}), Class("B", {Section(8.51, 9.40, Mon)})}}, 4, 1, {{0, 0}}},
       {"clash with the second optional",
        {{Class("A", {first}), Class("B", {Section(8.50, 9.40, Mon)}, {.Optional = true})}},
-       4, 2, {{0, N}}},
-      {"M against TU",
-       {{Class("A", {first}), Class("B", {Section(8.00, 8.50, Tue)})}},
-       4, 1, {{0, 0}}},
+       4,
+       2,
+       {{0, N}}},
+      {"M against TU", {{Class("A", {first}), Class("B", {Section(8.00, 8.50, Tue)})}}, 4, 1, {{0, 0}}},
       // A clash on a day the rating leaves out is still a clash.
       {"Saturday, weekends ignored",
        {{Class("A", {Section(9.00, 9.50, Sat)}), Class("B", {Section(9.00, 9.50, Sat)})}},
-       4, 1, {}},
+       4,
+       1,
+       {}},
       {"two Saturday labs overlapping, weekends ignored",
        {{Class("A", {Section(9.00, 11.50, Sat)}), Class("B", {Section(10.00, 12.50, Sat)}),
          Class("C", {Section(9.00, 9.50, Mon)})}},
-       4, 1, {}},
+       4,
+       1,
+       {}},
       {"Saturday, weekends count",
        {{Class("A", {Section(9.00, 9.50, Sat)}), Class("B", {Section(9.00, 9.50, Sat)})}},
-       6, 1, {}},
+       6,
+       1,
+       {}},
       {"all optional, last one empty",
        {{Class("A", {first}, {.Optional = true}), Class("B", {first}, {.Optional = true})}},
-       4, 4, {{0, N}, {N, 0}, {N, N}}},
+       4,
+       4,
+       {{0, N}, {N, 0}, {N, N}}},
       {"optional class without sections",
        {{Class("A", {first, Section(9.00, 9.50, Mon)}), Class("B", {}, {.Optional = true})}},
-       4, 2, {{0, N}, {1, N}}},
+       4,
+       2,
+       {{0, N}, {1, N}}},
       {"a second meeting clashes",
        {{Class("FR", {WithMeeting(Section(11.00, 11.50, Mon | Fri, "A3"), 11.00, 12.20, Tue | Thu),
                       Section(13.00, 13.50, Mon | Wed, "B1")}),
-         Class("MA", {Section(12.00, 12.50, Tue, "1"), Section(12.20, 13.20, Thu, "2"), Section(12.21, 13.00, Thu, "3")})}},
-       4, 6, {{0, 2}, {1, 0}, {1, 1}, {1, 2}}},
+         Class("MA",
+               {Section(12.00, 12.50, Tue, "1"), Section(12.20, 13.20, Thu, "2"), Section(12.21, 13.00, Thu, "3")})}},
+       4,
+       6,
+       {{0, 2}, {1, 0}, {1, 1}, {1, 2}}},
       {"labs with their lectures",
        {{Class("CS 101", {Section(9.00, 9.50, Mon, "01"), Section(11.00, 11.50, Mon, "02")}),
          Class("CS 101L", {WithLinks(Section(14.00, 15.50, Tue, "1A"), {{"CS 101", "01"}}),
                            WithLinks(Section(14.00, 15.50, Wed, "2A"), {{"CS 101", "02"}}),
                            WithLinks(Section(14.00, 15.50, Thu, "2B"), {{"CS 101", "02"}})})}},
-       4, 6, {{0, 0}, {1, 1}, {1, 2}}},
+       4,
+       6,
+       {{0, 0}, {1, 1}, {1, 2}}},
       {"lab linked to an optional lecture",
        {{Class("L", {WithLinks(Section(14.00, 15.50, Tue, "1"), {{"LEC", "B"}}), Section(14.00, 15.50, Wed, "2")}),
          Class("LEC", {Section(9.00, 9.50, Mon, "A"), Section(10.00, 10.50, Mon, "B")}, {.Optional = true})}},
-       4, 6, {{0, 1}, {1, 0}, {1, 1}, {1, N}}},
+       4,
+       6,
+       {{0, 1}, {1, 0}, {1, 1}, {1, N}}},
       {"lecture linked to a missing lab",
        {{Class("LEC", {WithLinks(Section(9.00, 9.50, Mon, "A"), {{"LAB", "1"}}), Section(10.00, 10.50, Mon, "B")})}},
-       4, 2, {{1}}},
+       4,
+       2,
+       {{1}}},
       {"compulsory class without sections",
        {{Class("A", {}), Class("B", {first, Section(8.00, 8.50, Thu)})}},
-       4, 2, {{N, 0}, {N, 1}}},
+       4,
+       2,
+       {{N, 0}, {N, 1}}},
   };
 }
 
@@ -255,7 +274,8 @@ TEST(EquivalentRunLength, LeavesTheScreenAsSingleWritesWould) {
   };
   for (const Window w : {Window{1, 1, 80, 25}, Window{5, 3, 14, 5}}) {
     for (const char* prefix : {"", "Calculating all possible schedules", "x\r\n"}) {
-      for (std::uint64_t n : {0u, 1u, 9u, 30u, 31u, 79u, 80u, 2079u, 2080u, 2081u, 4159u, 4160u, 4161u, 4242u, 12345u}) {
+      for (std::uint64_t n :
+           {0u, 1u, 9u, 30u, 31u, 79u, 80u, 2079u, 2080u, 2081u, 4159u, 4160u, 4161u, 4242u, 12345u}) {
         SCOPED_TRACE(std::to_string(w.Right - w.Left + 1) + " wide, prefix '" + prefix + "', n " + std::to_string(n));
         ScriptedBackend k1, k2;
         Console one(k1), bulk(k2);

@@ -1,5 +1,3 @@
-#include "search/OccupancyGrid.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <numeric>
 
 #include "search/ClassSets.h"
+#include "search/OccupancyGrid.h"
 
 using namespace classsets;
 

@@ -7,9 +7,9 @@
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
-#include "search/ranking/Ranking.h"
 #include "search/Rating.h"
 #include "search/SearchSpace.h"
+#include "search/ranking/Ranking.h"
 
 using namespace classsets;
 
@@ -120,25 +120,28 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnTermsWithTermsThatPullApart) {
   };
   const std::vector<Preferences> prefs = {
       set(Preferences{}, [](Preferences& p) { p.CompactWeight = -1.0; }),
-      set(Preferences{}, [](Preferences& p) {
-        p.CompactWeight = -0.6;
-        p.StartAtWeight = 0.8;
-        p.StartAfterWeight = 1.0;
-        p.EndAsSoonAsPossible = 1;
-      }),
-      set(Preferences{}, [](Preferences& p) {
-        p.EvenSpreadWeight = 1.0;
-        p.StartBeforeWeight = -0.4;
-        p.EndAsSoonAsPossible = 0;
-        p.EndAtWeight = -1.0;
-        p.EndAfterWeight = 0.6;
-      }),
-      set(Preferences{}, [](Preferences& p) {
-        p.EvenSpreadWeight = -0.8;
-        p.CompactWeight = -0.2;
-        p.StartAtWeight = -0.8;
-        p.PreferredStart = TimeAtMinute(10 * 60);
-      }),
+      set(Preferences{},
+          [](Preferences& p) {
+            p.CompactWeight = -0.6;
+            p.StartAtWeight = 0.8;
+            p.StartAfterWeight = 1.0;
+            p.EndAsSoonAsPossible = 1;
+          }),
+      set(Preferences{},
+          [](Preferences& p) {
+            p.EvenSpreadWeight = 1.0;
+            p.StartBeforeWeight = -0.4;
+            p.EndAsSoonAsPossible = 0;
+            p.EndAtWeight = -1.0;
+            p.EndAfterWeight = 0.6;
+          }),
+      set(Preferences{},
+          [](Preferences& p) {
+            p.EvenSpreadWeight = -0.8;
+            p.CompactWeight = -0.2;
+            p.StartAtWeight = -0.8;
+            p.PreferredStart = TimeAtMinute(10 * 60);
+          }),
   };
   std::mt19937 rng(404);
   for (int round = 0; round < 24; ++round) {
@@ -188,8 +191,8 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingUnderTies) {
   std::mt19937 rng(2727);
   const std::size_t ks[] = {1, 3, 10, 1000};
   for (int round = 0; round < 90; ++round) {
-    ClassTable t = round % 2 == 0 ? RandomClassSet(rng, SmallSetShapes[round % 3])
-                                  : LargeTerm(rng, 4 + round % 3, 6, round % 4);
+    ClassTable t =
+        round % 2 == 0 ? RandomClassSet(rng, SmallSetShapes[round % 3]) : LargeTerm(rng, 4 + round % 3, 6, round % 4);
     RandomCredits(rng, t);
     SCOPED_TRACE("round " + std::to_string(round));
     ExpectTopAgrees(t, prefs[static_cast<std::size_t>(round) % prefs.size()], ks[round % 4]);
@@ -270,7 +273,8 @@ TEST(Ranking, EqualTimetablesWithMeetingsAndLinksAreOneEntry) {
     ClassTable t = RandomWeek(rng, 2 + round % 4, 6, 8, 10, 50, 2);
     for (std::size_t k = 0; k < t.Classes.size(); ++k)
       for (SectionRecord& sec : t.Classes[k].Sections) {
-        if (pick(0, 2) == 0) sec = WithMeeting(sec, TimeAtMinute(60 * pick(14, 15)), TimeAtMinute(60 * pick(14, 15) + 30), Fri);
+        if (pick(0, 2) == 0)
+          sec = WithMeeting(sec, TimeAtMinute(60 * pick(14, 15)), TimeAtMinute(60 * pick(14, 15) + 30), Fri);
         if (k > 0 && round % 2 == 0 && pick(0, 1) == 0)
           sec.Links = {{t.Classes[k - 1].CourseCode, std::to_string(pick(1, 3))}, {t.Classes[k - 1].CourseCode, "4"}};
       }
@@ -393,8 +397,8 @@ TEST(Ranking, StopsWhenAskedAndKeepsTheBestSeen) {
   for (int k = 0; k < 8; ++k) {
     std::vector<SectionRecord> sections;
     for (int s = 0; s < 10; ++s)
-      sections.push_back(Section(TimeAtMinute(8 * 60 + k * 60), TimeAtMinute(8 * 60 + k * 60 + 50),
-                                 static_cast<DaySet>(s + 1)));
+      sections.push_back(
+          Section(TimeAtMinute(8 * 60 + k * 60), TimeAtMinute(8 * 60 + k * 60 + 50), static_cast<DaySet>(s + 1)));
     t.Classes.push_back(Class(Code(k + 1), sections));
   }
   int polls = 0;
@@ -425,8 +429,8 @@ TEST(Ranking, AStoppedWalkKeepsWhatTheFirstLookFound) {
   const ClassTable t = RandomWeek(rng, 10, 30, 8, 19, 50, 3);
   int polls = 0;
   RankingProgress progress;
-  const Ranking r =
-      RankTimetables(t, Preferences{}, 10, [&] { return ++polls >= 8; }, RankingWalk::Fastest, &progress);
+  const Ranking r = RankTimetables(
+      t, Preferences{}, 10, [&] { return ++polls >= 8; }, RankingWalk::Fastest, &progress);
   ASSERT_TRUE(r.Stopped);
   ASSERT_EQ(r.Best.size(), 10u);
   // The count it gives is the one the progress showed last: every rating
@@ -463,7 +467,8 @@ TEST(Ranking, AStoppedRankingBoundsWhatItHasNotRated) {
       for (const int stopAt : {30, 120, 600}) {
         int polls = 0;
         RankingProgress progress;
-        const Ranking r = RankTimetables(t, p, 10, [&] { return ++polls >= stopAt; }, walk, &progress);
+        const Ranking r = RankTimetables(
+            t, p, 10, [&] { return ++polls >= stopAt; }, walk, &progress);
         if (!r.Stopped || !r.Bounded) continue;
         ++bounded;
         EXPECT_TRUE(progress.Bounded);

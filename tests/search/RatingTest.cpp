@@ -6,9 +6,9 @@
 #include <random>
 
 #include "model/ClockTime.h"
-#include "search/Rating.h"
-#include "search/OccupancyGrid.h"
 #include "search/Enumeration.h"
+#include "search/OccupancyGrid.h"
+#include "search/Rating.h"
 #include "shell/ConsoleSearch.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -61,11 +61,23 @@ std::vector<DecidingCase> Cases() {
   const std::vector<std::vector<std::uint16_t>> inOut = {{0}, {NoSection}};
   auto nothing = [](Preferences&) {};
   return {
-      {"ExactCredits", optional, inOut, [](Preferences& p) { p.OptimumCredits = 0; p.ExactCreditsWeight = 1; },
+      {"ExactCredits", optional, inOut,
+       [](Preferences& p) {
+         p.OptimumCredits = 0;
+         p.ExactCreditsWeight = 1;
+       },
        [](Preferences& p) { p.OptimumCredits = 0; }},
-      {"FewerCredits", optional, inOut, [](Preferences& p) { p.OptimumCredits = 3; p.FewerCreditsWeight = 1; },
+      {"FewerCredits", optional, inOut,
+       [](Preferences& p) {
+         p.OptimumCredits = 3;
+         p.FewerCreditsWeight = 1;
+       },
        [](Preferences& p) { p.OptimumCredits = 3; }},
-      {"MoreCreditsPenalised", optional, inOut, [](Preferences& p) { p.OptimumCredits = 0; p.MoreCreditsWeight = -1; },
+      {"MoreCreditsPenalised", optional, inOut,
+       [](Preferences& p) {
+         p.OptimumCredits = 0;
+         p.MoreCreditsWeight = -1;
+       },
        [](Preferences& p) { p.OptimumCredits = 0; }},
       {"Compact", TwoChoices(a, Section(15.0, 15.5, M), Section(9.0, 9.5, M)), ab,
        [](Preferences& p) { p.CompactWeight = 1; }, nothing},
@@ -76,22 +88,50 @@ std::vector<DecidingCase> Cases() {
       {"LeastHoursDays", TwoChoices(a, Section(10.0, 11.0, M), Section(10.0, 11.0, TU)), ab,
        [](Preferences& p) { p.LeastHoursDays = M; }, nothing},
       {"StartAt", TwoChoices(Section(12.0, 12.5, W), Section(8.0, 8.5, M), Section(10.0, 10.5, M)), ab,
-       [](Preferences& p) { p.PreferredStart = 10.0; p.StartAtWeight = 1; }, [](Preferences& p) { p.PreferredStart = 10.0; }},
+       [](Preferences& p) {
+         p.PreferredStart = 10.0;
+         p.StartAtWeight = 1;
+       },
+       [](Preferences& p) { p.PreferredStart = 10.0; }},
       {"StartBefore", TwoChoices(Section(12.0, 12.5, W), Section(10.0, 10.5, M), Section(8.0, 8.5, M)), ab,
-       [](Preferences& p) { p.PreferredStart = 10.0; p.StartBeforeWeight = 1; }, [](Preferences& p) { p.PreferredStart = 10.0; }},
+       [](Preferences& p) {
+         p.PreferredStart = 10.0;
+         p.StartBeforeWeight = 1;
+       },
+       [](Preferences& p) { p.PreferredStart = 10.0; }},
       {"StartAfter", TwoChoices(Section(12.0, 12.5, W), Section(8.0, 8.5, M), Section(10.0, 10.5, M)), ab,
-       [](Preferences& p) { p.PreferredStart = 8.0; p.StartAfterWeight = 1; }, [](Preferences& p) { p.PreferredStart = 8.0; }},
+       [](Preferences& p) {
+         p.PreferredStart = 8.0;
+         p.StartAfterWeight = 1;
+       },
+       [](Preferences& p) { p.PreferredStart = 8.0; }},
       {"EndAsSoonAsPossible", TwoChoices(Section(8.0, 8.5, W), Section(15.0, 16.0, M), Section(9.0, 10.0, M)), ab,
        [](Preferences& p) { p.EndAsSoonAsPossible = 1; }, nothing},
       {"EndAt", TwoChoices(Section(8.0, 8.5, W), Section(9.0, 10.0, M), Section(16.0, 17.0, M)), ab,
-       [](Preferences& p) { p.PreferredEnd = 17.0; p.EndAtWeight = 1; }, [](Preferences& p) { p.PreferredEnd = 17.0; }},
+       [](Preferences& p) {
+         p.PreferredEnd = 17.0;
+         p.EndAtWeight = 1;
+       },
+       [](Preferences& p) { p.PreferredEnd = 17.0; }},
       {"EndBefore", TwoChoices(Section(8.0, 8.5, W), Section(16.0, 17.0, M), Section(11.0, 12.0, M)), ab,
-       [](Preferences& p) { p.PreferredEnd = 17.0; p.EndBeforeWeight = 1; }, [](Preferences& p) { p.PreferredEnd = 17.0; }},
+       [](Preferences& p) {
+         p.PreferredEnd = 17.0;
+         p.EndBeforeWeight = 1;
+       },
+       [](Preferences& p) { p.PreferredEnd = 17.0; }},
       {"EndAfter", TwoChoices(Section(8.0, 8.5, W), Section(9.0, 10.0, M), Section(16.0, 17.0, M)), ab,
-       [](Preferences& p) { p.PreferredEnd = 10.0; p.EndAfterWeight = 1; }, [](Preferences& p) { p.PreferredEnd = 10.0; }},
+       [](Preferences& p) {
+         p.PreferredEnd = 10.0;
+         p.EndAfterWeight = 1;
+       },
+       [](Preferences& p) { p.PreferredEnd = 10.0; }},
       {"WantedBreak", TwoChoices(a, Section(12.0, 12.5, M), Section(14.0, 15.0, M)), ab,
-       [](Preferences& p) { p.WantedBreaks = {SectionRecord{"10", "1", 12.0, 13.0, M}}; },
-       [](Preferences& p) { p.WantedBreaks = {SectionRecord{"0", "1", 12.0, 13.0, M}}; }},
+       [](Preferences& p) {
+         p.WantedBreaks = {SectionRecord{"10", "1", 12.0, 13.0, M}};
+       },
+       [](Preferences& p) {
+         p.WantedBreaks = {SectionRecord{"0", "1", 12.0, 13.0, M}};
+       }},
   };
 }
 
@@ -102,7 +142,8 @@ TEST(Rating, EachPreferenceAloneDecidesAndIsInertWhenNeutral) {
     c.decide(deciding);
     const ScheduleList ranked = RankSchedules(c.table, deciding, all);
     ASSERT_EQ(ranked.size(), 2u) << c.name;
-    EXPECT_TRUE(std::ranges::equal(ranked[0], all[1])) << c.name << ": the preference should put the second schedule first";
+    EXPECT_TRUE(std::ranges::equal(ranked[0], all[1]))
+        << c.name << ": the preference should put the second schedule first";
 
     Preferences inert = Neutral();
     c.neutral(inert);
@@ -236,13 +277,14 @@ TEST(Rating, TheFastRatingsAreTheExplainedTotalBitForBit) {
       const auto c = static_cast<std::int16_t>(uniform(-4, 12));
       credits += std::max<int>(c, 0);
       const int start = uniform(0, 1380);
-      t.Classes.push_back(Class("C", {Section(TimeAtMinute(start), TimeAtMinute(start + uniform(0, 180)),
-                                              static_cast<DaySet>(uniform(0, 127)))},
-                                {.Credits = c}));
+      t.Classes.push_back(Class(
+          "C",
+          {Section(TimeAtMinute(start), TimeAtMinute(start + uniform(0, 180)), static_cast<DaySet>(uniform(0, 127)))},
+          {.Credits = c}));
     }
     Preferences p;
-    for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartBeforeWeight, &p.StartAfterWeight, &p.StartAtWeight,
-                      &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight, &p.ExactCreditsWeight,
+    for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartBeforeWeight, &p.StartAfterWeight,
+                      &p.StartAtWeight, &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight, &p.ExactCreditsWeight,
                       &p.FewerCreditsWeight, &p.MoreCreditsWeight})
       *w = weight();
     p.PreferredStart = TimeAtMinute(uniform(0, 1439));

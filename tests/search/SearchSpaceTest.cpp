@@ -19,7 +19,8 @@ namespace {
 // directly).
 TEST(SearchSpace, ClashRowsAgreeWithTheClashTest) {
   std::mt19937 rng(99);
-  const RandomShape plain{.MaxClasses = 7, .MaxSections = 70, .FirstMinute = 8 * 60, .LastMinute = 14 * 60, .MaxDays = 2};
+  const RandomShape plain{
+      .MaxClasses = 7, .MaxSections = 70, .FirstMinute = 8 * 60, .LastMinute = 14 * 60, .MaxDays = 2};
   RandomShape linked = plain;
   linked.MoreMeetingsShare = 0.3;
   linked.LinkedShare = 0.4;
@@ -56,8 +57,11 @@ TEST(SearchSpace, ClashRowsAgreeWithTheClashTest) {
               // Links to a class other than the pair's are not this pair's business.
               if (s == nullptr || s->Links.empty()) return true;
               const std::vector<LinkTarget>& targets = resolved[static_cast<std::size_t>(c)];
-              const int to = targets[static_cast<std::size_t>(s - table.Classes[static_cast<std::size_t>(c)].Sections.data())].Class;
-              return (to != k && to != j) || reference::LinksMet(table.Classes, static_cast<std::size_t>(c), *s, chosen);
+              const int to =
+                  targets[static_cast<std::size_t>(s - table.Classes[static_cast<std::size_t>(c)].Sections.data())]
+                      .Class;
+              return (to != k && to != j) ||
+                     reference::LinksMet(table.Classes, static_cast<std::size_t>(c), *s, chosen);
             };
             const bool expected = !(x && y && reference::Clash(*x, *y)) && linksMet(k, x) && linksMet(j, y);
             ASSERT_EQ(compatible, expected) << k << ":" << a << " " << j << ":" << b;
@@ -113,7 +117,8 @@ TEST(SearchSpace, LinksJoinClassesAndPruneByTheSectionsTheyName) {
   ClassTable t;
   t.Classes.push_back(Class("LAB", {WithLinks(Section(14.00, 15.50, Tue, "1"), {{"LEC", "B"}}),
                                     WithLinks(Section(14.00, 15.50, Wed, "2"), {{"LEC", "A"}, {"LEC", "B"}})}));
-  t.Classes.push_back(Class("LEC", {Section(9.00, 9.50, Mon, "A"), Section(10.00, 10.50, Mon, "B")}, {.Optional = true}));
+  t.Classes.push_back(
+      Class("LEC", {Section(9.00, 9.50, Mon, "A"), Section(10.00, 10.50, Mon, "B")}, {.Optional = true}));
   t.Classes.push_back(Class("GYM", {Section(8.00, 8.50, Fri)}));
   SearchSpace space;
   ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);

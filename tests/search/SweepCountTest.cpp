@@ -1,5 +1,3 @@
-#include "search/SweepCount.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,6 +5,7 @@
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
+#include "search/SweepCount.h"
 
 using namespace classsets;
 
@@ -17,14 +16,15 @@ std::vector<std::vector<std::uint32_t>> RandomWeights(std::mt19937& rng, const S
   std::vector<std::vector<std::uint32_t>> w(static_cast<std::size_t>(space.ClassCount()));
   for (int k = 0; k < space.ClassCount(); ++k)
     for (const Choice& c : space.Choices(k))
-      w[static_cast<std::size_t>(k)].push_back(c.Section == NoSection ? 1u : std::uniform_int_distribution<std::uint32_t>(1, 3)(rng));
+      w[static_cast<std::size_t>(k)].push_back(
+          c.Section == NoSection ? 1u : std::uniform_int_distribution<std::uint32_t>(1, 3)(rng));
   return w;
 }
 
 // Both counts from every stored compatible schedule: one each, and the
 // product of the weights of its sections.
 ScheduleCounts FromAllSchedules(const ClassTable& t, int lastDay, const SearchSpace& space,
-                             const std::vector<std::vector<std::uint32_t>>& w) {
+                                const std::vector<std::vector<std::uint32_t>>& w) {
   Preferences p;
   p.LastDay = static_cast<std::uint8_t>(lastDay);
   const ScheduleList all = AllSchedules(t, p);
@@ -98,7 +98,8 @@ TEST(SweepCount, CountsPastSixtyFourBitsAndGivesUpPastItsBound) {
   ClassTable t;
   for (int k = 0; k < 40; ++k) {
     std::vector<SectionRecord> sections;
-    for (int s = 0; s < 5; ++s) sections.push_back(Section(TimeAtMinute(k * 30), TimeAtMinute(k * 30 + 20), static_cast<DaySet>(1u << s)));
+    for (int s = 0; s < 5; ++s)
+      sections.push_back(Section(TimeAtMinute(k * 30), TimeAtMinute(k * 30 + 20), static_cast<DaySet>(1u << s)));
     t.Classes.push_back(Class(Code(k + 1), std::move(sections)));
   }
   SearchSpace space;

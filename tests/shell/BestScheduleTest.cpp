@@ -4,13 +4,13 @@
 #include <random>
 
 #include "model/ClockTime.h"
-#include "search/ClassSets.h"
-#include "shell/BestSchedule.h"
-#include "shell/ProcessingCenter.h"
-#include "search/Filters.h"
-#include "search/Rating.h"
 #include "screens/output/RankedBrowser.h"
 #include "screens/output/RatingReasonsScreen.h"
+#include "search/ClassSets.h"
+#include "search/Filters.h"
+#include "search/Rating.h"
+#include "shell/BestSchedule.h"
+#include "shell/ProcessingCenter.h"
 #include "support/FakePrinter.h"
 #include "support/Files.h"
 #include "support/Records.h"
@@ -105,7 +105,10 @@ TEST(BestSchedule, PagingPastTheFirstEntriesRanksMore) {
   for (const std::size_t place : {RankedOnScreen, RankedOnScreen + 1, 2 * RankedOnScreen + 1}) {
     Session s;
     s.st.Classes = table;
-    s.keys.Type("2" "x" "x");  // request, past the count, past the reasons: entry 1
+    s.keys.Type(
+        "2"
+        "x"
+        "x");  // request, past the count, past the reasons: entry 1
     s.keys.Type(std::string(place - 1, 'x'));
     RunCenter(s);
     const RankedTimetable& e = full.Best[place - 1];
@@ -260,7 +263,10 @@ ClassTable FoldingSet() {
 TEST(BestSchedule, RankedScreensShowPlaceRatingAndTheEqualSections) {
   Session s;
   s.st.Classes = FoldingSet();
-  s.keys.Type("2" "x" "x");  // request, past the count, past the reasons: entry 1
+  s.keys.Type(
+      "2"
+      "x"
+      "x");  // request, past the count, past the reasons: entry 1
   RunCenter(s);
   EXPECT_EQ(s.Row(1).substr(0, 25), "BEST # 1 OF  2 : rating +");
   EXPECT_TRUE(ScreenHas(s, "  also: MATH 101 section 02")) << s.Text();
@@ -270,13 +276,23 @@ TEST(BestSchedule, RankedScreensShowPlaceRatingAndTheEqualSections) {
   // next key moves on to entry 2, which stands for one schedule.
   Session t;
   t.st.Classes = FoldingSet();
-  t.keys.Type("2" "x" "x" "w");
+  t.keys.Type(
+      "2"
+      "x"
+      "x"
+      "w");
   RunCenter(t);
   EXPECT_EQ(t.Row(1).substr(0, 21), "*** WHY BEST # 1 OF  ");
   EXPECT_TRUE(ScreenHas(t, "End as soon as possible      fixed  ends every day at 09:50 AM")) << t.Text();
   Session u;
   u.st.Classes = FoldingSet();
-  u.keys.Type("2" "x" "x" "w" "x" "x");
+  u.keys.Type(
+      "2"
+      "x"
+      "x"
+      "w"
+      "x"
+      "x");
   RunCenter(u);
   EXPECT_EQ(u.Row(1).substr(0, 25), "BEST # 2 OF  2 : rating +");
   EXPECT_FALSE(ScreenHas(u, "also:"));
@@ -289,7 +305,8 @@ TEST(BestSchedule, ReasonsSpeakInTheStudentsRatings) {
   const std::vector<std::uint16_t> first{0, 0};
   const auto lines = RatingReasonLines(s.st.Classes, s.st.Prefs, first);
   auto has = [&](const std::string& text) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
   };
   // Ratings as the summary shows them, achieved values in words, shares.
   EXPECT_TRUE(has("Exactly 18 credits              10  6 credits")) << lines[1];
@@ -301,7 +318,8 @@ TEST(BestSchedule, ReasonsSpeakInTheStudentsRatings) {
   EXPECT_FALSE(has("0.60"));
   // The shares add up to the rating.
   const ScheduleRater rater(s.st.Classes, s.st.Prefs);
-  const std::string total = *std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Rating "); });
+  const std::string total =
+      *std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Rating "); });
   EXPECT_NE(total.find(SignedRating(rater.Rate(first))), std::string::npos);
 }
 
@@ -339,9 +357,14 @@ TEST(BestSchedule, TheChosenNumberOfTheBestGoesToTheFile) {
     Session s;
     s.st.Classes = FoldingSet();
     s.st.Display.Output = Destination::File;
-    s.keys.Type("2" "x" "x");  // request, count, reasons
+    s.keys.Type(
+        "2"
+        "x"
+        "x");  // request, count, reasons
     for (int i = 0; i < 2; ++i) s.keys.Press(Key::Backspace);
-    s.keys.Type(typed + "\r" "\r");  // how many, SCHEDULE.TXT
+    s.keys.Type(typed +
+                "\r"
+                "\r");  // how many, SCHEDULE.TXT
     try {
       ProcessingCenter(s.con, s.st);
     } catch (const ScriptExhausted&) {
@@ -367,7 +390,10 @@ TEST(BestSchedule, SaysHowManyWentToThePrinter) {
   s.con.SetPrinter(&printer);
   s.st.Classes = FoldingSet();
   s.st.Display.Output = Destination::Printer;
-  s.keys.Type("2" "x" "x");
+  s.keys.Type(
+      "2"
+      "x"
+      "x");
   for (int i = 0; i < 2; ++i) s.keys.Press(Key::Backspace);
   s.keys.Type("1\r");
   RunCenter(s);
@@ -391,8 +417,15 @@ TEST(BestSchedule, EscStopsTheRankingsFileOrPrintJob) {
     WriteFile(s.dir.Path() / "SCHEDULE.TXT", "old");
     s.st.Classes = FoldingSet();
     s.st.Display.Output = output;
-    s.keys.Type("2" "x" "x" "\r");  // request, count, reasons, how many: the default
-    if (output == Destination::File) s.keys.Type("\r" "y");  // SCHEDULE.TXT, overwrite it
+    s.keys.Type(
+        "2"
+        "x"
+        "x"
+        "\r");  // request, count, reasons, how many: the default
+    if (output == Destination::File)
+      s.keys.Type(
+          "\r"
+          "y");                // SCHEDULE.TXT, overwrite it
     s.keys.TypeAhead("\x1b");  // Esc while writing; the script ends at the key pause
     RunCenter(s);
     EXPECT_TRUE(ScreenHas(s, output == Destination::File
@@ -438,7 +471,12 @@ TEST(BestSchedule, EscAtTheCountOfTheBestWritesNothing) {
   Session s;
   s.st.Classes = FoldingSet();
   s.st.Display.Output = Destination::File;
-  s.keys.Type("2" "x" "x" "\x1b" "0");  // request, count, reasons, Esc at how many, leave
+  s.keys.Type(
+      "2"
+      "x"
+      "x"
+      "\x1b"
+      "0");  // request, count, reasons, Esc at how many, leave
   try {
     ProcessingCenter(s.con, s.st);
   } catch (const ScriptExhausted&) {
@@ -483,7 +521,10 @@ TEST(BestSchedule, FiltersFromTheCountsRankOnlyTheSchedulesThatKeepThem) {
   t.st.Classes = FridaySet();
   t.keys.Type("f");
   TypeFilters(t, {"F", "", "", "", ""});
-  t.keys.Type("x" "x" "x");
+  t.keys.Type(
+      "x"
+      "x"
+      "x");
   BestScheduleOperation(t.con, t.st, best, ranking);
   EXPECT_EQ(t.keys.KeysLeft(), 0u);
   EXPECT_TRUE(ranking.Best.empty());
@@ -500,16 +541,21 @@ TEST(BestSchedule, FiltersThatLeaveNothingSayWhichAndChangeNothing) {
   s.keys.Type("f");
   TypeFilters(s, {"F", "10:00", "", "A/2", ""});
   EXPECT_THROW(BestScheduleOperation(s.con, s.st, best, ranking), ScriptExhausted);
-  EXPECT_TRUE(ScreenHas(s, "No compatible schedule keeps F free and takes A section 2; keeping F free alone\n"
-                          "leaves 2; taking A section 2 alone leaves 2.\n"))
+  EXPECT_TRUE(ScreenHas(s,
+                        "No compatible schedule keeps F free and takes A section 2; keeping F free alone\n"
+                        "leaves 2; taking A section 2 alone leaves 2.\n"))
       << s.Text();
   EXPECT_TRUE(ScreenHas(s, "The filters are left as they were."));
 
   Session t;
   t.st.Classes = FridaySet();
-  t.keys.Type("2" "f");
+  t.keys.Type(
+      "2"
+      "f");
   TypeFilters(t, {"F", "10:00", "", "A/2", ""});
-  t.keys.Type("x" "x");  // the pause after the message, the reasons
+  t.keys.Type(
+      "x"
+      "x");  // the pause after the message, the reasons
   RunCenter(t);
   EXPECT_EQ(t.Row(1).substr(0, 16), "BEST # 1 OF  6 :") << t.Text();
   EXPECT_NE(t.Row(2).substr(0, 8), "FILTERS:");
@@ -531,7 +577,9 @@ TEST(BestSchedule, TheFiltersScreenRefusesWhatItCannotRead) {
   for (const Case& c : cases) {
     Session s;
     s.st.Classes = FridaySet();
-    s.keys.Type("2" "f");
+    s.keys.Type(
+        "2"
+        "f");
     TypeFilters(s, c.fields);
     RunCenter(s);
     EXPECT_TRUE(ScreenHas(s, c.message)) << s.Text();
@@ -544,7 +592,12 @@ TEST(BestSchedule, TheFiltersScreenRefusesWhatItCannotRead) {
 TEST(BestSchedule, FiltersFromTheRankingScreenAndInTheFile) {
   Session s;
   s.st.Classes = FridaySet();
-  s.keys.Type("2" "x" "x" "x" "f");  // request, counts, reasons, entry 1, on to entry 2, F
+  s.keys.Type(
+      "2"
+      "x"
+      "x"
+      "x"
+      "f");  // request, counts, reasons, entry 1, on to entry 2, F
   TypeFilters(s, {"", "", "", "", "B/1, A/1"});
   RunCenter(s);
   const Ranking want =
@@ -556,14 +609,20 @@ TEST(BestSchedule, FiltersFromTheRankingScreenAndInTheFile) {
   Session f;
   f.st.Classes = FridaySet();
   f.st.Display.Output = Destination::File;
-  f.keys.Type("2" "f");
+  f.keys.Type(
+      "2"
+      "f");
   TypeFilters(f, {"F", "", "", "", ""});
   f.keys.Type("x");  // the reasons
-  f.keys.Type("\r" "\r" "x" "0");  // how many, SCHEDULE.TXT, the pause after it, leave
+  f.keys.Type(
+      "\r"
+      "\r"
+      "x"
+      "0");  // how many, SCHEDULE.TXT, the pause after it, leave
   RunCenter(f);
   const std::string text = ReadAll(f.dir.Path() / "SCHEDULE.TXT");
-  EXPECT_TRUE(text.starts_with(
-      "RANKING: 2 distinct timetables of 2 compatible schedules\nFILTERS: F free\n\nBEST # 1 OF  2 :"))
+  EXPECT_TRUE(
+      text.starts_with("RANKING: 2 distinct timetables of 2 compatible schedules\nFILTERS: F free\n\nBEST # 1 OF  2 :"))
       << text;
 }
 

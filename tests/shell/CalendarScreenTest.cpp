@@ -1,8 +1,7 @@
-#include "shell/CalendarScreen.h"
-
 #include <gtest/gtest.h>
 
 #include "model/ClockTime.h"
+#include "shell/CalendarScreen.h"
 #include "shell/ProcessingCenter.h"
 #include "support/Files.h"
 #include "support/MachineZone.h"
@@ -38,12 +37,12 @@ TEST(CalendarScreen, TheCenterWritesARankedScheduleAfterCheckingEveryAnswer) {
   Session s;
   TwoClasses(s.st);
   s.keys.Type("C");
-  s.keys.Type("\b9\r").Type("\b2\r");                                          // place 9 of 2 refused
-  s.keys.Type("2026-02-30\r").Type(std::string(kClear10) + "2026-09-07\r");  // no such day
+  s.keys.Type("\b9\r").Type("\b2\r");                                                   // place 9 of 2 refused
+  s.keys.Type("2026-02-30\r").Type(std::string(kClear10) + "2026-09-07\r");             // no such day
   s.keys.Type("2026-08-01\r").Type("\r").Type(std::string(kClear10) + "2026-12-18\r");  // last before first
-  s.keys.Type(kChicago).Type("\r");  // no days off
-  s.keys.Type("\r");  // SCHEDULE.ICS
-  EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);  // at the key pause
+  s.keys.Type(kChicago).Type("\r");                                                     // no days off
+  s.keys.Type("\r");                                                                    // SCHEDULE.ICS
+  EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);                         // at the key pause
 
   EXPECT_EQ(s.Row(1), "*** SCHEDULE TO CALENDAR ***");
   EXPECT_EQ(s.Row(3), "Ranked by your preferences: 2 distinct timetables of 2 compatible schedules.");
@@ -111,9 +110,9 @@ TEST(CalendarScreen, CountsTooLongForALineBreakBetweenWords) {
 // center without writing anything.
 TEST(CalendarScreen, EscOrAnEmptyDateLeavesWithoutWriting) {
   const std::string dates = "C\r2026-09-07\r2026-12-18\r";
-  for (const std::string& keys : {std::string("C\x1b"), std::string("C\r\x1b"), std::string("C\r2026-09-07\r\x1b"),
-                                  std::string("C\r\r"), std::string("C\r2026-09-07\r\r"), dates + "\x1b",
-                                  dates + kChicago + "\x1b", dates + kChicago + "\r\x1b"}) {
+  for (const std::string& keys :
+       {std::string("C\x1b"), std::string("C\r\x1b"), std::string("C\r2026-09-07\r\x1b"), std::string("C\r\r"),
+        std::string("C\r2026-09-07\r\r"), dates + "\x1b", dates + kChicago + "\x1b", dates + kChicago + "\r\x1b"}) {
     Session s;
     TwoClasses(s.st);
     s.keys.Type(keys);
@@ -131,10 +130,10 @@ TEST(CalendarScreen, ZoneAndDaysOffAreCheckedAndOfferedAgainForTheNextCalendar) 
   TwoClasses(s.st);
   s.st.SetDescription = "Fall plan";
   s.keys.Type("C\r2026-09-07\r2026-12-18\r");
-  s.keys.Type(std::string(32, '\b') + "\r");                  // no zone
+  s.keys.Type(std::string(32, '\b') + "\r");  // no zone
   s.keys.Type("Chicago\r").Type(std::string(7, '\b') + "America/Chicago\r");
   s.keys.Type("2025-11-26\r").Type(std::string(10, '\b') + "2026-11-26..2026-11-27, 2026-10-12\r");
-  s.keys.Type("\r");  // SCHEDULE.ICS
+  s.keys.Type("\r");                                             // SCHEDULE.ICS
   EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);  // at the key pause
   const std::string screen = s.Text();
   EXPECT_NE(screen.find("This machine names no time zone: type yours, for example America/Chicago.\n"
@@ -160,6 +159,5 @@ TEST(CalendarScreen, ZoneAndDaysOffAreCheckedAndOfferedAgainForTheNextCalendar) 
   EXPECT_NE(next.Text().find("First day of the term (YYYY-MM-DD): 2026-09-07"), std::string::npos) << next.Text();
   EXPECT_NE(next.Text().find("Time zone (Area/City): America/Chicago"), std::string::npos);
   EXPECT_NE(next.Text().find("Days without classes: 2026-11-26..2026-11-27, 2026-10-12"), std::string::npos);
-  EXPECT_NE(ReadAll(next.dir.Path() / "SCHEDULE.ICS").find("EXDATE;TZID=America/Chicago:20261126T"),
-            std::string::npos);
+  EXPECT_NE(ReadAll(next.dir.Path() / "SCHEDULE.ICS").find("EXDATE;TZID=America/Chicago:20261126T"), std::string::npos);
 }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "model/ClockTime.h"
-#include "storage/SlotFile.h"
 #include "storage/AtomicFile.h"
+#include "storage/SlotFile.h"
 #include "support/Files.h"
 #include "support/Session.h"
 #include "support/TmuxSession.h"
@@ -51,7 +51,8 @@ struct Program {
 TEST(EscStopsTmux, TheTableBuild) {
   ClassTable t;
   for (int k = 1; k <= 3; ++k)
-    t.Classes.push_back(Wide(k, 30000, [](int s) { return At(480 + 10 * (s % 40), 30, static_cast<DaySet>(1 << (s % 5))); }));
+    t.Classes.push_back(
+        Wide(k, 30000, [](int s) { return At(480 + 10 * (s % 40), 30, static_cast<DaySet>(1 << (s % 5))); }));
   Program p;
   p.Restore(t);
   p.tmux.Type("1\x1b");
@@ -86,8 +87,7 @@ TEST(EscStopsTmux, TheLookForTheClashingClasses) {
 // leaves the earlier file and no temporary file, and says so.
 TEST(EscStopsTmux, TheFileWrite) {
   ClassTable t;
-  for (int k = 0; k < 5; ++k)
-    t.Classes.push_back(Wide(k + 1, 12, [k](int) { return At(480 + 120 * k, 60, 0x15); }));
+  for (int k = 0; k < 5; ++k) t.Classes.push_back(Wide(k + 1, 12, [k](int) { return At(480 + 120 * k, 60, 0x15); }));
   Program p;
   WriteFile(p.dir.Path() / "SCHEDULE.TXT", "the old output\n");
   p.Restore(t);

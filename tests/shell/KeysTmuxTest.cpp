@@ -22,8 +22,8 @@ void Field(TmuxSession& t, const std::string& text) {
 // The pane does not change for a while: the keys just sent did nothing.
 void ExpectUnchanged(TmuxSession& t, const std::string& what) {
   const std::string before = t.Capture(true);
-  EXPECT_FALSE(t.WaitUntil([&](const std::string& s) { return s != before; }, true, milliseconds(400)))
-      << what << "\n" << t.Capture();
+  EXPECT_FALSE(t.WaitUntil([&](const std::string& s) { return s != before; }, true, milliseconds(400))) << what << "\n"
+                                                                                                        << t.Capture();
 }
 
 // Runs the binary, then shows its exit code and the terminal's quit character.

@@ -49,7 +49,12 @@ TEST(ProcessingCenter, RefusesWithoutClasses) {
 TEST(ProcessingCenter, MenuIgnoresForeignKeys) {
   Session s;
   AddClass(s.st, "MATH 1", {9.0}, 0x01);
-  s.keys.Type("59a\r\x1b").Press(Key::Up).Type("3" "0").Type("0");
+  s.keys.Type("59a\r\x1b")
+      .Press(Key::Up)
+      .Type(
+          "3"
+          "0")
+      .Type("0");
   ProcessingCenter(s.con, s.st);
   EXPECT_EQ(s.Row(1), "*** SCHEDULE PROCESSING CENTER ***");
   EXPECT_EQ(s.Row(2), "");
@@ -64,7 +69,13 @@ TEST(ProcessingCenter, MenuIgnoresForeignKeys) {
 TEST(ProcessingCenter, SettingsChangeTheProcessWideRecord) {
   Session s;
   AddClass(s.st, "MATH 1", {9.0}, 0x01);
-  s.keys.Type("4" "1" "2" "2" "0" "0");
+  s.keys.Type(
+      "4"
+      "1"
+      "2"
+      "2"
+      "0"
+      "0");
   ProcessingCenter(s.con, s.st);
   EXPECT_EQ(s.st.Display.Mode, OutputMode::Graphic);
   EXPECT_EQ(s.st.Display.Output, Destination::File);
@@ -82,8 +93,15 @@ TEST(ProcessingCenter, FirstRequestSearchesAndPausesLaterOnesBrowseAtOnce) {
 
   Session t;
   AddClass(t.st, "MATH 1", {8.0, 9.0, 10.0}, 0x15);
-  t.keys.Type("1" "k" "x" "x" "x");  // search, pause, three schedules
-  t.keys.Type("1" "\x1b");          // the same schedules again
+  t.keys.Type(
+      "1"
+      "k"
+      "x"
+      "x"
+      "x");  // search, pause, three schedules
+  t.keys.Type(
+      "1"
+      "\x1b");  // the same schedules again
   t.keys.Type("1");
   EXPECT_THROW(ProcessingCenter(t.con, t.st), ScriptExhausted);
   EXPECT_EQ(t.Row(1), "SCHEDULE # 1 OF  3 :");
@@ -93,7 +111,11 @@ TEST(ProcessingCenter, FirstRequestSearchesAndPausesLaterOnesBrowseAtOnce) {
 TEST(ProcessingCenter, LeavingReleasesTheSchedules) {
   Session s;
   AddClass(s.st, "MATH 1", {8.0, 9.0}, 0x15);
-  s.keys.Type("1" "k" "\x1b" "0");
+  s.keys.Type(
+      "1"
+      "k"
+      "\x1b"
+      "0");
   ProcessingCenter(s.con, s.st);
   s.keys.Type("1");
   EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);
@@ -104,7 +126,9 @@ TEST(ProcessingCenter, AVisitThatFindsNothingSearchesAgainNextTime) {
   Session s;
   AddClass(s.st, "MATH 1", {9.0}, 0x01);
   AddClass(s.st, "CHEM 2", {9.5}, 0x01);  // 09:30 to 10:00 meets 09:00 to 09:50
-  s.keys.Type("1" "k");
+  s.keys.Type(
+      "1"
+      "k");
   s.keys.Type("1");
   EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);
   EXPECT_EQ(s.Row(1), "Calculating all possible schedules.");
@@ -120,7 +144,11 @@ TEST(ProcessingCenter, GraphicBrowsingInFiftyRowsReturnsToTheMenuIn25) {
     s.st.Display.Mode = OutputMode::Graphic;
     s.st.Display.ScreenMode = VideoMode::Color80x50;
     s.keys.SetAdapter(9);
-    s.keys.Type(finished ? "1" "k" "x" : "1" "k");
+    s.keys.Type(finished ? "1"
+                           "k"
+                           "x"
+                         : "1"
+                           "k");
     EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);
     EXPECT_EQ(s.con.Screen().Rows(), finished ? 25 : 50);
     EXPECT_EQ(s.Row(1), finished ? "*** SCHEDULE PROCESSING CENTER ***" : "SCHEDULE # 1 OF  1 :");
@@ -133,9 +161,17 @@ TEST(ProcessingCenter, PrintsTheSchedulesAlreadyFoundWithoutSearchingAgain) {
   FakePrinter printer;
   s.con.SetPrinter(&printer);
   AddClass(s.st, "MATH 1", {8.0, 9.0, 10.0}, 0x15);
-  s.keys.Type("1" "k" "\x1b");  // search and look at the first schedule
-  s.keys.Type("4" "2" "0");     // output to the printer
-  s.keys.Type("1" "0");
+  s.keys.Type(
+      "1"
+      "k"
+      "\x1b");  // search and look at the first schedule
+  s.keys.Type(
+      "4"
+      "2"
+      "0");  // output to the printer
+  s.keys.Type(
+      "1"
+      "0");
   ProcessingCenter(s.con, s.st);
   ASSERT_EQ(printer.jobs.size(), 1u);
   EXPECT_NE(printer.jobs[0].find("SCHEDULE # 3 OF  3 :"), std::string::npos);
@@ -150,7 +186,9 @@ TEST(ProcessingCenter, AFailedPrintJobIsSaidAndNothingClaimed) {
   s.con.SetPrinter(&printer);
   AddClass(s.st, "MATH 1", {8.0}, 0x15);
   s.st.Display.Output = Destination::Printer;
-  s.keys.Type("1" "k");
+  s.keys.Type(
+      "1"
+      "k");
   EXPECT_THROW(ProcessingCenter(s.con, s.st), ScriptExhausted);
   EXPECT_TRUE(StartsWith(s.Row(1), "** ERROR ** : ")) << s.Row(1);
   EXPECT_NE(s.Row(1).find("The printer went off line."), std::string::npos);
@@ -163,7 +201,11 @@ TEST(ProcessingCenter, BothModeIntoAFile) {
   AddClass(s.st, "MATH 1", {8.0, 9.0}, 0x15);
   s.st.Display.Mode = OutputMode::Both;
   s.st.Display.Output = Destination::File;
-  s.keys.Type("1" "k" "\r" "0");  // search, pause, accept SCHEDULE.TXT, leave
+  s.keys.Type(
+      "1"
+      "k"
+      "\r"
+      "0");  // search, pause, accept SCHEDULE.TXT, leave
   ProcessingCenter(s.con, s.st);
   const std::string text = ReadAll(s.dir.Path() / "SCHEDULE.TXT");
   std::size_t headings = 0;

@@ -20,8 +20,8 @@ TEST(Program, MenuIgnoresForeignKeysAndShowsCount) {
   s.keys.Type("69a\r\x1b").Press(Key::Up).Press(Key::F(1)).Type("0");
   MainMenu(s.con, s.st);
   EXPECT_EQ(s.Row(4), "Courses in memory: 0");
-  const char* entries[] = {"[1]. Enter a new class.", "[2]. Modify a class.",   "[3]. Delete a class.",
-                           "[4]. List all classes.",  "[5]. Files.",            "[*]. Process schedule.",
+  const char* entries[] = {"[1]. Enter a new class.", "[2]. Modify a class.", "[3]. Delete a class.",
+                           "[4]. List all classes.",  "[5]. Files.",          "[*]. Process schedule.",
                            "[0]. Exit program."};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(s.Row(6 + i), entries[i]) << "row " << 6 + i;
   EXPECT_EQ(s.keys.KeysLeft(), 0u);

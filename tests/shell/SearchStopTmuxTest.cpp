@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "model/ClockTime.h"
 #include "storage/SlotFile.h"
@@ -30,9 +30,7 @@ ClassTable StressTerm() {
     for (int s = 0; s < sections; ++s) c.Sections.push_back(sectionOf(s));
     t.Classes.push_back(c);
   };
-  auto oneMinute = [](int minute) {
-    return SectionRecord{"S", "1", TimeAtMinute(minute), TimeAtMinute(minute), 0x02};
-  };
+  auto oneMinute = [](int minute) { return SectionRecord{"S", "1", TimeAtMinute(minute), TimeAtMinute(minute), 0x02}; };
   for (int k = 1; k <= 9; ++k) add(k, 10, [&](int s) { return oneMinute(8 * 60 + 10 * (k - 1) + s); });
   for (int k = 10; k <= 12; ++k)
     add(k, 20, [](int s) { return SectionRecord{"S", "1", s < 10 ? 18.0 : 19.0, s < 10 ? 18.50 : 19.50, 0x1F}; });

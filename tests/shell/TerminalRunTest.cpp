@@ -107,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalInterrupt,
                          ::testing::Values(InterruptCase{"CtrlC", "C-c", 130},
                                            InterruptCase{"Sigterm", "kill -TERM", 143},
                                            InterruptCase{"Sighup", "kill -HUP", 129}),
-                         [](const ::testing::TestParamInfo<InterruptCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<InterruptCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 struct CommandLineCase {
   std::string args;

@@ -1,5 +1,3 @@
-#include "storage/AtomicFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "storage/AtomicFile.h"
 #include "support/Files.h"
 #include "support/Session.h"
 
@@ -22,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::uint8_t> Image(char c, std::size_t n) { return std::vector<std::uint8_t>(n, static_cast<std::uint8_t>(c)); }
+std::vector<std::uint8_t> Image(char c, std::size_t n) {
+  return std::vector<std::uint8_t>(n, static_cast<std::uint8_t>(c));
+}
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -66,8 +67,8 @@ TEST(AtomicFile, PlantedNamesAreNeitherFollowedNorDestroyed) {
   EXPECT_TRUE(fs::is_fifo(d / "SCHED1.TMP"));
   EXPECT_EQ(ReadAll(d / "SCHED2.TMP"), "the user's notes");
   EXPECT_EQ(Names(d), (std::vector<std::string>{".SCHED0.DAT.notes.tmp", ".SCHED5.DAT.0badf00d.tmp", "SCHED.PRF",
-                                                "SCHED.PRF.tmp", "SCHED0.DAT", "SCHED0.DAT.0badf00d.tmp", "SCHED0.TMP", "SCHED1.DAT",
-                                                "SCHED1.TMP", "SCHED2.DAT", "SCHED2.TMP"}));
+                                                "SCHED.PRF.tmp", "SCHED0.DAT", "SCHED0.DAT.0badf00d.tmp", "SCHED0.TMP",
+                                                "SCHED1.DAT", "SCHED1.TMP", "SCHED2.DAT", "SCHED2.TMP"}));
 }
 
 // A link at the target itself is replaced by the file; what it pointed to
@@ -112,9 +113,9 @@ TEST(AtomicFile, StaleTemporaryFilesAreRemovedByName) {
   RemoveStaleTemporaryFiles(d);
   std::vector<std::string> left = Names(d);
   EXPECT_EQ(std::erase_if(left, [](const std::string& n) { return n.starts_with(".fall.ics."); }), 1u);
-  EXPECT_EQ(left, (std::vector<std::string>{".SCHED0.DAT.0BADF00D.tmp", ".SCHED0.DAT.12345678901.tmp",
-                                            ".SCHED0.DAT.deadbeef.tmp", ".term.ics.0badf00.tmp", "SCHED0.DAT",
-                                            "keep.tmp"}));
+  EXPECT_EQ(left,
+            (std::vector<std::string>{".SCHED0.DAT.0BADF00D.tmp", ".SCHED0.DAT.12345678901.tmp",
+                                      ".SCHED0.DAT.deadbeef.tmp", ".term.ics.0badf00.tmp", "SCHED0.DAT", "keep.tmp"}));
   ASSERT_TRUE(live.Append(std::string("x")));
   ASSERT_TRUE(live.Commit());
 }

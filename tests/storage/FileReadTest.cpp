@@ -1,5 +1,3 @@
-#include "storage/FileRead.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +6,7 @@
 
 #include "exchange/ClassCsvFiles.h"
 #include "model/Preferences.h"
+#include "storage/FileRead.h"
 #include "storage/PreferencesFile.h"
 #include "storage/SlotFile.h"
 #include "support/Files.h"

@@ -1,8 +1,7 @@
-#include "storage/SlotCompanion.h"
-
 #include <gtest/gtest.h>
 
 #include "model/ClockTime.h"
+#include "storage/SlotCompanion.h"
 #include "storage/SlotFile.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -148,11 +147,21 @@ TEST(SlotCompanion, ASaveThatFailsAtTheSlotFileLeavesTheOldPairRestorable) {
 
 TEST(SlotCompanion, StoredForm) {
   SlotExtras g{0x0807060504030201ull, 0x1122, {{1, 2, {{"R", 8.0, 12.0, 0x15}}, {{"CS", "1"}}}}};
-  const Bytes body = Cat({{'C', 'P', 'M', 'E', 'E', 'T', 0x1A, 0x01}, {1, 0, 0, 0},
-                          {1, 2, 3, 4, 5, 6, 7, 8}, {0x22, 0x11, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0},
-                          {1, 0, 0, 0}, {2, 0, 0, 0},
-                          {1, 0, 0, 0}, Str(20, "R"), Real8, Real12, {0x15},
-                          {1, 0, 0, 0}, Str(10, "CS"), Str(4, "1")});
+  const Bytes body = Cat({{'C', 'P', 'M', 'E', 'E', 'T', 0x1A, 0x01},
+                          {1, 0, 0, 0},
+                          {1, 2, 3, 4, 5, 6, 7, 8},
+                          {0x22, 0x11, 0, 0, 0, 0, 0, 0},
+                          {1, 0, 0, 0},
+                          {1, 0, 0, 0},
+                          {2, 0, 0, 0},
+                          {1, 0, 0, 0},
+                          Str(20, "R"),
+                          Real8,
+                          Real12,
+                          {0x15},
+                          {1, 0, 0, 0},
+                          Str(10, "CS"),
+                          Str(4, "1")});
   Bytes expected = body;
   const std::uint64_t check = Fnv1a64(body);
   for (int i = 0; i < 8; ++i) expected.push_back(static_cast<std::uint8_t>(check >> (8 * i)));

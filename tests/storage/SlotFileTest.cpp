@@ -129,10 +129,17 @@ TEST(SlotFile, OptionalOnlyWhenTheByteIsOne) {
 // Character 31 is typed (Ctrl+_) and kept through a save and a restore,
 // unlike the control characters below it.
 TEST(SlotFile, TypedCharacterThirtyOneIsKept) {
-  const Bytes file = Cat({Header("a\x1f" "b"), ClassBytesOf("C\x1f", "N\x1e" "x", 3, 0, false)});
+  const Bytes file = Cat({Header("a\x1f"
+                                 "b"),
+                          ClassBytesOf("C\x1f",
+                                       "N\x1e"
+                                       "x",
+                                       3, 0, false)});
   auto contents = DecodeSlotFile(file);
   ASSERT_TRUE(contents) << contents.Reason();
-  EXPECT_EQ(contents->Description, "a\x1f" "b");
+  EXPECT_EQ(contents->Description,
+            "a\x1f"
+            "b");
   EXPECT_EQ(contents->Classes.at(0).CourseCode, "C\x1f");
   EXPECT_EQ(contents->Classes.at(0).ClassName, "N x");
 }

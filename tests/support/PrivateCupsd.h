@@ -160,29 +160,30 @@ class PrivateCupsd {
     fs::create_directory_symlink(daemonDir, d / "bin" / "daemon");
     Write(d / "etc" / "cupsd.conf",
           "LogLevel debug\n"
-          "Listen 127.0.0.1:" + std::to_string(port_) + "\n"
-          "Browsing No\n"
-          "WebInterface No\n"
-          "DefaultAuthType None\n"
-          "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-          "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n");
+          "Listen 127.0.0.1:" +
+              std::to_string(port_) +
+              "\n"
+              "Browsing No\n"
+              "WebInterface No\n"
+              "DefaultAuthType None\n"
+              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+              "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n");
     Write(d / "etc" / "cups-files.conf",
-          "ServerRoot " + (d / "etc").string() + "\n" +
-          "ServerBin " + (d / "bin").string() + "\n" +
-          "StateDir " + (d / "state").string() + "\n" +
-          "CacheDir " + (d / "cache").string() + "\n" +
-          "RequestRoot " + (d / "spool").string() + "\n" +
-          "TempDir " + (d / "spool" / "tmp").string() + "\n" +
-          "Printcap " + (d / "printcap").string() + "\n" +
-          "AccessLog " + (d / "log" / "access_log").string() + "\n" +
-          "ErrorLog " + (d / "log" / "error_log").string() + "\n" +
-          "PageLog " + (d / "log" / "page_log").string() + "\n");
+          "ServerRoot " + (d / "etc").string() + "\n" + "ServerBin " + (d / "bin").string() + "\n" + "StateDir " +
+              (d / "state").string() + "\n" + "CacheDir " + (d / "cache").string() + "\n" + "RequestRoot " +
+              (d / "spool").string() + "\n" + "TempDir " + (d / "spool" / "tmp").string() + "\n" + "Printcap " +
+              (d / "printcap").string() + "\n" + "AccessLog " + (d / "log" / "access_log").string() + "\n" +
+              "ErrorLog " + (d / "log" / "error_log").string() + "\n" + "PageLog " + (d / "log" / "page_log").string() +
+              "\n");
     Write(d / "etc" / "printers.conf",
           std::string("<DefaultPrinter ") + Queue + ">\n" +
-          "Info ClassPlan test queue\n"
-          "DeviceURI capture:" + JobFile().string() + "\n"
-          "State Idle\nAccepting Yes\nShared No\nJobSheets none none\n"
-          "</DefaultPrinter>\n", 0600);
+              "Info ClassPlan test queue\n"
+              "DeviceURI capture:" +
+              JobFile().string() +
+              "\n"
+              "State Idle\nAccepting Yes\nShared No\nJobSheets none none\n"
+              "</DefaultPrinter>\n",
+          0600);
     // Mode 0700 makes a root scheduler run the backend as root, so it can
     // write into this directory; a user's scheduler runs it as the user.
     Write(d / "bin" / "backend" / "capture",

@@ -43,4 +43,3 @@ inline Bytes SectionBytesOf(std::string_view text, std::string_view number, cons
 inline const Bytes Real8{0x84, 0, 0, 0, 0, 0x00};
 inline const Bytes Real12{0x84, 0, 0, 0, 0, 0x40};
 inline const Bytes Real17{0x85, 0, 0, 0, 0, 0x08};
-

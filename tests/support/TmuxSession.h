@@ -23,8 +23,8 @@ class TmuxSession {
     // second try a moment later succeeds.
     for (int attempt = 0; attempt < 4 && !started_; ++attempt) {
       if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      started_ = Run("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-                     " -c " + Quote(dir.string()) + " " + Quote(shellCommand)) == 0;
+      started_ = Run("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+                     Quote(dir.string()) + " " + Quote(shellCommand)) == 0;
     }
   }
   ~TmuxSession() { Run("kill-server"); }

@@ -8,11 +8,11 @@
 
 #include "base/Result.h"
 #include "base/Text.h"
+#include "console/Helpers.h"
+#include "console/LineEditor.h"
 #include "model/ClockTime.h"
 #include "model/SectionLine.h"
 #include "screens/catalogue/TimeFields.h"
-#include "console/Helpers.h"
-#include "console/LineEditor.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ bool NoClasses(Console& con, const ClassTable& table) {
 void WriteListPage(Console& con, const ClassTable& table, int top) {
   const int count = table.ClassCount();
   con.ClearWindow();
-  con.WriteLine("-------------------   LIST OF CLASSES   --   PAGE " + FormatInt((top - 1) / PageSize + 1, 2) +
-                " OF " + FormatInt((count + PageSize - 1) / PageSize, 2) + "   -------------------");
+  con.WriteLine("-------------------   LIST OF CLASSES   --   PAGE " + FormatInt((top - 1) / PageSize + 1, 2) + " OF " +
+                FormatInt((count + PageSize - 1) / PageSize, 2) + "   -------------------");
   for (int k = top; k <= std::min(top + PageSize - 1, count); ++k) {
     const ClassRecord& c = table.Class(k);
     con.WriteLine(FormatInt(k, 4) + PadLeft(c.CourseCode, 12) + "    " + c.ClassName);
@@ -124,8 +124,7 @@ Result<std::vector<SectionLink>> ReadLinks(std::string_view text, const SectionC
     const std::size_t slash = item.rfind('/');
     if (slash != std::string_view::npos) code = UpperCase(TrimBlanks(item.substr(0, slash)));
     const std::string number(TrimBlanks(slash == std::string_view::npos ? item : item.substr(slash + 1)));
-    if (code.empty() || number.empty() || number.size() > static_cast<std::size_t>(SectionNumberLength))
-      return format;
+    if (code.empty() || number.empty() || number.size() > static_cast<std::size_t>(SectionNumberLength)) return format;
     const SectionLink link{code, number};
     if (std::find(links.begin(), links.end(), link) == links.end()) links.push_back(link);
   }
@@ -166,14 +165,14 @@ void WriteClassDetails(Console& con, const ClassRecord& c, int k) {
 }  // namespace
 
 void EditClassHeader(Console& con, ClassRecord& record) {
-  record.CourseCode = AskField(con, "Departament & Course #: ", record.CourseCode, CourseCodeLength, FieldKind::UpperText);
+  record.CourseCode =
+      AskField(con, "Departament & Course #: ", record.CourseCode, CourseCodeLength, FieldKind::UpperText);
   if (record.CourseCode.empty()) return;
   record.ClassName = AskField(con, "Name of the class     : ", record.ClassName, ClassNameLength, FieldKind::AnyText);
   const std::string credits = record.Credits == 0 ? "" : std::to_string(record.Credits);
   record.Credits = ReadCredits(AskField(con, "Number of credits     : ", credits, 2, FieldKind::DigitText));
-  const std::string answer =
-      AskField(con, "Is this a class you MUST include in your final schedule (Y/N)? ", record.Optional ? "N" : "Y",
-               1, FieldKind::YesNoText);
+  const std::string answer = AskField(con, "Is this a class you MUST include in your final schedule (Y/N)? ",
+                                      record.Optional ? "N" : "Y", 1, FieldKind::YesNoText);
   record.Optional = answer != "Y";
 }
 

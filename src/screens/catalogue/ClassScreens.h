@@ -16,10 +16,8 @@ struct SectionContext {
 };
 
 void EditClassHeader(Console& con, ClassRecord& record);
-void EditSection(Console& con, SectionRecord& section, SectionVariant variant,
-                 const SectionContext* context = nullptr);
-void EditSectionList(Console& con, SectionList& list, SectionVariant variant,
-                     const SectionContext* context = nullptr);
+void EditSection(Console& con, SectionRecord& section, SectionVariant variant, const SectionContext* context = nullptr);
+void EditSectionList(Console& con, SectionList& list, SectionVariant variant, const SectionContext* context = nullptr);
 // The further meetings of a section one after the other, each offered with
 // what it holds; answering no at one removes it and those after it. Then the
 // sections of another class the section may only be taken with.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/ClockTime.h"
 #include "console/LineEditor.h"
+#include "model/ClockTime.h"
 
 void AskTime(Console& con, std::string_view prompt, ClockTime& time) {
   for (;;) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "model/ClassTable.h"
 #include "console/Console.h"
+#include "model/ClassTable.h"
 
 // The validated prompts: they repeat until the input is a valid, non-zero
 // time or a non-empty day set, then store it.

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/Helpers.h"
-#include "screens/output/OpenOutput.h"
 #include "formats/OutsideTheGrid.h"
 #include "formats/ScheduleFormats.h"
+#include "screens/output/OpenOutput.h"
 #include "search/Enumeration.h"
 
 namespace {
@@ -72,8 +72,9 @@ bool StopOutputOnEsc(Console& con, OutputDestination& out, Destination output, E
   if (out.IsScreen() || !esc.Pressed()) return false;
   out.Abandon();
   RestoreTextMode(con);
-  con.WriteLine(output == Destination::Printer ? "Printing stopped: nothing was sent to the printer."
-                                               : "Writing stopped: the file was not written; an earlier one is as it was.");
+  con.WriteLine(output == Destination::Printer
+                    ? "Printing stopped: nothing was sent to the printer."
+                    : "Writing stopped: the file was not written; an earlier one is as it was.");
   PressAnyKey(con);
   return true;
 }
@@ -96,7 +97,6 @@ void RestoreTextMode(Console& con) {
   con.SetTextMode(VideoMode::Color80x25);
   HideCursor(con);
 }
-
 
 void BrowseSchedules(Console& con, ProgramState& st, const ScheduleList& list, std::uint64_t count, OutputMode mode,
                      Destination output) {

@@ -4,8 +4,8 @@
 
 #include "console/Console.h"
 #include "model/Schedule.h"
-#include "screens/output/OpenOutput.h"
 #include "screens/ProgramState.h"
+#include "screens/output/OpenOutput.h"
 
 // Writes every schedule of the list, numbered "of count", as a list, a
 // timetable or both to the screen, the printer or a file. A list that holds

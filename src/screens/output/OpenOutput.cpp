@@ -140,7 +140,8 @@ class FileOutput : public OutputDestination {
     if (failure.Worded())
       state_ = Failure{failure.Describe(name_) + "."};
     else
-      state_ = Failure{"Cannot " + std::string(failure.What()) + " " + name_ + ": " + std::strerror(failure.Errno) + "."};
+      state_ =
+          Failure{"Cannot " + std::string(failure.What()) + " " + name_ + ": " + std::strerror(failure.Errno) + "."};
   }
 
   void Discard() {
@@ -214,14 +215,9 @@ std::unique_ptr<OutputDestination> OpenFile(Console& con, const ProgramState& st
     PromptFileName(con, "Enter filename: ", name);
     const fs::path target = st.WorkDir / name;
     switch (Lookup(target)) {
-      case Existing::None:
-        return std::make_unique<FileOutput>(target, name);
-      case Existing::Directory:
-        con.WriteLine(name + " is a directory. Please enter another name.");
-        break;
-      case Existing::Special:
-        con.WriteLine(name + " is not an ordinary file. Please enter another name.");
-        break;
+      case Existing::None: return std::make_unique<FileOutput>(target, name);
+      case Existing::Directory: con.WriteLine(name + " is a directory. Please enter another name."); break;
+      case Existing::Special: con.WriteLine(name + " is not an ordinary file. Please enter another name."); break;
       case Existing::Replaceable: {
         con.Write(name + " already exists. Do you want to overwrite it (Y/N)? ");
         const bool yes = AskYesNo(con);

@@ -5,10 +5,10 @@
 
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
-#include "screens/output/Browser.h"
 #include "formats/OutsideTheGrid.h"
-#include "formats/ScheduleFormats.h"
 #include "formats/RankingText.h"
+#include "formats/ScheduleFormats.h"
+#include "screens/output/Browser.h"
 #include "screens/output/RatingReasonsScreen.h"
 
 namespace {
@@ -41,9 +41,7 @@ std::vector<std::string> ScreenRows(const std::string& text, std::size_t width) 
 }
 
 // An extended key (0, or 0xE0 from the keypad's own keys, and its scan code).
-bool Is(BiosKey key, BiosKey extended) {
-  return key.Scan == extended.Scan && (key.Char == 0 || key.Char == 0xE0);
-}
+bool Is(BiosKey key, BiosKey extended) { return key.Scan == extended.Scan && (key.Char == 0 || key.Char == 0xE0); }
 
 enum class Move { Next, Back, First, GoTo, Why, Filters, End };
 
@@ -183,8 +181,7 @@ struct RankedBrowsing {
       Draw(head, pages[page]);
       const BiosKey key = ReadBiosKey(con);
       switch (MoveOf(key)) {
-        case Move::End:
-          return;
+        case Move::End: return;
         case Move::Next:
           if (page + 1 < pages.size()) {
             ++page;
@@ -201,9 +198,7 @@ struct RankedBrowsing {
             --i;
           }
           break;
-        case Move::First:
-          i = page = 0;
-          break;
+        case Move::First: i = page = 0; break;
         case Move::GoTo:
           // A place the ranking cannot reach (Esc while it ranks more)
           // leaves the entry on the screen.
@@ -241,12 +236,9 @@ struct RankedBrowsing {
 
 std::string RankedStatusLine(RankedPageEnd end) {
   switch (end) {
-    case RankedPageEnd::More:
-      return "more: PgDn. [PgUp] back. [G] go to #. [F] filters. [W] why. [ESC] to end.";
-    case RankedPageEnd::TimetableNext:
-      return "Press any key to see graphical schedule. [ESC] to end.";
-    case RankedPageEnd::LastPage:
-      break;
+    case RankedPageEnd::More: return "more: PgDn. [PgUp] back. [G] go to #. [F] filters. [W] why. [ESC] to end.";
+    case RankedPageEnd::TimetableNext: return "Press any key to see graphical schedule. [ESC] to end.";
+    case RankedPageEnd::LastPage: break;
   }
   return "Any key: next. [PgUp] back. [G] go to #. [F] filters. [W] why. [ESC] to end.";
 }

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "model/ClassTable.h"
 #include "console/Console.h"
 #include "formats/RankingText.h"
-#include "search/ranking/Ranking.h"
+#include "model/ClassTable.h"
 #include "model/Schedule.h"
-#include "screens/output/OpenOutput.h"
 #include "screens/ProgramState.h"
+#include "screens/output/OpenOutput.h"
+#include "search/ranking/Ranking.h"
 
 // How a browse of the ranking may fetch more of it: asked for at least
 // `needed` entries, grows ranking.Best (false when it cannot).

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "console/Helpers.h"
+#include "storage/AtomicFile.h"
 #include "storage/PreferencesCodec.h"
 #include "storage/PreferencesFile.h"
-#include "storage/AtomicFile.h"
 #include "storage/Records.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "screens/preferences/PreferenceMenu.h"
 
 #include "console/Helpers.h"
-#include "screens/preferences/PreferenceSummary.h"
 #include "screens/preferences/PreferenceFileScreens.h"
+#include "screens/preferences/PreferenceSummary.h"
 #include "screens/preferences/PreferencesForm.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "model/ClockTime.h"
 #include "console/Helpers.h"
 #include "console/Keys.h"
+#include "model/ClockTime.h"
 #include "screens/preferences/PreferencesForm.h"
 
 namespace {
@@ -12,7 +12,9 @@ namespace {
 constexpr std::size_t kLabelWidth = 40;
 constexpr int kScreenColumns = 80;
 
-std::string Line(std::string_view label, std::string_view value) { return PadLeft(label, kLabelWidth) + std::string(value); }
+std::string Line(std::string_view label, std::string_view value) {
+  return PadLeft(label, kLabelWidth) + std::string(value);
+}
 
 std::string BreakLine(const SectionRecord& b) {
   return std::string(25, ' ') + PadLeft(b.SectionNumber, 4) + PadLeft(FormatDays(b.Days), 5) +
@@ -46,8 +48,9 @@ std::vector<std::string> FittingBreakLines(const SectionList& breaks, int budget
   }
   const std::size_t n = all.size() - shown.size();
   const std::string noun = n == 1 ? " break" : " breaks";
-  shown.push_back(indent + (shown.empty() ? "... " + std::to_string(n) + noun + ", too many to list here"
-                                          : "... and " + std::to_string(n) + " more" + noun) +
+  shown.push_back(indent +
+                  (shown.empty() ? "... " + std::to_string(n) + noun + ", too many to list here"
+                                 : "... and " + std::to_string(n) + " more" + noun) +
                   std::string(AllBreaksKeyHint));
   return shown;
 }

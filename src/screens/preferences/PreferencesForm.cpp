@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "screens/catalogue/ClassScreens.h"
-#include "model/ClockTime.h"
-#include "screens/catalogue/TimeFields.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
+#include "model/ClockTime.h"
+#include "screens/catalogue/ClassScreens.h"
+#include "screens/catalogue/TimeFields.h"
 
 namespace {
 
@@ -17,8 +17,9 @@ bool AskYesNoField(Console& con, std::string_view prompt, bool yesByDefault) {
 }
 
 void AskCredits(Console& con, Preferences& p) {
-  const std::string c = AskField(con, "Number of credits you would like to have        : ",
-                                 std::to_string(p.OptimumCredits), 2, FieldKind::DigitText);
+  const std::string c =
+      AskField(con, "Number of credits you would like to have        : ", std::to_string(p.OptimumCredits), 2,
+               FieldKind::DigitText);
   p.OptimumCredits = static_cast<std::int16_t>(ReadWholeInteger(c).value_or(0));
   AskRating(con, "How important is to have exactly " + c + " credits     : ", p.ExactCreditsWeight);
   AskRating(con, "How would you like to have LESS than " + c + " credits : ", p.FewerCreditsWeight);
@@ -65,7 +66,8 @@ void EditPreferences(Console& con, Preferences& p) {
   AskDays(con, "Days in which you rather have the LEAST hours   : ", p.LeastHoursDays);
   con.WriteLine();
   AskStart(con, p);
-  const bool endSoon = AskYesNoField(con, "Would you like to end as soon as possible (Y/N)? ", p.EndAsSoonAsPossible != 0);
+  const bool endSoon =
+      AskYesNoField(con, "Would you like to end as soon as possible (Y/N)? ", p.EndAsSoonAsPossible != 0);
   p.EndAsSoonAsPossible = endSoon ? 1 : 0;
   if (!endSoon) AskEnd(con, p);
   con.WriteLine();

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "console/Helpers.h"
 #include "model/ClockTime.h"
 #include "screens/catalogue/TimeFields.h"
-#include "console/Helpers.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <system_error>
 
 #include "base/Text.h"
-#include "exchange/ClassCsv.h"
 #include "console/Helpers.h"
 #include "console/LineEditor.h"
+#include "exchange/ClassCsv.h"
 #include "exchange/ClassCsvFiles.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +21,6 @@ std::size_t SectionCount(const ClassTable& t) {
   for (const ClassRecord& c : t.Classes) n += c.Sections.size();
   return n;
 }
-
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

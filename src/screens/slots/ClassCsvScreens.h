@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "exchange/ClassCsvFiles.h"
 #include "console/Console.h"
+#include "exchange/ClassCsvFiles.h"
 #include "screens/ProgramState.h"
 
 // The Files screen's entries: a file name asked in the working directory,

@@ -35,8 +35,8 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
     add += r.addBusy[ud];
     const bool isUsed = (used & (1u << d)) != 0, reachable = (r.reach & (1u << d)) != 0;
     if (isUsed && reachable) {
-      window[ud] = {true, true, std::min<int>(p.first[ud], r.minStart[ud]), p.first[ud], p.last[ud],
-                    std::max<int>(p.last[ud], r.maxEnd[ud])};
+      window[ud] = {true,        true,       std::min<int>(p.first[ud], r.minStart[ud]),
+                    p.first[ud], p.last[ud], std::max<int>(p.last[ud], r.maxEnd[ud])};
     } else if (isUsed) {
       window[ud] = {true, true, p.first[ud], p.first[ud], p.last[ud], p.last[ud]};
     } else if (reachable) {
@@ -59,8 +59,7 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
   const Range compact =
       CompactnessRange(W(RatingTerm::Compact), busy, span, add, gapFill, usedDays, r.minTotal, windows);
   bound += Best(W(RatingTerm::Compact), compact);
-  const Range even =
-      EvenSpreadRange(W(RatingTerm::EvenSpread), p, r, used, usedDays, maxBusy, room, rater_.LastDay());
+  const Range even = EvenSpreadRange(W(RatingTerm::EvenSpread), p, r, used, usedDays, maxBusy, room, rater_.LastDay());
   bound += Best(W(RatingTerm::EvenSpread), even);
 
   const Range mostShare = DayShare(p.most, p.total, r.addMost, r.addTotal);
@@ -87,9 +86,9 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
   // tried only now and then.
   BoundUse& use = jointUse_[static_cast<std::size_t>(r.level)];
   if (!use.Worth()) return bound;
-  const double joint = Joint(p, r, bound, cut,
-                             JointInput{used, busy, span, usedDays, maxBusy, compact.hi, compact.lo, even.hi,
-                                        mostShare, leastShare, stretch});
+  const double joint = Joint(
+      p, r, bound, cut,
+      JointInput{used, busy, span, usedDays, maxBusy, compact.hi, compact.lo, even.hi, mostShare, leastShare, stretch});
   use.Count(joint + BoundSlack < cut);
   return std::min(bound, joint);
 }

@@ -62,7 +62,7 @@ inline long long DenominatorOverGroups(std::span<const RatioTerm> terms, std::sp
 // The first trial ratio is from: any value gives a sound bound; the ratio of
 // some choice (or 0 when no numerator is negative) lets the steps climb.
 inline double MaxRatio(int num0, int den0, std::span<const RatioTerm> terms, std::span<const std::uint32_t> groupEnd,
-                double cap, double from = 0) {
+                       double cap, double from = 0) {
   const long long least = den0 + DenominatorOverGroups<false>(terms, groupEnd);
   if (least <= 0) return cap;
   double t = from, upper = cap;

@@ -41,7 +41,7 @@ struct Option {
 struct Rest {
   int minCredits = 0, maxCredits = 0;
   double minBreak = 0, maxBreak = 0;
-  DayArray addBusy{};  // most minutes they can add on each day
+  DayArray addBusy{};   // most minutes they can add on each day
   DayArray shortest{};  // per day they reach, the fewest minutes of a section of theirs there
   DayArray minStart{}, maxStart{}, minEnd{}, maxEnd{};
   DaySet reach = 0;  // days on which some section of theirs meets

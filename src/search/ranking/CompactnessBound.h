@@ -98,8 +98,8 @@ inline int CompactTerms(const Partial& p, const Rest& r, DaySet used, int span, 
 // use the span is at most the sum over its choices of their end less the
 // earliest start still to come that day. Fills terms with the minutes and
 // the stretch of every option still open, and gives the span of p.
-inline int CompactLowTerms(const Partial& p, const Rest& r, DaySet used, int span,
-                           std::span<const std::uint32_t> live, std::vector<RatioTerm>& terms) {
+inline int CompactLowTerms(const Partial& p, const Rest& r, DaySet used, int span, std::span<const std::uint32_t> live,
+                           std::vector<RatioTerm>& terms) {
   terms.resize(live.size());
   RatioTerm* out = terms.data();
   for (const std::uint32_t index : live) {
@@ -136,17 +136,16 @@ inline CompactJoint CompactJointKind(double w, int span, int usedDays, double co
 
 struct CompactLinear {
   bool on = false;
-  double L = 0, weight = 0;  // weight: the term's over Dmax
+  double L = 0, weight = 0;                       // weight: the term's over Dmax
   const std::vector<RatioTerm>* terms = nullptr;  // one per option still open
   double Of(std::size_t i) const { return weight * ((*terms)[i].num - L * (*terms)[i].den); }
 };
 
 // Off when the linear bound cannot improve on the separate one.
 inline CompactLinear LinearCompactness(double& total, CompactJoint kind, double w, const Partial& p, const Rest& r,
-                                       DaySet used, int span, int busy, double compactHi, double compactLo,
-                                       int lastDay, std::span<const std::uint32_t> live,
-                                       std::span<const std::uint32_t> groupEnd, std::vector<RatioTerm>& compact,
-                                       std::vector<RatioTerm>& negated) {
+                                       DaySet used, int span, int busy, double compactHi, double compactLo, int lastDay,
+                                       std::span<const std::uint32_t> live, std::span<const std::uint32_t> groupEnd,
+                                       std::vector<RatioTerm>& compact, std::vector<RatioTerm>& negated) {
   CompactLinear c;
   int den0 = 0;
   double cL = 0;

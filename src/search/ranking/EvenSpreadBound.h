@@ -68,10 +68,9 @@ struct EvenLinear {
   }
 };
 
-inline EvenLinear LinearEvenSpread(double& total, double w, const Partial& p, const Rest& r, DaySet used,
-                                   int usedDays, int maxBusy, double evenHi, int lastDay,
-                                   std::span<const std::uint32_t> live, std::span<const std::uint32_t> groupEnd,
-                                   std::vector<RatioTerm>& onDays) {
+inline EvenLinear LinearEvenSpread(double& total, double w, const Partial& p, const Rest& r, DaySet used, int usedDays,
+                                   int maxBusy, double evenHi, int lastDay, std::span<const std::uint32_t> live,
+                                   std::span<const std::uint32_t> groupEnd, std::vector<RatioTerm>& onDays) {
   EvenLinear even;
   int heavy = -1, light = -1;
   double eL = 0, eDmax = 0;
@@ -86,8 +85,9 @@ inline EvenLinear LinearEvenSpread(double& total, double w, const Partial& p, co
       if (!(used & (1u << a))) continue;
       for (int b = 0; b <= lastDay; ++b) {
         if (b == a || !(used & (1u << b)) || p.busy[static_cast<std::size_t>(b)] <= 0) continue;
-        const double cheap = static_cast<double>(p.busy[static_cast<std::size_t>(a)] + r.addBusy[static_cast<std::size_t>(a)]) /
-                             p.busy[static_cast<std::size_t>(b)];
+        const double cheap =
+            static_cast<double>(p.busy[static_cast<std::size_t>(a)] + r.addBusy[static_cast<std::size_t>(a)]) /
+            p.busy[static_cast<std::size_t>(b)];
         pairs[count++] = {cheap, a, b};
       }
     }
@@ -119,7 +119,8 @@ inline EvenLinear LinearEvenSpread(double& total, double w, const Partial& p, co
       even.on = true;
       eL = least;
       total -= w * evenHi;
-      total += w * (eL + (p.busy[static_cast<std::size_t>(light)] - eL * p.busy[static_cast<std::size_t>(heavy)]) / eDmax);
+      total +=
+          w * (eL + (p.busy[static_cast<std::size_t>(light)] - eL * p.busy[static_cast<std::size_t>(heavy)]) / eDmax);
     }
   }
   even.light = light;

@@ -44,8 +44,9 @@ class FoldedTable {
         meeting.emplace_back(sec.Days, MinuteIndex(sec.StartTime), MinuteIndex(sec.EndTime));
       // What else must be equal when some section meets more than once or
       // links are there: its further meetings, its links, who names it.
-      using Rest = std::tuple<std::vector<std::tuple<DaySet, int, int>>, std::vector<std::pair<std::string, std::string>>,
-                              std::vector<std::pair<std::size_t, std::size_t>>>;
+      using Rest =
+          std::tuple<std::vector<std::tuple<DaySet, int, int>>, std::vector<std::pair<std::string, std::string>>,
+                     std::vector<std::pair<std::size_t, std::size_t>>>;
       std::vector<Rest> rest;
       if (more) {
         rest.reserve(sections.size());
@@ -105,7 +106,7 @@ class FoldedTable {
                    std::vector<std::pair<std::size_t, std::size_t>>>
       emptyRest_{};
   std::optional<ClassTable> folded_;
-  std::vector<std::vector<std::uint16_t>> members_;  // [class]: its sections, group after group
+  std::vector<std::vector<std::uint16_t>> members_;                       // [class]: its sections, group after group
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> groups_;  // [class][kept section]: where in members_
 };
 

@@ -37,8 +37,8 @@ double TopSearch::Joint(const Partial& p, const Rest& r, double bound, double cu
   }
   const std::span<const std::uint32_t> groupEnd = liveEnd_;
   double total = bound;
-  const EvenLinear even = LinearEvenSpread(total, W(RatingTerm::EvenSpread), p, r, in.used, in.usedDays,
-                                           in.maxBusy, in.evenHi, rater_.LastDay(), live_, groupEnd, evenScratch_);
+  const EvenLinear even = LinearEvenSpread(total, W(RatingTerm::EvenSpread), p, r, in.used, in.usedDays, in.maxBusy,
+                                           in.evenHi, rater_.LastDay(), live_, groupEnd, evenScratch_);
   const ShareLinear most = LinearMostShare(total, W(RatingTerm::MostHoursDays), p, r, in.mostShare);
   const ShareLinear least =
       LinearLeastShare(total, W(RatingTerm::LeastHoursDays), p, r, in.leastShare, leastCount_, in.stretch);

@@ -45,15 +45,15 @@ std::vector<RankedSchedule> TopSearch::BestSeen(std::optional<std::vector<Ranked
   return all;
 }
 
-std::vector<RankedSchedule> TopSearch::Collect(const std::vector<Entry>& entries, const std::vector<std::uint16_t>& pool) const {
+std::vector<RankedSchedule> TopSearch::Collect(const std::vector<Entry>& entries,
+                                               const std::vector<std::uint16_t>& pool) const {
   std::vector<RankedSchedule> out;
   out.reserve(entries.size());
   for (const Entry& e : entries) {
     const auto from = pool.begin() + static_cast<std::ptrdiff_t>(e.at);
     out.push_back({std::vector<std::uint16_t>(from, from + m_.n), e.rating});
     if (!perm_.empty())
-      for (std::size_t c = 0; c < perm_.size(); ++c)
-        out.back().Sections[c] = from[walkPos_[c]];
+      for (std::size_t c = 0; c < perm_.size(); ++c) out.back().Sections[c] = from[walkPos_[c]];
   }
   return out;
 }

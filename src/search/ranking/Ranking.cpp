@@ -63,11 +63,8 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
       ranking.TooLarge = true;
       ranking.Refusal = space.Refusal();
       return ranking;
-    case SearchSpace::Status::Stopped:
-      ranking.Stopped = true;
-      return ranking;
-    case SearchSpace::Status::Ready:
-      break;
+    case SearchSpace::Status::Stopped: ranking.Stopped = true; return ranking;
+    case SearchSpace::Status::Ready: break;
   }
   Poller poll(stop);
   // Each kept section stands for the equal sections folded into it.

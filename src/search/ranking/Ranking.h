@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "model/ClassTable.h"
-#include "search/BigCount.h"
-#include "model/Schedule.h"
 #include "model/Preferences.h"
+#include "model/Schedule.h"
+#include "search/BigCount.h"
 #include "search/StopCheck.h"
 
 // How a ranking walks the schedules. Fastest first rates every compatible
@@ -87,9 +87,9 @@ struct RankingProgress {
 // (it is not a bound on the search, only on what is kept).
 // counted: an earlier ranking of the same table and preferences, done (not
 // stopped): its counts are taken instead of counted again.
-Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k,
-                       const StopCheck& stop = {}, RankingWalk walk = RankingWalk::Fastest,
-                       RankingProgress* progress = nullptr, const Ranking* counted = nullptr);
+Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const StopCheck& stop = {},
+                       RankingWalk walk = RankingWalk::Fastest, RankingProgress* progress = nullptr,
+                       const Ranking* counted = nullptr);
 
 // The number of compatible schedules of the table (every one that the search
 // of "[1]" would find, without a bound); 0 and Stopped when stop said stop;

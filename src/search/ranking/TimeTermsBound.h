@@ -95,8 +95,8 @@ inline std::pair<RangeMax, RangeMax> TimeTermSums(const TermWeights& w, int ps, 
 // together, each day is worth the best of their weighted sum (startsAt,
 // endsAt: TimeTermSums) at one first start and one last end, and one set of
 // days joins. A week of no class day at all is worth 0.
-inline double JointTimeTermsBound(const RangeMax& startsAt, const RangeMax& endsAt,
-                                  std::span<const DayWindow> windows, DaySet used) {
+inline double JointTimeTermsBound(const RangeMax& startsAt, const RangeMax& endsAt, std::span<const DayWindow> windows,
+                                  DaySet used) {
   double sum = 0;
   int count = 0;
   std::array<double, Days> extra{};

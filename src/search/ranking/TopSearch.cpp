@@ -15,9 +15,8 @@ constexpr std::int64_t ProbeBudget = 10'000;
 
 }  // namespace
 
-TopSearch::TopSearch(const ClassTable& table, const Preferences& prefs, SearchSpace& space, std::size_t k,
-                     Poller& poll, RankingWalk walk, const std::vector<std::vector<std::uint32_t>>* weight,
-                     RankingProgress* progress)
+TopSearch::TopSearch(const ClassTable& table, const Preferences& prefs, SearchSpace& space, std::size_t k, Poller& poll,
+                     RankingWalk walk, const std::vector<std::vector<std::uint32_t>>* weight, RankingProgress* progress)
     : progress_(progress),
       walk_(walk),
       weight_(weight),
@@ -85,7 +84,8 @@ bool TopSearch::SharedCodeWithLinks() const {
 // in the order given (order[j]: the other table's class at place j), with
 // that table's floor and its count of ratings so far: sections and ties
 // as in the other table.
-std::vector<RankedSchedule> TopSearch::RunReordered(const std::vector<int>& order, double floor, std::uint64_t ratedBefore) {
+std::vector<RankedSchedule> TopSearch::RunReordered(const std::vector<int>& order, double floor,
+                                                    std::uint64_t ratedBefore) {
   const int n = m_.n;
   ratings_ = ratedBefore;
   perm_ = order;

@@ -33,8 +33,8 @@ struct TopSearch::OrderBranch {
 // the cut against the rest, into next, and how far above it they lie in
 // all; none when stopped. Each bound spends one of the budget.
 std::optional<double> TopSearch::BranchesAbove(int k, const Rest& rest, double cut,
-                                               const std::vector<OrderBranch>& branches,
-                                               std::vector<OrderBranch>& next, std::int64_t& budget) const {
+                                               const std::vector<OrderBranch>& branches, std::vector<OrderBranch>& next,
+                                               std::int64_t& budget) const {
   next.clear();
   double excess = 0;
   for (const OrderBranch& b : branches)

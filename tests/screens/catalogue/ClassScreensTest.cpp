@@ -1,11 +1,10 @@
-#include "screens/catalogue/ClassScreens.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "model/ClockTime.h"
 #include "console/Helpers.h"
+#include "model/ClockTime.h"
+#include "screens/catalogue/ClassScreens.h"
 #include "shell/Program.h"
 #include "storage/Records.h"
 #include "support/Records.h"
@@ -29,7 +28,8 @@ ClassRecord MakeClass(std::string code, std::string name, int sections) {
 }
 
 void Fill(ProgramState& st, int count) {
-  for (int k = 1; k <= count; ++k) AppendClass(st.Classes, MakeClass("C" + std::to_string(k), "Class " + std::to_string(k), 1));
+  for (int k = 1; k <= count; ++k)
+    AppendClass(st.Classes, MakeClass("C" + std::to_string(k), "Class " + std::to_string(k), 1));
 }
 
 // Runs the main menu until the script runs out at a key wait: the screen is
@@ -39,25 +39,20 @@ void RunUntilKeysRunOut(Session& s) { EXPECT_THROW(MainMenu(s.con, s.st), Script
 TEST(EditSection, RefusedTimesAndDaysAskAgainWithTheTypedDefaults) {
   Session s;
   SectionRecord sec;
-  s.keys.Type("1\r9:00am\r8:00am\r");                               // end before start
+  s.keys.Type("1\r9:00am\r8:00am\r");                                               // end before start
   s.keys.Type("\r").Press(Key::Home).Press(Key::Del).Press(Key::Del).Type("09\r");  // 09:00 AM to 09:00 AM
   s.keys.Type("\r").Press(Key::End).Type("\b\b\b\b\b\b\b\b10:15 am\r");
   s.keys.Type("m w\rmwf\rb7\r");
   EditSection(s.con, sec, SectionVariant::Sections);
 
   const char* rows[] = {
-      "   Section number   : 1",
-      "   Starting time    : 9:00AM",
-      "   Ending time      : 8:00AM",
-      "The ending time can't be before the starting time!!",
+      "   Section number   : 1",        "   Starting time    : 9:00AM",
+      "   Ending time      : 8:00AM",   "The ending time can't be before the starting time!!",
       "   Starting time    : 09:00 AM",
       "   Ending time      : 09:00 AM",  // equal: asked again without a message
-      "   Starting time    : 09:00 AM",
-      "   Ending time      : 10:15 AM",
-      "   Days of the week : M W",
-      "Invalid entry. Enter days in the form MTUWTHFSASU.",
-      "   Days of the week : MWF",
-      "   Schedule #       : B7",
+      "   Starting time    : 09:00 AM", "   Ending time      : 10:15 AM",
+      "   Days of the week : M W",      "Invalid entry. Enter days in the form MTUWTHFSASU.",
+      "   Days of the week : MWF",      "   Schedule #       : B7",
   };
   for (int r = 0; r < 12; ++r) EXPECT_EQ(s.Row(r + 1), rows[r]) << r + 1;
   EXPECT_EQ(sec, Section(9.0, 10.15, Mon | Wed | Fri, "1", "B7"));
@@ -112,10 +107,10 @@ TEST(EditSectionList, WalksAppendsAndCutsShort) {
       {"Enter through every entry", keep + keep + keep + "\r", three},
       {"cut at entry 2", keep + "\b\r", {three[0]}},
       {"cut at entry 1", "\b\r", {}},
-      {"append a fourth", keep + keep + keep + "4\r1:00pm\r2:00pm\rf\rd\r\r",
+      {"append a fourth",
+       keep + keep + keep + "4\r1:00pm\r2:00pm\rf\rd\r\r",
        {three[0], three[1], three[2], Section(13, 14, Fri, "4", "D")}},
-      {"change entry 2", keep + "\b7\r\r\r\r\bE\r" + keep + "\r",
-       {three[0], Section(9, 10, Tue, "7", "E"), three[2]}},
+      {"change entry 2", keep + "\b7\r\r\r\r\bE\r" + keep + "\r", {three[0], Section(9, 10, Tue, "7", "E"), three[2]}},
   };
   for (const Case& c : cases) {
     Session s;
@@ -157,8 +152,8 @@ TEST(ClassScreens, EnterTwoClassesListThemAndShowDetails) {
   EXPECT_EQ(cs.ClassName, "Intro to Computing");
   EXPECT_EQ(cs.Credits, 3);
   EXPECT_EQ(cs.Optional, 0);
-  EXPECT_EQ(cs.Sections, (SectionList{Section(8.0, 8.50, Mon | Wed | Fri, "1", "B7"),
-                                       Section(9.0, 10.15, Tue | Thu, "2", "C12")}));
+  EXPECT_EQ(cs.Sections,
+            (SectionList{Section(8.0, 8.50, Mon | Wed | Fri, "1", "B7"), Section(9.0, 10.15, Tue | Thu, "2", "C12")}));
   const ClassRecord& ma = s.st.Classes.Class(2);
   EXPECT_EQ(ma.Optional, 1);
   EXPECT_EQ(ma.Sections, SectionList{Section(13.0, 14.15, Fri, "1", "")});
@@ -169,7 +164,9 @@ TEST(ClassScreens, EnterTwoClassesListThemAndShowDetails) {
   EXPECT_EQ(s.Row(4), "");
   EXPECT_EQ(s.Row(23), "Enter class # for more information.  [+],[-] more classes. [RETURN] to end :");
 
-  s.keys.Type("4" "1\r");
+  s.keys.Type(
+      "4"
+      "1\r");
   RunUntilKeysRunOut(s);
   const char* details[] = {
       "---- CLASS # 1----",
@@ -188,13 +185,20 @@ TEST(ClassScreens, EnterTwoClassesListThemAndShowDetails) {
   EXPECT_NE(s.Row(25).find("PRESS A KEY TO CONTINUE"), std::string::npos);
 
   // Out-of-range numbers show the list again; the optional class says so.
-  s.keys.Type("4" "9\r" "-1\r" "2\r");
+  s.keys.Type(
+      "4"
+      "9\r"
+      "-1\r"
+      "2\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.Row(6), "Optional : Yes");
   EXPECT_EQ(s.Row(8), "            1              F  01:00 PM - 02:15 PM");
 
   // After entering data the quit question protects it.
-  s.keys.Type("4" "0\r" "0n0y");
+  s.keys.Type(
+      "4"
+      "0\r"
+      "0n0y");
   MainMenu(s.con, s.st);
   EXPECT_EQ(s.Row(20), "The data has been modified. Do you still want to quit (Y/N)? Y");
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
@@ -214,7 +218,9 @@ TEST(ClassScreens, StoredOptionalByteOtherThanOneIsCompulsory) {
 
   Session s;
   s.st.Classes.Classes = {decoded->Class};
-  s.keys.Type("4" "1\r");
+  s.keys.Type(
+      "4"
+      "1\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.Row(6), "Optional : No");
 
@@ -254,7 +260,9 @@ TEST(ClassScreens, EmptyCourseCodeStoresNothingButTheQuitQuestionIsAsked) {
 
 TEST(ClassScreens, ClassWithoutSectionsIsStoredAndShown) {
   Session s;
-  s.keys.Type("1lab\rLab\r\r\r\r4" "1\r");
+  s.keys.Type(
+      "1lab\rLab\r\r\r\r4"
+      "1\r");
   RunUntilKeysRunOut(s);
   ASSERT_EQ(s.st.Classes.ClassCount(), 1);
   EXPECT_TRUE(s.st.Classes.Class(1).Sections.empty());
@@ -274,18 +282,33 @@ TEST(ClassScreens, ModifyKeepsAClassWhenEnterIsPressedThroughAndCutsAtEntry2) {
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.Row(23), "Enter class # to modify.  [+],[-] more classes. [RETURN] to end :");
 
-  s.keys.Type("2" "1\r" "\r\r\r\r" + keep + keep + keep + "\r" "\r");
+  s.keys.Type(
+      "2"
+      "1\r"
+      "\r\r\r\r" +
+      keep + keep + keep +
+      "\r"
+      "\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.st.Classes.Classes, before.Classes);
   EXPECT_TRUE(s.st.DataModified);
 
-  s.keys.Type("2" "1\r" "\r\r\r\r" + keep + "\b\r" "\r");
+  s.keys.Type(
+      "2"
+      "1\r"
+      "\r\r\r\r" +
+      keep +
+      "\b\r"
+      "\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.st.Classes.Class(1).Sections, SectionList{before.Class(1).Sections[0]});
   EXPECT_EQ(s.st.Classes.Class(2), before.Class(2));
 
   // A new name and credits take effect; the heading names the class.
-  s.keys.Type("2" "2\r" "\r\b\b\b\b\b\b\b\bLinear Algebra\r\b5\r\bn\r");
+  s.keys.Type(
+      "2"
+      "2\r"
+      "\r\b\b\b\b\b\b\b\bLinear Algebra\r\b5\r\bn\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.Row(1), "---- CLASS # 2----");
   EXPECT_EQ(s.Row(3), "Departament & Course #: MA201");
@@ -300,7 +323,12 @@ TEST(ClassScreens, ModifyKeepsAClassWhenEnterIsPressedThroughAndCutsAtEntry2) {
 TEST(ClassScreens, ModifyWithAnEmptyCourseCodeSkipsTheHeaderButWalksTheSections) {
   Session s;
   AppendClass(s.st.Classes, MakeClass("CS101", "Intro", 2));
-  s.keys.Type("2" "1\r" "\b\b\b\b\b\r" "\b\r" "\r");
+  s.keys.Type(
+      "2"
+      "1\r"
+      "\b\b\b\b\b\r"
+      "\b\r"
+      "\r");
   RunUntilKeysRunOut(s);
   const ClassRecord& c = s.st.Classes.Class(1);
   EXPECT_EQ(c.CourseCode, "");
@@ -317,7 +345,9 @@ TEST(ClassScreens, DeleteClosesTheNumbersUpAndDoesNotMarkTheDataModified) {
   AppendClass(s.st.Classes, MakeClass("C3", "Third", 3));
   const ClassRecord third = s.st.Classes.Class(3);
 
-  s.keys.Type("3" "2\r");
+  s.keys.Type(
+      "3"
+      "2\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.Row(23), "Enter class to delete.  [+],[-] more classes. [RETURN] to end : 2Class deleted.");
   ASSERT_EQ(s.st.Classes.ClassCount(), 2);
@@ -331,10 +361,14 @@ TEST(ClassScreens, DeleteClosesTheNumbersUpAndDoesNotMarkTheDataModified) {
   // An empty line and an out-of-range number delete nothing.
   // The result follows the typed text on the input line, which row 23 cannot hold whole.
   const std::string prompt = "Enter class to delete.  [+],[-] more classes. [RETURN] to end : ";
-  s.keys.Type("3" "\r");
+  s.keys.Type(
+      "3"
+      "\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.Row(23) + s.Row(24), prompt + "No classes deleted.");
-  s.keys.Type("3" "7\r");
+  s.keys.Type(
+      "3"
+      "7\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.Row(23) + s.Row(24), prompt + "7No classes deleted.");
   EXPECT_EQ(s.st.Classes.ClassCount(), 2);
@@ -364,10 +398,10 @@ TEST(ListClasses, PagesAndAnswers) {
     int page, pages;
     int firstShown, lastShown;  // class numbers on rows 2 onwards
   } cases[] = {
-      {21, "", 1, 1, 1, 21},        {21, "+\r", 1, 1, 1, 21},          {22, "", 1, 2, 1, 21},
-      {22, "+\r", 2, 2, 22, 22},    {22, "+\r+\r", 2, 2, 22, 22},      {22, "+\r-\r", 1, 2, 1, 21},
-      {22, "-\r", 1, 2, 1, 21},     {22, "ABC\r", 1, 2, 1, 21},        {22, "1 2\r", 1, 2, 1, 21},
-      {50, "", 1, 3, 1, 21},        {50, "+\r", 2, 3, 22, 42},         {50, "+\r+\r", 3, 3, 43, 50},
+      {21, "", 1, 1, 1, 21},           {21, "+\r", 1, 1, 1, 21},        {22, "", 1, 2, 1, 21},
+      {22, "+\r", 2, 2, 22, 22},       {22, "+\r+\r", 2, 2, 22, 22},    {22, "+\r-\r", 1, 2, 1, 21},
+      {22, "-\r", 1, 2, 1, 21},        {22, "ABC\r", 1, 2, 1, 21},      {22, "1 2\r", 1, 2, 1, 21},
+      {50, "", 1, 3, 1, 21},           {50, "+\r", 2, 3, 22, 42},       {50, "+\r+\r", 3, 3, 43, 50},
       {50, "+\r+\r+\r", 3, 3, 43, 50}, {50, "+\r+\r-\r", 2, 3, 22, 42}, {1, "", 1, 1, 1, 1},
   };
   for (const Case& c : cases) {
@@ -391,8 +425,8 @@ TEST(ListClasses, PagesAndAnswers) {
   const struct {
     const char* keys;
     int result;
-  } answers[] = {{"\r", 0}, {"0\r", 0}, {"7\r", 7}, {"99\r", 99}, {"-3\r", -3}, {"+5\r", 5}, {" 12\r", 12},
-                 {"ABC\r\r", 0}, {"\x1b", 0}, {"4\x1b", 4}};
+  } answers[] = {{"\r", 0},   {"0\r", 0},    {"7\r", 7},     {"99\r", 99}, {"-3\r", -3},
+                 {"+5\r", 5}, {" 12\r", 12}, {"ABC\r\r", 0}, {"\x1b", 0},  {"4\x1b", 4}};
   for (const auto& a : answers) {
     Session s;
     Fill(s.st, 22);
@@ -432,7 +466,11 @@ TEST(ClassScreens, FiftyClassesFillTheTableAndTheFiftyFirstIsRefused) {
 // shows each meeting under its section in the section line's columns.
 TEST(ClassScreens, NewClassTakesFurtherMeetingsAfterTabAndShowsThem) {
   const std::string header = "1fr211\rFrench\r3\r\r";
-  const std::string tabbed = "1\r8:00am\r8:50am\rmwf\rb7\t" "y\r2:00pm\r3:00pm\rmw\rlab1\r" "\r" "\r";
+  const std::string tabbed =
+      "1\r8:00am\r8:50am\rmwf\rb7\t"
+      "y\r2:00pm\r3:00pm\rmw\rlab1\r"
+      "\r"
+      "\r";
   const std::string plain = "2\r9:00am\r9:50am\rtuth\rc1\r";
   {
     Session s;
@@ -453,7 +491,10 @@ TEST(ClassScreens, NewClassTakesFurtherMeetingsAfterTabAndShowsThem) {
     for (int r = 0; r < 10; ++r) EXPECT_EQ(s.Row(13 + r), rows[r]) << 13 + r;
   }
   Session s;
-  s.keys.Type(header + tabbed + plain + "\r" "4" "1\r");
+  s.keys.Type(header + tabbed + plain +
+              "\r"
+              "4"
+              "1\r");
   RunUntilKeysRunOut(s);
   ASSERT_EQ(s.st.Classes.ClassCount(), 1);
   SectionRecord first = Section(8.0, 8.50, Mon | Wed | Fri, "1", "B7");
@@ -502,7 +543,9 @@ TEST(EditMeetingsAndLinks, LinksAreCheckedAgainstTheTable) {
 
   // Offered again in the short form; emptying the field removes them.
   s.con.ClearWindow();
-  s.keys.Type("\r" "\r");
+  s.keys.Type(
+      "\r"
+      "\r");
   EditMeetingsAndLinks(s.con, lab, context);
   EXPECT_EQ(s.Row(2), "   Taken with (CODE/SECTION;...): CS 101/02;01");
   EXPECT_EQ(lab.Links.size(), 2u);
@@ -513,7 +556,9 @@ TEST(EditMeetingsAndLinks, LinksAreCheckedAgainstTheTable) {
   // A code stored in other letters (a file written elsewhere) is found
   // whatever the case typed, and kept as the class spells it.
   AppendClass(s.st.Classes, Class("ma 2", {Section(9, 10, Wed, "1"), Section(11, 12, Wed, "2")}));
-  s.keys.Type("\r" "ma 2/1;MA 2/2\r");
+  s.keys.Type(
+      "\r"
+      "ma 2/1;MA 2/2\r");
   EditMeetingsAndLinks(s.con, lab, context);
   EXPECT_EQ(lab.Links, (std::vector<SectionLink>{{"ma 2", "1"}, {"ma 2", "2"}}));
 }
@@ -525,8 +570,14 @@ TEST(EditMeetingsAndLinks, OverlappingMeetingIsAskedAgain) {
   Session s;
   const SectionContext context{s.st.Classes, "CS 1"};
   SectionRecord section = Section(8.0, 8.50, Mon | Wed | Fri, "1", "B7");
-  s.keys.Type("y\r8:50am\r9:30am\rmw\r" "\r\r\b\bTU\r" "r2\r");
-  s.keys.Type("y\r9:00am\r9:20am\rtu\r" "\r\r\b\bM\r" "\r");  // overlaps the meeting before, not the section
+  s.keys.Type(
+      "y\r8:50am\r9:30am\rmw\r"
+      "\r\r\b\bTU\r"
+      "r2\r");
+  s.keys.Type(
+      "y\r9:00am\r9:20am\rtu\r"
+      "\r\r\b\bM\r"
+      "\r");  // overlaps the meeting before, not the section
   s.keys.Type("\r\r");
   EditMeetingsAndLinks(s.con, section, context);
   EXPECT_EQ(s.Row(5), "This meeting overlaps another meeting of the section.");
@@ -553,11 +604,23 @@ TEST(ClassScreens, ModifyWalksChangesAndRemovesMeetingsAndLinks) {
   const std::string keep = "\r\r\r\r\r";
   const std::string keepMeeting = "\r\r\r\r\r";  // the question and the four fields
 
-  s.keys.Type("2" "2\r" "\r\r\r\r" + keep + keepMeeting + keepMeeting + "\r" "\r" "\r" "\r");
+  s.keys.Type(
+      "2"
+      "2\r"
+      "\r\r\r\r" +
+      keep + keepMeeting + keepMeeting +
+      "\r"
+      "\r"
+      "\r"
+      "\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.st.Classes.Classes, before.Classes);
 
-  s.keys.Type("2" "2\r" "\r\r\r\r" + keep + keepMeeting + "\bN\r");
+  s.keys.Type(
+      "2"
+      "2\r"
+      "\r\r\r\r" +
+      keep + keepMeeting + "\bN\r");
   EXPECT_THROW(MainMenu(s.con, s.st), ScriptExhausted);  // at the links: nothing is stored yet
   EXPECT_EQ(s.Row(14), "   More meetings for this section (Y/N)? Y");
   EXPECT_EQ(s.Row(15), "   Starting time    : 09:00 AM");
@@ -565,20 +628,39 @@ TEST(ClassScreens, ModifyWalksChangesAndRemovesMeetingsAndLinks) {
   EXPECT_EQ(s.Row(20), "   Taken with (CODE/SECTION;...): CS101/1;2");
   EXPECT_EQ(s.st.Classes.Classes, before.Classes);
 
-  s.keys.Type("2" "2\r" "\r\r\r\r" + keep + keepMeeting + "\bN\r" + std::string(9, '\b') + "cs101/2\r" "\r" "\r");
+  s.keys.Type(
+      "2"
+      "2\r"
+      "\r\r\r\r" +
+      keep + keepMeeting + "\bN\r" + std::string(9, '\b') +
+      "cs101/2\r"
+      "\r"
+      "\r");
   RunUntilKeysRunOut(s);
   const SectionRecord& changed = s.st.Classes.Class(2).Sections[0];
   EXPECT_EQ(changed.MoreMeetings, std::vector<MeetingRecord>{lab.MoreMeetings[0]});
   EXPECT_EQ(changed.Links, (std::vector<SectionLink>{{"CS101", "2"}}));
 
   // Tab on the second section of CS101 gives it a meeting; the first stays.
-  s.keys.Type("2" "1\r" "\r\r\r\r" + keep + "\r\r\r\r\t" "y\r4:00pm\r5:00pm\rsa\r\r" "\r" "\r" "\r" "\r");
+  s.keys.Type(
+      "2"
+      "1\r"
+      "\r\r\r\r" +
+      keep +
+      "\r\r\r\r\t"
+      "y\r4:00pm\r5:00pm\rsa\r\r"
+      "\r"
+      "\r"
+      "\r"
+      "\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.st.Classes.Class(1).Sections[0], before.Class(1).Sections[0]);
   EXPECT_EQ(s.st.Classes.Class(1).Sections[1].MoreMeetings, (std::vector<MeetingRecord>{{"", 16, 17, Sat}}));
 
   // The details show the meetings and the links under their section.
-  s.keys.Type("4" "2\r");
+  s.keys.Type(
+      "4"
+      "2\r");
   RunUntilKeysRunOut(s);
   EXPECT_EQ(s.Row(8), "           1A         L   TH  02:00 PM - 03:00 PM");
   EXPECT_EQ(s.Row(9), std::string(21, ' ') + "M1    F  09:00 AM - 10:00 AM");

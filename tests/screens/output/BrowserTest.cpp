@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "screens/output/Browser.h"
 #include "formats/ScheduleFormats.h"
+#include "screens/output/Browser.h"
 #include "shell/ProcessingCenter.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -19,14 +19,17 @@ const std::string GraphPrompt = "Press any key to see graphical schedule. [ESC] 
 struct Browsing : Session {
   ScheduleList list{2};
   Browsing() {
-    AppendClass(st.Classes, Class("MATH 1", {Section(9.00, 9.50, 0x15, "1", "R1"), Section(11.00, 11.50, 0x15, "2", "R2")},
-                                  {.Name = "Name of MATH 1", .Credits = 3}));
+    AppendClass(st.Classes,
+                Class("MATH 1", {Section(9.00, 9.50, 0x15, "1", "R1"), Section(11.00, 11.50, 0x15, "2", "R2")},
+                      {.Name = "Name of MATH 1", .Credits = 3}));
     AppendClass(st.Classes,
                 Class("CHEM 2", {Section(13.00, 14.15, 0x0A, "7", "R7")}, {.Name = "Name of CHEM 2", .Credits = 3}));
     for (auto picks : std::vector<std::vector<std::uint16_t>>{{0, 0}, {1, 0}, {1, NoSection}})
       list.Append(ScheduleRecord(picks));
   }
-  void Browse(OutputMode mode, Destination output = Destination::Screen) { BrowseSchedules(con, st, list, list.size(), mode, output); }
+  void Browse(OutputMode mode, Destination output = Destination::Screen) {
+    BrowseSchedules(con, st, list, list.size(), mode, output);
+  }
   // Browses until the program waits for a key beyond the script.
   void BrowseUntilWaiting(OutputMode mode) { EXPECT_THROW(Browse(mode), ScriptExhausted); }
   bool StatusShows(const std::string& text) const { return Row(con.Screen().Rows()).find(text) != std::string::npos; }
@@ -193,7 +196,8 @@ TEST(Browser, PrinterAndFileGetEverythingWithoutWaits) {
     Destination output;
     std::string announcement;
   };
-  for (const Case& c : std::vector<Case>{{Destination::Printer, "Printing..."}, {Destination::File, "Creating file..."}}) {
+  for (const Case& c :
+       std::vector<Case>{{Destination::Printer, "Printing..."}, {Destination::File, "Creating file..."}}) {
     Browsing b;
     b.st.Display.ScreenMode = VideoMode::Color80x50;
     FakeDestination out(b.con);

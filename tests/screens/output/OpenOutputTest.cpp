@@ -1,7 +1,3 @@
-#include "screens/output/OpenOutput.h"
-
-#include "console/LineEditor.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "console/LineEditor.h"
+#include "screens/output/OpenOutput.h"
 #include "support/FakePrinter.h"
 #include "support/Files.h"
 #include "support/Session.h"
@@ -70,7 +68,9 @@ TEST(OpenOutput, NotReadyPrinterRetriesUntilCancel) {
   Session s;
   FakePrinter printer({0x08, 0x18, 0x08});
   s.con.SetPrinter(&printer);
-  s.keys.Type("xr\rr\x1b" "C");  // keys other than R and C are ignored silently
+  s.keys.Type(
+      "xr\rr\x1b"
+      "C");  // keys other than R and C are ignored silently
   EXPECT_EQ(OpenOutput(s.con, s.st, PrinterOut), nullptr);
   EXPECT_EQ(printer.statusCalls, 3);
   EXPECT_EQ(s.Row(1), "");
@@ -284,9 +284,8 @@ TEST(OpenOutput, ReadOnlyDirectoryIsReported) {
   auto out = OpenOutput(s.con, s.st, FileOut);
   fs::permissions(s.dir.Path(), fs::perms::owner_all);
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->State().Reason(),
-            "cannot save SCHEDULE.TXT: the directory " + fs::absolute(s.dir.Path()).lexically_normal().string() +
-                " is read-only.");
+  EXPECT_EQ(out->State().Reason(), "cannot save SCHEDULE.TXT: the directory " +
+                                       fs::absolute(s.dir.Path()).lexically_normal().string() + " is read-only.");
   EXPECT_TRUE(Entries(s.dir.Path()).empty());
 }
 

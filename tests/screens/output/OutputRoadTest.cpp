@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "screens/output/Browser.h"
 #include "printer/CupsPrinter.h"
+#include "screens/output/Browser.h"
 #include "shell/ProcessingCenter.h"
 #include "support/FakePrinter.h"
 #include "support/Files.h"

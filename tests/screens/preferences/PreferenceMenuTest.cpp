@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/Session.h"
 #include "screens/preferences/PreferenceMenu.h"
 #include "screens/preferences/PreferenceSummary.h"
+#include "support/Session.h"
 
 namespace {
 
@@ -12,20 +12,13 @@ std::string L(std::string_view label, std::string_view value) {
 
 TEST(PreferenceSummary, DefaultsToTheCharacter) {
   const std::vector<std::string> want = {
-      "            Optimum number of credits : 18",
-      L("Importance of having exact credits : ", "10"),
-      L("Importance of having less credits : ", "5"),
-      L("Importance of having more credits : ", "0"),
-      L("Importance of a compact schedule : ", "10"),
-      L("Importance of evenly distribution : ", "10"),
-      L("Days with most hours  : ", "MTU"),
-      L("Days with least hours : ", "THF"),
-      L("Optimum starting time : ", "08:00 AM"),
-      L("Importance of starting at that time : ", "5"),
-      L("Importance of starting before : ", "5"),
-      L("Importance of starting after : ", "5"),
-      L("End classes as soon as possible : ", "Yes"),
-      L("Take weekends into account: ", "No"),
+      "            Optimum number of credits : 18",   L("Importance of having exact credits : ", "10"),
+      L("Importance of having less credits : ", "5"), L("Importance of having more credits : ", "0"),
+      L("Importance of a compact schedule : ", "10"), L("Importance of evenly distribution : ", "10"),
+      L("Days with most hours  : ", "MTU"),           L("Days with least hours : ", "THF"),
+      L("Optimum starting time : ", "08:00 AM"),      L("Importance of starting at that time : ", "5"),
+      L("Importance of starting before : ", "5"),     L("Importance of starting after : ", "5"),
+      L("End classes as soon as possible : ", "Yes"), L("Take weekends into account: ", "No"),
   };
   EXPECT_EQ(PreferenceSummaryLines(Preferences{}, 20), want);
 }

@@ -4,21 +4,21 @@
 #include <iterator>
 #include <vector>
 
-#include "support/Session.h"
 #include "model/ClockTime.h"
-#include "storage/PreferencesCodec.h"
 #include "screens/preferences/PreferenceFileScreens.h"
 #include "shell/Program.h"
 #include "storage/AtomicFile.h"
+#include "storage/PreferencesCodec.h"
 #include "storage/Records.h"
+#include "support/Session.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes DefaultImage() {
-  const Bytes real1{0x81, 0, 0, 0, 0, 0}, realMinus1{0x81, 0, 0, 0, 0, 0x80}, real0(6, 0),
-      real8{0x84, 0, 0, 0, 0, 0}, real17{0x85, 0, 0, 0, 0, 0x08};
+  const Bytes real1{0x81, 0, 0, 0, 0, 0}, realMinus1{0x81, 0, 0, 0, 0, 0x80}, real0(6, 0), real8{0x84, 0, 0, 0, 0, 0},
+      real17{0x85, 0, 0, 0, 0, 0x08};
   Bytes out;
   for (const Bytes* r : {&real1, &real1, &real8, &real0, &real0, &real0, &real17, &real1, &real1, &realMinus1, &real1,
                          &real0, &realMinus1})
@@ -170,7 +170,8 @@ TEST_F(PrefsFile, DamagedFilesChangeNothing) {
     const Preferences before = s.st.Prefs;
     const Result<LoadResult> loaded = LoadPreferences(s.st);
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.Reason(), std::string("SCHED.PRF is unreadable (") + c.reason + "); the built-in preferences are used.");
+    EXPECT_EQ(loaded.Reason(),
+              std::string("SCHED.PRF is unreadable (") + c.reason + "); the built-in preferences are used.");
     EXPECT_LE(loaded.Reason().size(), 80u);
     Restore();
     EXPECT_EQ(s.Row(4), std::string("SCHED.PRF is unreadable (") + c.reason + "); the preferences were not changed.");

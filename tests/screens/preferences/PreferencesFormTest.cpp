@@ -29,14 +29,15 @@ struct Form : ::testing::Test {
 };
 
 TEST_F(Form, EdgeCasesOfTheRatingsCreditsAndAnswers) {
-  s.keys.Type("\b\b07\r")                  // credits typed with a leading zero
-      .Type("\b\b15\r\r\b\b10\r")          // 15 is refused, offered again, refused again, then 10
-      .Type("\b\r\r")                       // an emptied rating, then the default 0
-      .Type("\r\r\r\r\r\r\r\r")             // compactness, spread, days, start time and its ratings
-      .Type("\bn\r")                        // a lower-case no: the end questions follow
-      .Type("\r\r\r\r")                     // end time and its ratings
+  s.keys
+      .Type("\b\b07\r")                           // credits typed with a leading zero
+      .Type("\b\b15\r\r\b\b10\r")                 // 15 is refused, offered again, refused again, then 10
+      .Type("\b\r\r")                             // an emptied rating, then the default 0
+      .Type("\r\r\r\r\r\r\r\r")                   // compactness, spread, days, start time and its ratings
+      .Type("\bn\r")                              // a lower-case no: the end questions follow
+      .Type("\r\r\r\r")                           // end time and its ratings
       .Type("1\r12:00 PM\r01:00 PM\rmwf\r8\r\r")  // one break, then the empty number ends the list
-      .Type("\by\r")                        // a lower-case yes to the weekends
+      .Type("\by\r")                              // a lower-case yes to the weekends
       .Type("x");
   Run();
   const Preferences& p = s.st.Prefs;
@@ -95,12 +96,13 @@ TEST_F(Form, EdgeCasesOfTheRatingsCreditsAndAnswers) {
 }
 
 TEST_F(Form, DefaultsOfferedAndAnEmptiedAnswerCountsAsNo) {
-  s.keys.Type("\b\b\r")                          // emptied credits store 0
-      .Type("\r\r\r\r\r\r\r\r\r\r\r")            // every default taken
-      .Type("\b\r")                              // emptied end question: a no
+  s.keys
+      .Type("\b\b\r")                  // emptied credits store 0
+      .Type("\r\r\r\r\r\r\r\r\r\r\r")  // every default taken
+      .Type("\b\r")                    // emptied end question: a no
       .Type("\r\r\r\r")
-      .Type("\r")                                // no breaks
-      .Type("\r")                                // weekends: the default N
+      .Type("\r")  // no breaks
+      .Type("\r")  // weekends: the default N
       .Type("x");
   Run();
   Preferences want;

@@ -1,13 +1,12 @@
-#include "screens/slots/ClassCsvScreens.h"
-#include "storage/TextFile.h"
-
 #include <gtest/gtest.h>
 
 #include "console/LineEditor.h"
 #include "exchange/ClassCsv.h"
-#include "shell/Program.h"
+#include "screens/slots/ClassCsvScreens.h"
 #include "screens/slots/FilesScreen.h"
+#include "shell/Program.h"
 #include "storage/SlotFile.h"
+#include "storage/TextFile.h"
 #include "support/Files.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -49,14 +48,21 @@ TEST(ClassCsvFiles, ClassesTypedExportedAndImportedEqualTheTyped) {
   s.keys.Type("2\r1:00pm\r2:15pm\rtuth\r\r\r");
   s.keys.Type("1ma201\rCalculus, \"II\"\r4\r\bn\r1\r9:30am\r10:45am\rF\rroom 2\r\r");
   s.keys.Type("1lab\rLab\r\r\r\r");
-  s.keys.Type("5" "4" "\r" "x" "0");
+  s.keys.Type(
+      "5"
+      "4"
+      "\r"
+      "x"
+      "0");
   EXPECT_THROW(MainMenu(s.con, s.st), ScriptExhausted);
   ASSERT_EQ(s.st.Classes.ClassCount(), 3);
   EXPECT_TRUE(s.st.DataModified);  // an export is not a save to a slot
 
   Session fresh;
   fresh.st.WorkDir = s.st.WorkDir;
-  fresh.keys.Type("3" "\r");
+  fresh.keys.Type(
+      "3"
+      "\r");
   EXPECT_THROW(FilesMenu(fresh.con, fresh.st), ScriptExhausted);  // at the key pause
   EXPECT_EQ(fresh.Row(kPromptRow), "Enter filename: CLASSES.CSV");
   EXPECT_EQ(fresh.Row(kPromptRow + 1), "Classes imported: 3 classes, 3 sections.");
@@ -137,7 +143,8 @@ TEST(ClassCsvFiles, AReasonQuotingTheFilesCharactersIsShownInTheScreensCharacter
   };
   for (const auto& c : cases) {
     Session s;
-    WriteFile(s.dir.Path() / DefaultClassCsvName, std::string(kHeader) + "JP100," + c.name + ",3,Y,1,9:00AM,9:50AM,MWF,\n");
+    WriteFile(s.dir.Path() / DefaultClassCsvName,
+              std::string(kHeader) + "JP100," + c.name + ",3,Y,1,9:00AM,9:50AM,MWF,\n");
     s.keys.Type("\rx");
     ImportClassesScreen(s.con, s.st);
     const std::string shown = s.Row(2) + " " + s.Row(3);  // broken between words
@@ -238,12 +245,16 @@ TEST(ClassCsvFiles, TheImportSaysWhatItCutAndIgnored) {
   s.keys.Type("\rYx");
   ImportClassesScreen(s.con, s.st);
   EXPECT_EQ(s.Row(2), "line 2, column name: cut to 40 characters: \"Espa\xA4ol avanzado para todos los");
-  EXPECT_EQ(s.Row(3), "d\xA1" "as del\"");
+  EXPECT_EQ(s.Row(3),
+            "d\xA1"
+            "as del\"");
   EXPECT_EQ(s.Row(4), "The data has been modified. Do you still want to replace it (Y/N)? Y");
   EXPECT_EQ(s.Row(5), "Classes imported: 1 class, 2 sections (1 without set times). Ignored columns:");
   EXPECT_EQ(s.Row(6), "CRN, Seats.");
   ASSERT_EQ(s.st.Classes.ClassCount(), 1);
-  EXPECT_EQ(s.st.Classes.Class(1).ClassName, "Espa\xA4ol avanzado para todos los d\xA1" "as del");
+  EXPECT_EQ(s.st.Classes.Class(1).ClassName,
+            "Espa\xA4ol avanzado para todos los d\xA1"
+            "as del");
   EXPECT_EQ(s.st.Classes.Class(1).Sections[1].Days, 0);
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "screens/slots/FilesScreen.h"
-#include "support/SlotTestSupport.h"
 #include "support/Session.h"
+#include "support/SlotTestSupport.h"
 
 namespace {
 
@@ -147,8 +147,7 @@ TEST(FilesScreen, DamagedFileChangesNothingAndSaysWhy) {
        "a section record holds a text longer than its field"},
       {"long section number", Cat({Header("d"), good, withByte(section, 21, 5)}),
        "a section record holds a text longer than its field"},
-      {"impossible time", Cat({Header("d"), good, badTime}),
-       "a section record holds a time that is not a time of day"},
+      {"impossible time", Cat({Header("d"), good, badTime}), "a section record holds a time that is not a time of day"},
   };
   for (const Case& c : cases) {
     Session s;

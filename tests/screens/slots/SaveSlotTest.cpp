@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "screens/slots/FilesScreen.h"
-#include "support/SlotTestSupport.h"
 #include "support/Session.h"
+#include "support/SlotTestSupport.h"
 
 namespace {
 
