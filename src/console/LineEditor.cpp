@@ -232,9 +232,8 @@ std::string RunLineEditor(Console& con, std::string_view defaultText, int column
 }
 
 // The form's field at the cursor, yellow on blue.
-std::string RunFormField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind, bool tabEnds,
-                         bool& tabbed) {
-  bool escaped = false;
+std::string RunFormField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind, bool& escaped,
+                         bool tabEnds, bool& tabbed) {
   const RoleColors field = ColorsOf(ColorRole::Field);
   return RunLineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground), ColorCode(field.Background),
                        escaped, kind, tabEnds, tabbed);
@@ -249,8 +248,8 @@ std::string LineEditor(Console& con, std::string_view defaultText, int column, i
 }
 
 std::string EditField(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
-  bool tabbed = false;
-  return RunFormField(con, defaultText, maxLen, kind, false, tabbed);
+  bool escaped = false, tabbed = false;
+  return RunFormField(con, defaultText, maxLen, kind, escaped, false, tabbed);
 }
 
 std::string AskField(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen, FieldKind kind) {
@@ -260,27 +259,21 @@ std::string AskField(Console& con, std::string_view prompt, std::string_view def
   return text;
 }
 
-std::optional<std::string> EditFieldOrEsc(Console& con, std::string_view defaultText, int maxLen, FieldKind kind) {
-  bool escaped = false, tabbed = false;
-  const RoleColors field = ColorsOf(ColorRole::Field);
-  std::string text = RunLineEditor(con, defaultText, 0, 0, maxLen, ColorCode(field.Foreground),
-                                   ColorCode(field.Background), escaped, kind, false, tabbed);
-  if (escaped) return std::nullopt;
-  return text;
-}
-
 std::optional<std::string> AskFieldOrEsc(Console& con, std::string_view prompt, std::string_view defaultText,
                                          int maxLen, FieldKind kind) {
   con.Write(prompt);
-  auto text = EditFieldOrEsc(con, defaultText, maxLen, kind);
+  bool escaped = false, tabbed = false;
+  std::string text = RunFormField(con, defaultText, maxLen, kind, escaped, false, tabbed);
   con.WriteLine();
+  if (escaped) return std::nullopt;
   return text;
 }
 
 std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen,
                           FieldKind kind, bool& tabbed) {
   con.Write(prompt);
-  std::string text = RunFormField(con, defaultText, maxLen, kind, true, tabbed);
+  bool escaped = false;
+  std::string text = RunFormField(con, defaultText, maxLen, kind, escaped, true, tabbed);
   con.WriteLine();
   return text;
 }

@@ -26,9 +26,8 @@ std::string AskField(Console& con, std::string_view prompt, std::string_view def
 std::string AskFieldOrTab(Console& con, std::string_view prompt, std::string_view defaultText, int maxLen,
                           FieldKind kind, bool& tabbed);
 
-// The same field and line for the program's own dialogues, where Esc leaves
-// the dialogue: nothing when the user pressed Esc, else the text typed.
-std::optional<std::string> EditFieldOrEsc(Console& con, std::string_view defaultText, int maxLen, FieldKind kind);
+// The same line for the program's own dialogues, where Esc leaves the
+// dialogue: nothing when the user pressed Esc, else the text typed.
 std::optional<std::string> AskFieldOrEsc(Console& con, std::string_view prompt, std::string_view defaultText,
                                          int maxLen, FieldKind kind);
 

@@ -196,17 +196,24 @@ void FindSchedulesOnce(Console& con, const ProgramState& st, ScheduleList& list,
   PressAnyKey(con);
 }
 
+bool SayRankingRefusedOrStopped(Console& con, const Ranking& ranking) {
+  if (ranking.TooLarge) {
+    con.WriteLine(ranking.Refusal);
+  } else if (ranking.Stopped) {
+    con.WriteLine("The search was stopped before a schedule was rated.");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool RankOrSayWhyNot(Console& con, const ProgramState& st, ScheduleList& best, Ranking& ranking, bool explain) {
   ranking = Ranking{};
   con.WriteLine("Ranking every compatible schedule ([ESC] stops)");
   con.Flush();
   RankInto(con, st, ranking, best, RankedOnScreen, true);
   if (!ranking.Best.empty()) return true;
-  if (ranking.TooLarge) {
-    con.WriteLine(ranking.Refusal);
-  } else if (ranking.Stopped) {
-    con.WriteLine("The search was stopped before a schedule was rated.");
-  } else {
+  if (!SayRankingRefusedOrStopped(con, ranking)) {
     con.WriteLine("No compatible schedules found! :(");
     if (explain) ExplainNoSchedules(con, st);
   }

@@ -35,6 +35,10 @@ void BestScheduleOperation(Console& con, ProgramState& st, ScheduleList& best, R
 bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleList& best, std::size_t k,
               bool showProgress = false, const FilteredTable* filtered = nullptr);
 
+// When a ranking rated nothing because it was refused as too large or was
+// stopped: says so and gives true; false when it simply found nothing.
+bool SayRankingRefusedOrStopped(Console& con, const Ranking& ranking);
+
 // Ranks anew for the center ("Ranking every compatible schedule ..."); when
 // nothing was ranked, says why (with the no-fit explanation when explain is
 // set) and waits for a key, then gives false.

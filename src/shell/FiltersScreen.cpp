@@ -115,11 +115,7 @@ bool EditRankingFilters(Console& con, const ProgramState& st, RankingFilterState
   ScheduleList freshBest(st.Classes.ClassCount());
   RankInto(con, st, fresh, freshBest, RankedOnScreen, true, filtered ? &*filtered : nullptr);
   if (fresh.Best.empty()) {
-    if (fresh.TooLarge) {
-      con.WriteLine(fresh.Refusal);
-    } else if (fresh.Stopped) {
-      con.WriteLine("The search was stopped before a schedule was rated.");
-    } else {
+    if (!SayRankingRefusedOrStopped(con, fresh)) {
       con.WriteLine("No schedule keeps them; looking for the filters that leave none ([ESC] stops)");
       con.Flush();
       const FilterExplanation why = ExplainFilters(st.Classes, st.Prefs, next, StopOnEsc(con));

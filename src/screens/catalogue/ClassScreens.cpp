@@ -20,6 +20,7 @@ constexpr int PageSize = 21;
 constexpr const char* SectionsHeading = "Sections and schedule information : ";
 constexpr const char* MoreMeetingsPrompt = "   More meetings for this section (Y/N)? ";
 constexpr const char* LinksPrompt = "   Taken with (CODE/SECTION;...): ";
+constexpr const char* SchedulePrompt = "   Schedule #       : ";
 // The links field ends in column 79, short of the screen's edge.
 constexpr int LinksLength = 44;
 
@@ -33,7 +34,7 @@ struct SectionPrompts {
 SectionPrompts PromptsFor(SectionVariant variant) {
   if (variant == SectionVariant::Breaks)
     return {"    Break number    : ", "   Importance (0-10): ", 2, FieldKind::DigitText};
-  return {"   Section number   : ", "   Schedule #       : ", ScheduleTextLength, FieldKind::UpperText};
+  return {"   Section number   : ", SchedulePrompt, ScheduleTextLength, FieldKind::UpperText};
 }
 
 // The digits of a DigitText field (at most two) as a number; empty gives 0.
@@ -69,15 +70,16 @@ void WriteListPage(Console& con, const ClassTable& table, int top) {
 }
 
 // Both times, asked again (offering what was typed) until the end is later
-// than the start; equal times get no message.
-void AskStartAndEnd(Console& con, ClockTime& start, ClockTime& end) {
+// than the start (equal times get no message), then the days.
+void AskTimesAndDays(Console& con, ClockTime& start, ClockTime& end, DaySet& days) {
   for (;;) {
     AskTime(con, "   Starting time    : ", start);
     AskTime(con, "   Ending time      : ", end);
     const int first = MinuteIndex(start), last = MinuteIndex(end);
-    if (last > first) return;
+    if (last > first) break;
     if (last < first) con.WriteLine("The ending time can't be before the starting time!!");
   }
+  AskDays(con, "   Days of the week : ", days);
 }
 
 // Whether two meetings share a minute of a day, their ends included as the
@@ -92,14 +94,12 @@ bool Overlap(const MeetingRecord& a, const MeetingRecord& b) {
 // could be in no schedule), then its schedule text.
 void EditMeeting(Console& con, MeetingRecord& meeting, std::span<const MeetingRecord> earlier) {
   for (;;) {
-    AskStartAndEnd(con, meeting.StartTime, meeting.EndTime);
-    AskDays(con, "   Days of the week : ", meeting.Days);
+    AskTimesAndDays(con, meeting.StartTime, meeting.EndTime, meeting.Days);
     if (std::none_of(earlier.begin(), earlier.end(), [&](const MeetingRecord& m) { return Overlap(m, meeting); }))
       break;
     con.WriteLine("This meeting overlaps another meeting of the section.");
   }
-  meeting.ScheduleText =
-      AskField(con, "   Schedule #       : ", meeting.ScheduleText, ScheduleTextLength, FieldKind::UpperText);
+  meeting.ScheduleText = AskField(con, SchedulePrompt, meeting.ScheduleText, ScheduleTextLength, FieldKind::UpperText);
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -182,8 +182,7 @@ void EditSection(Console& con, SectionRecord& section, SectionVariant variant, c
   const SectionContext* more = variant == SectionVariant::Sections ? context : nullptr;
   section.SectionNumber = AskField(con, prompts.Number, section.SectionNumber, 2, FieldKind::AnyText);
   if (section.SectionNumber.empty()) return;
-  AskStartAndEnd(con, section.StartTime, section.EndTime);
-  AskDays(con, "   Days of the week : ", section.Days);
+  AskTimesAndDays(con, section.StartTime, section.EndTime, section.Days);
   for (;;) {
     bool tabbed = false;
     std::string text =

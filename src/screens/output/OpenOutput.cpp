@@ -157,7 +157,6 @@ class FileOutput : public OutputDestination {
   Result<> state_;
 };
 
-// Asks to retry until the printer is ready; false when the user cancels.
 // Draws on the status line and puts the cursor back where the text goes on.
 template <typename Draw>
 void OnStatusLine(Console& con, Draw draw) {
@@ -166,6 +165,7 @@ void OnStatusLine(Console& con, Draw draw) {
   con.MoveCursor(column, row);
 }
 
+// Asks to retry until the printer is ready; false when the user cancels.
 // The status line says why, when the printer can tell; Esc cancels like C.
 bool WaitForPrinter(Console& con) {
   bool reasonShown = false;
@@ -196,29 +196,16 @@ bool WaitForPrinter(Console& con) {
   return true;
 }
 
-// What is already there under the name: nothing, something that may be
-// replaced after a yes, or something that must not be replaced at all.
-enum class Existing { None, Replaceable, Directory, Special };
-
-Existing Lookup(const fs::path& p) {
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(p, ec))) return Existing::None;
-  const fs::file_status target = fs::status(p, ec);
-  if (fs::is_directory(target)) return Existing::Directory;
-  if (fs::exists(target) && !fs::is_regular_file(target)) return Existing::Special;
-  return Existing::Replaceable;  // a file, or a link to nothing
-}
-
 std::unique_ptr<OutputDestination> OpenFile(Console& con, const ProgramState& st) {
   std::string name = "SCHEDULE.TXT";
   for (;;) {
     PromptFileName(con, "Enter filename: ", name);
     const fs::path target = st.WorkDir / name;
-    switch (Lookup(target)) {
-      case Existing::None: return std::make_unique<FileOutput>(target, name);
-      case Existing::Directory: con.WriteLine(name + " is a directory. Please enter another name."); break;
-      case Existing::Special: con.WriteLine(name + " is not an ordinary file. Please enter another name."); break;
-      case Existing::Replaceable: {
+    switch (LookupFileToWrite(target)) {
+      case ExistingFile::None: return std::make_unique<FileOutput>(target, name);
+      case ExistingFile::Directory: con.WriteLine(name + " is a directory. Please enter another name."); break;
+      case ExistingFile::Special: con.WriteLine(name + " is not an ordinary file. Please enter another name."); break;
+      case ExistingFile::Replaceable: {
         con.Write(name + " already exists. Do you want to overwrite it (Y/N)? ");
         const bool yes = AskYesNo(con);
         con.WriteLine();
@@ -230,6 +217,15 @@ std::unique_ptr<OutputDestination> OpenFile(Console& con, const ProgramState& st
 }
 
 }  // namespace
+
+ExistingFile LookupFileToWrite(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(p, ec))) return ExistingFile::None;
+  const fs::file_status target = fs::status(p, ec);
+  if (fs::is_directory(target)) return ExistingFile::Directory;
+  if (fs::exists(target) && !fs::is_regular_file(target)) return ExistingFile::Special;
+  return ExistingFile::Replaceable;  // a file, or a link to nothing
+}
 
 std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, Destination output) {
   if (output == Destination::Printer) {

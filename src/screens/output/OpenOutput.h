@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -28,3 +29,9 @@ class OutputDestination : public TextOutput {
 // Opens the destination, with the printer and file-name conversations.
 // nullptr when the user cancelled.
 std::unique_ptr<OutputDestination> OpenOutput(Console& con, ProgramState& st, Destination output);
+
+// What is already there under the name of a file to write: nothing,
+// something that may be replaced after a yes, or something that must not be
+// replaced at all.
+enum class ExistingFile { None, Replaceable, Directory, Special };
+ExistingFile LookupFileToWrite(const std::filesystem::path& p);

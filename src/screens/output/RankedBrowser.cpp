@@ -287,9 +287,9 @@ std::size_t AskHowManyToWrite(Console& con, const BigCount& available, std::size
   const std::size_t all =
       available.FitsIn64() && available < BigCount(limit) ? static_cast<std::size_t>(available.Low64()) : limit;
   for (;;) {
-    con.Write("How many of the best to write (A for all " + GroupedCount(available) + ") : ");
-    const auto typed = EditFieldOrEsc(con, std::to_string(std::min(DefaultHowMany, all)), 9, FieldKind::UpperText);
-    con.WriteLine();
+    const auto typed =
+        AskFieldOrEsc(con, "How many of the best to write (A for all " + GroupedCount(available) + ") : ",
+                      std::to_string(std::min(DefaultHowMany, all)), 9, FieldKind::UpperText);
     if (!typed) return 0;  // Esc: nothing is written
     const std::string text = UpperCase(*typed);
     const std::string trimmed = text.substr(0, text.find_last_not_of(' ') + 1);

@@ -7,8 +7,7 @@
 #include "console/LineEditor.h"
 #include "exchange/ClassCsv.h"
 #include "exchange/ClassCsvFiles.h"
-
-namespace fs = std::filesystem;
+#include "screens/output/OpenOutput.h"
 
 namespace {
 
@@ -98,20 +97,15 @@ std::optional<std::string> AskFileToWrite(Console& con, const ProgramState& st, 
     const auto typed = PromptFileNameOrEsc(con, "Enter filename: ", name);
     if (!typed) return std::nullopt;
     name = *typed;
-    const fs::path target = st.WorkDir / name;
-    std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    if (fs::is_directory(status)) {
-      con.WriteLine(name + " is a directory. Please enter another name.");
-    } else if (fs::exists(status) && !fs::is_regular_file(status)) {
-      con.WriteLine(name + " is not an ordinary file. Please enter another name.");
-    } else if (fs::exists(fs::symlink_status(target, ec))) {
-      con.Write(name + " already exists. Do you want to overwrite it (Y/N)? ");
-      if (AskYesNo(con)) return name;
-      Done(con, "Operation aborted.");
-      return std::nullopt;
-    } else {
-      return name;
+    switch (LookupFileToWrite(st.WorkDir / name)) {
+      case ExistingFile::None: return name;
+      case ExistingFile::Directory: con.WriteLine(name + " is a directory. Please enter another name."); break;
+      case ExistingFile::Special: con.WriteLine(name + " is not an ordinary file. Please enter another name."); break;
+      case ExistingFile::Replaceable:
+        con.Write(name + " already exists. Do you want to overwrite it (Y/N)? ");
+        if (AskYesNo(con)) return name;
+        Done(con, "Operation aborted.");
+        return std::nullopt;
     }
   }
 }
