@@ -58,13 +58,14 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
   const ScheduleFilters filters = FiltersOf(o.Filters);
 
   const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry,
-                                              best ? "" : "--rank", filters, true, TimeLimitOption(*o.TimeLimit));
+                                              best ? "" : "--rank", filters, TimeLimitOption(*o.TimeLimit));
   if (f.NoneKeepsFilters) return 1;
-  if (f.List.empty()) throw Refusal{SlotName(slot) + " has no compatible schedule"};
-  if (static_cast<std::size_t>(rank) > f.List.size())
-    throw Refusal{"--rank " + std::to_string(rank) + ": the ranking has only " + std::to_string(f.List.size()) +
-                  (f.List.size() == 1 ? " timetable" : " timetables")};
-  auto cal = MakeCalendar(f.Classes, f.List[static_cast<std::size_t>(rank - 1)], request);
+  const std::size_t ranked = f.Ranked->Best.size();
+  if (ranked == 0) throw Refusal{SlotName(slot) + " has no compatible schedule"};
+  if (static_cast<std::size_t>(rank) > ranked)
+    throw Refusal{"--rank " + std::to_string(rank) + ": the ranking has only " + std::to_string(ranked) +
+                  (ranked == 1 ? " timetable" : " timetables")};
+  auto cal = MakeCalendar(f.Classes, SelectedSchedule(f, static_cast<std::size_t>(rank - 1)), request);
   if (!cal) throw Refusal{cal.Reason()};
   for (const std::string& section : cal->LeftOut)
     context.Note(section + " has no set times and is not in the calendar");

@@ -118,7 +118,7 @@ std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size
 }
 
 ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option, const ScheduleFilters& filters, bool listed,
+                                  std::string_view option, const ScheduleFilters& filters,
                                   std::optional<double> timeLimit) {
   ScheduleSelection f;
   f.Classes = ReadSlot(context.WorkDir, n);
@@ -142,7 +142,6 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
     return f;
   }
   f.Filters = DescribeFilters(filters);
-  if (listed) ListRanked(*f.Ranked, f.Classes.ClassCount(), f.List);
   if (f.Ranked->Stopped)
     context.Note(f.Ranked->Best.empty()
                      ? std::string("the time limit stopped the ranking before a schedule was rated")

@@ -48,11 +48,11 @@ std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size
 // timetables, best first, over every compatible schedule (that keeps the
 // filters), by SCHED.PRF. A k beyond RankableEntries is refused before the
 // ranking starts when the user gave it (option, "--top" or "--rank"); else
-// cut to it. listed: List holds the entries too (else only Ranked does).
-// With a time limit (seconds) the ranking stops at it when it is not done,
-// keeps the best it has seen and says on standard error what it proved.
+// cut to it. The entries are in Ranked only (List stays empty). With a
+// time limit (seconds) the ranking stops at it when it is not done, keeps
+// the best it has seen and says on standard error what it proved.
 ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option = {}, const ScheduleFilters& filters = {}, bool listed = true,
+                                  std::string_view option = {}, const ScheduleFilters& filters = {},
                                   std::optional<double> timeLimit = std::nullopt);
 
 // The seconds --time-limit gives (a number above 0), when it is given.

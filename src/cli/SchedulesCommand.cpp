@@ -67,16 +67,13 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
     // many as one search keeps.
     const ScheduleSelection f =
         RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
-                        top ? "--top" : "", filters, false, TimeLimitOption(*o.TimeLimit));
+                        top ? "--top" : "", filters, TimeLimitOption(*o.TimeLimit));
     if (f.NoneKeepsFilters) return 1;
     const std::size_t shown = f.Ranked->Best.size();
     if (!top && f.Ranked->Timetables > BigCount(shown))
       context.Note("only the best " + std::to_string(shown) + " of " + f.Ranked->Timetables.ToString() +
                    " timetables are listed");
-    const auto stream = format.Stream(f, sink);
-    stream->Begin();
-    for (std::size_t i = 0; i < shown; ++i) stream->Next(SelectedSchedule(f, i));
-    stream->End();
+    WriteSelection(*format.Stream(f, sink), f, shown);
   } else {
     const FoundSchedules found = CountSchedulesOf(context, slot, filters);
     if (found.Selection.NoneKeepsFilters) return 1;

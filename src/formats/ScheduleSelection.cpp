@@ -11,12 +11,15 @@ ScheduleRecord SelectedSchedule(const ScheduleSelection& f, std::size_t i) {
   return f.Ranked ? ScheduleRecord(f.Ranked->Best[i].Sections) : f.List[i];
 }
 
+void WriteSelection(ScheduleStream& stream, const ScheduleSelection& f, std::size_t shown) {
+  stream.Begin();
+  for (std::size_t i = 0; i < shown; ++i) stream.Next(SelectedSchedule(f, i));
+  stream.End();
+}
+
 std::string StreamedText(std::unique_ptr<ScheduleStream> (*make)(const ScheduleSelection&, ScheduleStream::Sink),
                          const ScheduleSelection& f, std::size_t shown) {
   std::string text;
-  const auto stream = make(f, [&text](std::string_view utf8) { text += utf8; });
-  stream->Begin();
-  for (std::size_t i = 0; i < shown; ++i) stream->Next(SelectedSchedule(f, i));
-  stream->End();
+  WriteSelection(*make(f, [&text](std::string_view utf8) { text += utf8; }), f, shown);
   return text;
 }

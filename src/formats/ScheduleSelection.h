@@ -17,7 +17,7 @@
 // the order the search found them, or the first entries of their ranking.
 struct ScheduleSelection {
   ClassTable Classes;
-  ScheduleList List;                 // the schedules to write, in order (empty when they are streamed)
+  ScheduleList List;                 // the schedules to write, in order (empty when ranked or streamed)
   std::optional<Ranking> Ranked;     // with the ranking: its entries, ratings and counts
   BigCount Count;                    // in the order found: how many were found
   bool Incomplete = false;           // in the order found: the search stopped before its end
@@ -59,6 +59,10 @@ class ScheduleStream {
   Sink sink_;
   std::uint64_t number_ = 0;
 };
+
+// Writes the first `shown` schedules of the selection to stream: Begin,
+// their Next calls and End.
+void WriteSelection(ScheduleStream& stream, const ScheduleSelection& f, std::size_t shown);
 
 // The whole text of a stream over the first `shown` schedules of the
 // selection, as one string.

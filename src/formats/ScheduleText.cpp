@@ -57,7 +57,3 @@ class TextStream : public ScheduleStream {
 std::unique_ptr<ScheduleStream> ScheduleTextStream(const ScheduleSelection& f, ScheduleStream::Sink sink) {
   return std::make_unique<TextStream>(f, std::move(sink));
 }
-
-std::string SchedulesAsText(const ScheduleSelection& f, std::size_t shown) {
-  return StreamedText(ScheduleTextStream, f, shown);
-}
