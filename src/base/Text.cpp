@@ -8,6 +8,12 @@ std::string UpperCase(std::string_view text) {
   return s;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::optional<int> ReadWholeInteger(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -38,16 +44,13 @@ std::string PadLeft(std::string_view text, std::size_t width) {
   return s;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at s[pos] and its code point,
-// or 0 for a byte that does not start one.
-std::size_t Utf8Sequence(std::string_view s, std::size_t pos, char32_t& u) {
+std::optional<char32_t> NextUtf8CodePoint(std::string_view s, std::size_t& pos) {
   const auto b0 = static_cast<unsigned char>(s[pos]);
   std::size_t extra = 0;
+  char32_t u = 0;
   if (b0 < 0x80) {
-    u = b0;
-    return 1;
+    ++pos;
+    return b0;
   } else if (b0 >= 0xC2 && b0 <= 0xDF) {
     extra = 1, u = b0 & 0x1Fu;
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
@@ -55,35 +58,54 @@ std::size_t Utf8Sequence(std::string_view s, std::size_t pos, char32_t& u) {
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     extra = 3, u = b0 & 0x07u;
   } else {
-    return 0;
+    return std::nullopt;
   }
-  if (pos + extra >= s.size()) return 0;
+  if (pos + extra >= s.size()) return std::nullopt;
   for (std::size_t i = 1; i <= extra; ++i) {
     const auto b = static_cast<unsigned char>(s[pos + i]);
-    if ((b & 0xC0) != 0x80) return 0;
+    if ((b & 0xC0) != 0x80) return std::nullopt;
     u = (u << 6) | (b & 0x3Fu);
   }
   static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (u < kSmallest[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return 0;
-  return extra + 1;
+  if (u < kSmallest[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return std::nullopt;
+  pos += extra + 1;
+  return u;
 }
 
-bool IsControl(char32_t u) { return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0); }
+void AppendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+namespace {
 
 // Appends at most limit characters of utf8 as shown; the number of
 // characters the text has in all.
 std::size_t AppendShown(std::string& out, std::string_view utf8, std::size_t limit) {
   std::size_t chars = 0;
   for (std::size_t pos = 0; pos < utf8.size(); ++chars) {
-    char32_t u = 0;
-    const std::size_t n = Utf8Sequence(utf8, pos, u);
+    const std::size_t at = pos;
+    const auto u = NextUtf8CodePoint(utf8, pos);
+    if (!u) ++pos;
     if (chars < limit) {
-      if (n == 0 || IsControl(u))
+      if (!u || IsControlCharacter(*u))
         out += '?';
       else
-        out.append(utf8.substr(pos, n));
+        out.append(utf8.substr(at, pos - at));
     }
-    pos += n == 0 ? 1 : n;
   }
   return chars;
 }

@@ -12,10 +12,21 @@ std::string UpperCase(std::string_view text);
 // The one integer reader: text as a signed decimal integer after leading
 // blanks; nothing unless all the rest reads and the value fits an int.
 std::optional<int> ReadWholeInteger(std::string_view text);
+// text without the blanks at either end.
+std::string_view TrimBlanks(std::string_view text);
 // Decimal digits of value, padded on the left with blanks to width.
 std::string FormatInt(long long value, int width);
 // Right-aligns text in width characters; a longer text is kept whole.
 std::string PadLeft(std::string_view text, std::size_t width);
+
+// The next code point of strict UTF-8 at s[pos], with pos moved past it; nothing
+// (and pos unmoved) for a byte that does not start one: an overlong form, a
+// surrogate, a cut sequence.
+std::optional<char32_t> NextUtf8CodePoint(std::string_view s, std::size_t& pos);
+// Appends the UTF-8 form of u.
+void AppendUtf8(std::string& out, char32_t u);
+// Control characters of ASCII, DEL and the C1 range.
+inline bool IsControlCharacter(char32_t u) { return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0); }
 
 // Text from a file or an argument as a message may show it on a terminal:
 // every control character (C0, DEL and C1), every byte that is not part of

@@ -16,6 +16,7 @@
 #include "base/Text.h"
 #include "model/ClockTime.h"
 #include "storage/FileRead.h"
+#include "storage/SlotCompanion.h"
 
 namespace ch = std::chrono;
 
@@ -61,13 +62,6 @@ icalproperty* WithZone(icalproperty* p, const Zone& zone) {
   return p;
 }
 
-// 64-bit FNV-1a: a UID that stays the same for the same meeting.
-std::uint64_t Fnv(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
-  return h;
-}
-
 // The class's code, the section's number and the meeting's place: what a
 // corrected file keeps. A second class of the same code and section number
 // in one calendar adds its count.
@@ -79,7 +73,9 @@ std::string Uid(const ClassRecord& c, const SectionRecord& s, std::size_t meetin
   key += std::to_string(meeting);
   if (repeat > 0) key += "\0#" + std::to_string(repeat);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(Fnv(key)));
+  // Its hash makes a UID that stays the same for the same meeting.
+  const std::uint64_t hash = Fnv1a64({reinterpret_cast<const std::uint8_t*>(key.data()), key.size()});
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
   return std::string(buf) + "@classplan";
 }
 

@@ -156,39 +156,6 @@ bool SplitRows(std::string_view text, char separator, const RowSink* sink, Class
   return true;
 }
 
-// The next code point of strict UTF-8 at pos, or nothing for a byte that
-// does not start one (an overlong form, a surrogate, a cut sequence).
-std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  int extra = 0;
-  char32_t u = 0;
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-    extra = 1, u = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    extra = 2, u = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    extra = 3, u = b0 & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (pos + static_cast<std::size_t>(extra) >= s.size()) return std::nullopt;
-  for (int i = 1; i <= extra; ++i) {
-    const auto b = static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    u = (u << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (u < kSmallest[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return std::nullopt;
-  pos += static_cast<std::size_t>(extra) + 1;
-  return u;
-}
-
-// Control characters of ASCII, DEL and the C1 range: never taken into a text.
-bool IsControlCharacter(char32_t u) { return u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0); }
-
 std::string CodePointName(char32_t u) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(u));
@@ -231,21 +198,7 @@ bool FileTextAsUtf8(std::string_view bytes, std::string& text, ClassCsvError& fa
       return fault = {line, "", broken.Reason}, false;
     }
     if (u == '\n') ++line;
-    if (u < 0x80) {
-      text += static_cast<char>(u);
-    } else if (u < 0x800) {
-      text += static_cast<char>(0xC0 | (u >> 6));
-      text += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-      text += static_cast<char>(0xE0 | (u >> 12));
-      text += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (u >> 18));
-      text += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (u & 0x3F));
-    }
+    AppendUtf8(text, u);
   }
   return true;
 }
@@ -258,7 +211,7 @@ Result<std::string> Utf8ToCp437(std::string_view utf8) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const std::size_t at = pos;
-    const auto u = NextCodePoint(utf8, pos);
+    const auto u = NextUtf8CodePoint(utf8, pos);
     if (!u) return Failure{"holds bytes that are not UTF-8 text (save the file as UTF-8)"};
     if (IsControlCharacter(*u)) return Failure{"holds a control character (" + CodePointName(*u) + ")"};
     const std::uint8_t c = UnicodeToCp437(*u);
@@ -276,7 +229,7 @@ std::string Utf8ToCp437Shown(std::string_view utf8) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const std::size_t at = pos;
-    const auto u = NextCodePoint(utf8, pos);
+    const auto u = NextUtf8CodePoint(utf8, pos);
     if (!u) pos = at + 1;
     const std::uint8_t c = u && !IsControlCharacter(*u) ? UnicodeToCp437(*u) : 0;
     out += c == 0 ? '?' : static_cast<char>(c);

@@ -118,12 +118,7 @@ bool Has(const std::vector<std::uint16_t>& v, std::uint16_t s) { return std::fin
 Result<SectionName> ParseSectionName(std::string_view text) {
   const std::size_t slash = text.rfind('/');
   if (slash == std::string_view::npos) return Failure{"\"" + std::string(text) + "\" is not of the form CODE/SECTION"};
-  auto trim = [](std::string_view s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos) return std::string();
-    return std::string(s.substr(a, s.find_last_not_of(' ') - a + 1));
-  };
-  SectionName n{UpperCase(trim(text.substr(0, slash))), UpperCase(trim(text.substr(slash + 1)))};
+  SectionName n{UpperCase(TrimBlanks(text.substr(0, slash))), UpperCase(TrimBlanks(text.substr(slash + 1)))};
   if (n.CourseCode.empty()) return Failure{"\"" + std::string(text) + "\" names no course code before the /"};
   if (n.SectionNumber.empty()) return Failure{"\"" + std::string(text) + "\" names no section after the /"};
   return n;

@@ -102,12 +102,6 @@ void EditMeeting(Console& con, MeetingRecord& meeting, std::span<const MeetingRe
   meeting.ScheduleText = AskField(con, SchedulePrompt, meeting.ScheduleText, ScheduleTextLength, FieldKind::UpperText);
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The links typed, checked against the table: the sections must exist and
 // belong to one class other than the section's own. A section number without
 // a code takes the code before it. Gives the links, or the reason they are
