@@ -71,7 +71,11 @@ std::string Uid(const ClassRecord& c, const SectionRecord& s, std::size_t meetin
   key += s.SectionNumber;
   key += '\0';
   key += std::to_string(meeting);
-  if (repeat > 0) key += "\0#" + std::to_string(repeat);
+  if (repeat > 0) {
+    key += '\0';
+    key += '#';
+    key += std::to_string(repeat);
+  }
   char buf[32];
   // Its hash makes a UID that stays the same for the same meeting.
   const std::uint64_t hash = Fnv1a64({reinterpret_cast<const std::uint8_t*>(key.data()), key.size()});

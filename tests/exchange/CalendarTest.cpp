@@ -291,3 +291,32 @@ TEST(Calendar, ATermInWhichNoClassMeetsIsRefused) {
   ASSERT_FALSE(cal);
   EXPECT_EQ(cal.Reason(), "no class of this timetable meets between 2026-09-13 and 2026-09-13");
 }
+
+namespace {
+
+// Two classes of one code and section number, twelve meetings or more each:
+// no meeting of the second may take the UID of one of the first.
+TEST(Calendar, EveryEventOfTwoClassesOfOneCodeHasAUidOfItsOwn) {
+  SectionRecord many = Section(At(8, 0), At(8, 20), 0x01, "01");
+  for (int m = 1; m < 13; ++m) many.MoreMeetings.push_back({"", At(8 + m, 0), At(8 + m, 20), 0x01});
+  ClassTable t;
+  SectionRecord two = Section(At(8, 0), At(8, 20), 0x02, "01");
+  two.MoreMeetings.push_back({"", At(9, 0), At(9, 20), 0x02});
+  for (int m = 2; m < 12; ++m) two.MoreMeetings.push_back({"", At(8 + m, 0), At(8 + m, 20), 0x02});
+  t.Classes = {Class("CS101", {many}), Class("CS101", {two})};
+  const std::vector<std::uint16_t> both = {0, 0};
+  const auto cal = MakeCalendar(t, ScheduleRecord(both), Request(FallTerm(), "UTC"));
+  ASSERT_TRUE(cal) << cal.Reason();
+  std::set<std::string> uids;
+  std::istringstream in(cal->Text);
+  int events = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("UID:", 0) == 0) {
+      ++events;
+      uids.insert(line);
+    }
+  EXPECT_EQ(events, 25);
+  EXPECT_EQ(uids.size(), 25u);
+}
+
+}  // namespace
