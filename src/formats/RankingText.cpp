@@ -34,16 +34,6 @@ std::string CompatibleCount(const Ranking& ranking) {
 
 }  // namespace
 
-std::string GroupedCount(const BigCount& n) {
-  const std::string digits = n.ToString();
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 BigCount RankedOutOf(const Ranking& ranking) { return ranking.Stopped ? BigCount(ranking.Rated) : ranking.Timetables; }
 
 std::string RankedHeading(std::size_t number, const BigCount& of, double rating, std::size_t tiedWith) {

@@ -7,9 +7,6 @@
 #include "model/Schedule.h"
 #include "search/ranking/Ranking.h"
 
-// A count with its digits grouped by commas: 41070 gives "41,070".
-std::string GroupedCount(const BigCount& n);
-
 // "BEST # 3 OF 41,070 : rating +1.84", and ", tie with # 2" when the entry
 // has the same rating as the one before it (tiedWith: the first entry of
 // that rating; 0 when none).

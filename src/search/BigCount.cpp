@@ -88,6 +88,16 @@ std::string BigCount::ToString() const {
   return digits;
 }
 
+std::string GroupedCount(const BigCount& n) {
+  const std::string digits = n.ToString();
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 std::strong_ordering operator<=>(const BigCount& a, const BigCount& b) {
   if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() <=> b.limbs_.size();
   for (std::size_t i = a.limbs_.size(); i-- > 0;)

@@ -81,3 +81,6 @@ class BigCount {
   void Trim();
   LimbList limbs_;  // no leading zero limbs
 };
+
+// A count with its digits grouped by commas: 41070 gives "41,070".
+std::string GroupedCount(const BigCount& n);

@@ -57,16 +57,6 @@ std::string JoinAnd(const std::vector<std::string>& items) {
   return s;
 }
 
-std::string Grouped(const BigCount& n) {
-  const std::string digits = n.ToString();
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 bool SameText(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
 
 // The class (0-based) and section a name stands for: the first class of
@@ -308,7 +298,7 @@ FilterExplanation ExplainFilters(const ClassTable& table, const Preferences& pre
       if (rest >> j & 1) keeping.push_back(Does(atoms[j], true));
     const BigCount left = count(rest);
     if (why.Stopped) return why;
-    why.Message += "; " + JoinAnd(keeping) + (size == 2 ? " alone leaves " : " together leave ") + Grouped(left);
+    why.Message += "; " + JoinAnd(keeping) + (size == 2 ? " alone leaves " : " together leave ") + GroupedCount(left);
   }
   return why;
 }

@@ -158,7 +158,7 @@ class PartsBuilder {
  public:
   explicit PartsBuilder(const ClassTable& table)
       : table_(table),
-        links_(HasMeetingsOrLinks(table) && AnySectionHasLinks(table)),
+        links_(AnySectionHasLinks(table)),
         resolved_(links_ ? ResolveLinks(table) : std::vector<std::vector<LinkTarget>>{}),
         partOf_(static_cast<std::size_t>(table.ClassCount()), -1) {
     CollectClasses();

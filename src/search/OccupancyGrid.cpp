@@ -6,15 +6,20 @@
 
 #include "model/ClockTime.h"
 
-MinuteRange SectionMinutes(const SectionRecord& section) {
-  return {std::clamp(MinuteIndex(section.StartTime), 0, GridMinutes - 1),
-          std::clamp(MinuteIndex(section.EndTime), 0, GridMinutes - 1)};
+namespace {
+
+// A section's first meeting and its further ones hold their times alike.
+template <typename Times>
+MinuteRange ClampedMinutes(const Times& t) {
+  return {std::clamp(MinuteIndex(t.StartTime), 0, GridMinutes - 1),
+          std::clamp(MinuteIndex(t.EndTime), 0, GridMinutes - 1)};
 }
 
-MinuteRange MeetingMinutes(const MeetingRecord& meeting) {
-  return {std::clamp(MinuteIndex(meeting.StartTime), 0, GridMinutes - 1),
-          std::clamp(MinuteIndex(meeting.EndTime), 0, GridMinutes - 1)};
-}
+}  // namespace
+
+MinuteRange SectionMinutes(const SectionRecord& section) { return ClampedMinutes(section); }
+
+MinuteRange MeetingMinutes(const MeetingRecord& meeting) { return ClampedMinutes(meeting); }
 
 void ClearGrid(OccupancyGrid& grid) { grid.Cells.fill(0); }
 

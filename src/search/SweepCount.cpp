@@ -98,6 +98,16 @@ void TakeDays(State& s, unsigned days, std::int16_t last) {
   for (; days != 0; days &= days - 1) s.busy[static_cast<std::size_t>(std::countr_zero(days))] = last;
 }
 
+// The schedules of the states left after the last minute that have taken
+// every class that must be taken.
+template <typename N, typename States>
+ScheduleCounts TotalOf(const States& states, std::uint64_t mandatory) {
+  N total{};
+  for (const auto& [s, count] : states)
+    if ((s.used & mandatory) == mandatory) total.AddTimes(count, 1);
+  return total.Exact();
+}
+
 template <typename N>
 Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
               const StopCheck& stop, ScheduleCounts& out) {
@@ -153,10 +163,7 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
       if (states.size() > maxStates) return Outcome::GaveUp;
     }
   }
-  N total{};
-  for (const auto& [s, count] : states)
-    if ((s.used & mandatory) == mandatory) total.AddTimes(count, 1);
-  out = total.Exact();
+  out = TotalOf<N>(states, mandatory);
   return Outcome::Done;
 }
 
@@ -257,10 +264,7 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
       if (states.size() > maxStates) return Outcome::GaveUp;
     }
   }
-  N total{};
-  for (const auto& [s, count] : states)
-    if ((s.used & mandatory) == mandatory) total.AddTimes(count, 1);
-  out = total.Exact();
+  out = TotalOf<N>(states, mandatory);
   return Outcome::Done;
 }
 
