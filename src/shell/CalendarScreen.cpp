@@ -74,8 +74,7 @@ std::optional<std::string> AskZone(Console& con, CalendarAnswers& answers) {
   for (;;) {
     const auto typed = AskFieldOrEsc(con, "Time zone (Area/City): ", text, 32, FieldKind::AnyText);
     if (!typed) return std::nullopt;
-    const std::size_t first = typed->find_first_not_of(' ');
-    text = first == std::string::npos ? std::string() : typed->substr(first, typed->find_last_not_of(' ') - first + 1);
+    text = std::string(TrimBlanks(*typed));
     if (text.empty()) {
       con.WriteLine("No time zone: name one as Area/City, for example America/Chicago.");
       continue;

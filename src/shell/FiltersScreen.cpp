@@ -14,18 +14,12 @@ namespace {
 
 constexpr int kListLength = 32;
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Asks one field until read gives a value; a refused text is said on the
 // next line and offered again.
 template <typename Read>
 auto AskUntilRead(Console& con, const std::string& prompt, std::string text, int length, Read read) {
   for (;;) {
-    text = Trimmed(AskField(con, prompt, text, length, FieldKind::UpperText));
+    text = std::string(TrimBlanks(AskField(con, prompt, text, length, FieldKind::UpperText)));
     auto value = read(text);
     if (value) return *value;
     WriteLineWrapped(con, value.Reason() + ".");
@@ -49,7 +43,7 @@ std::string ListText(const std::vector<SectionName>& names) {
 Result<std::vector<SectionName>> ReadList(const ClassTable& table, const std::string& text) {
   std::vector<SectionName> names;
   std::size_t start = 0;
-  while (start <= text.size() && !Trimmed(text.substr(start)).empty()) {
+  while (start <= text.size() && !TrimBlanks(std::string_view(text).substr(start)).empty()) {
     std::size_t comma = text.find(',', start);
     if (comma == std::string::npos) comma = text.size();
     const auto name = ParseSectionName(text.substr(start, comma - start));
