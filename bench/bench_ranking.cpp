@@ -225,6 +225,70 @@ void Ties() {
   std::printf("\n");
 }
 
+
+// A rating of 0 to 10 as the preferences form gives it, as a weight.
+double Rated(int rating) { return (rating - 5) / 5.0; }
+
+// A term whose classes each sit in their own slot, each section shifted by a
+// minute from the one before: every combination fits.
+ClassTable ShiftedByAMinute(int classes, int sections, int slot, int length) {
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) {
+      const int start = 8 * 60 + k * slot + s;
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + length), static_cast<DaySet>(Mon | Wed | Fri),
+                             std::to_string(s + 1)));
+    }
+    ClassRecord c = Class(Code(k + 1), std::move(list));
+    c.Credits = 3;
+    t.Classes.push_back(std::move(c));
+  }
+  return t;
+}
+
+// The families of sets measured as an adversary would: preferences that pull
+// apart, electives, sets where every combination fits, each top 10 with a
+// time limit (BENCH_LIMIT seconds, 10 unless set).
+void Families() {
+  const auto limit = std::chrono::seconds(EnvNumber("BENCH_LIMIT", 10));
+  std::printf("Families\n");
+  std::mt19937 a(31);
+  const ClassTable forty = LargeTerm(a, 8, 40, 0);
+  Preferences pull;
+  pull.CompactWeight = Rated(2);
+  pull.EvenSpreadWeight = Rated(8);
+  PrintTopTen("  8 x 40, compactness 2, even spread 8: ", TopTenWithin(forty, pull, limit));
+  Preferences zero;
+  for (double* w : {&zero.CompactWeight, &zero.EvenSpreadWeight, &zero.StartAtWeight, &zero.StartBeforeWeight,
+                    &zero.StartAfterWeight, &zero.EndAtWeight, &zero.EndBeforeWeight, &zero.EndAfterWeight,
+                    &zero.ExactCreditsWeight, &zero.FewerCreditsWeight, &zero.MoreCreditsWeight})
+    *w = Rated(0);
+  PrintTopTen("  8 x 40, everything 0: ", TopTenWithin(forty, zero, limit));
+  Preferences compact0;
+  compact0.CompactWeight = Rated(0);
+  PrintTopTen("  8 x 40, compactness 0: ", TopTenWithin(forty, compact0, limit));
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 rng(seed);
+    PrintTopTen("  8 x 40, random preferences seed " + std::to_string(seed) + ": ",
+                TopTenWithin(forty, RandomPreferences(rng), limit));
+  }
+  struct Elective {
+    int classes, sections, optional;
+  };
+  for (const Elective e : {Elective{16, 16, 10}, Elective{20, 8, 14}, Elective{12, 64, 6}}) {
+    std::mt19937 rng(static_cast<unsigned>(e.classes * 100 + e.sections));
+    PrintTopTen("  electives " + std::to_string(e.classes) + " x " + std::to_string(e.sections) + " (" +
+                    std::to_string(e.optional) + " optional): ",
+                TopTenWithin(LargeTerm(rng, e.classes, e.sections, e.optional), Preferences{}, limit));
+  }
+  PrintTopTen("  12 x 8 shifted by a minute: ", TopTenWithin(ShiftedByAMinute(12, 8, 60, 50), Preferences{}, limit));
+  PrintTopTen("  20 x 4 all fit: ", TopTenWithin(AllFit(20, 4, 30, 20), Preferences{}, limit));
+  PrintTopTen("  30 x 3 all fit: ", TopTenWithin(AllFit(30, 3, 20, 15), Preferences{}, limit));
+  PrintTopTen("  50 x 2 all fit: ", TopTenWithin(AllFit(50, 2, 15, 10), Preferences{}, limit));
+  std::printf("\n");
+}
+
 }  // namespace
 
 // With an argument, only the sets whose title holds it (for a profiler):
@@ -254,4 +318,5 @@ int main(int argc, char** argv) {
   if (wanted(fifty)) Adversarial(fifty, AllFit(50, 2, 15, 10));
   if (wanted(twenty)) Adversarial(twenty, AllFit(20, 4, 30, 20));
   if (wanted("Ties")) Ties();
+  if (wanted("Families")) Families();
 }
