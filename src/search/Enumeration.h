@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,15 @@
 // The most schedules one search keeps (at two bytes a class, at most 100 MB
 // with 50 classes). A search that finds one more stops and keeps these.
 inline constexpr std::size_t MaxKeptSchedules = 1'000'000;
+// The screens keep at most so many bytes of them: with more than 33 classes
+// fewer than MaxKeptSchedules, so that a search of many classes stays well
+// under 100 MB (they walk the search again past what is kept).
+inline constexpr std::size_t MaxKeptScheduleBytes = std::size_t{64} << 20;
+// The most schedules of so many classes one search keeps.
+inline std::size_t KeptScheduleLimit(int classCount) {
+  const std::size_t record = 2 * static_cast<std::size_t>(classCount > 0 ? classCount : 1);
+  return std::min(MaxKeptSchedules, MaxKeptScheduleBytes / record);
+}
 
 struct EnumerationOutcome {
   std::uint64_t Found = 0;    // compatible schedules kept in the list (taken by the sink)

@@ -1,5 +1,6 @@
 #include "shell/ConsoleSearch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -32,8 +33,9 @@ EnumerationOutcome FindCompatibleSchedules(Console& con, const ClassTable& table
   con.Write("Calculating all possible schedules");
   con.Flush();
   ConsoleSearchProgress progress(con);
+  const std::size_t kept = std::min(maxSchedules, KeptScheduleLimit(table.ClassCount()));
   EnumerationOutcome outcome =
-      FindCompatibleSchedules(table, prefs, list, progress, maxSchedules, [&con] { return EscTyped(con); });
+      FindCompatibleSchedules(table, prefs, list, progress, kept, [&con] { return EscTyped(con); });
   // Past the bound of the list the rest are counted, exactly and far faster
   // than walking them, and their combinations get their dots; the browser
   // walks to them again when it gets there.

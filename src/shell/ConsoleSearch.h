@@ -25,8 +25,9 @@ StopCheck StopOnEsc(Console& con);
 
 // The search as the screens run it: "Calculating all possible schedules",
 // the dots, then the count line on a line of its own. Esc stops the search;
-// the schedules found are kept. When more than maxSchedules are found, the
-// list keeps the first maxSchedules and all of them are counted (AllFound;
+// the schedules found are kept. When more than maxSchedules (and than
+// KeptScheduleLimit of the class count) are found, the list keeps the first
+// so many and all of them are counted (AllFound;
 // Esc stops that count too, and the count line is then that of the bound).
 EnumerationOutcome FindCompatibleSchedules(Console& con, const ClassTable& table, const Preferences& prefs,
                                            ScheduleList& list, std::size_t maxSchedules = MaxKeptSchedules);

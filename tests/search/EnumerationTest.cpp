@@ -196,6 +196,25 @@ TEST(FindCompatibleSchedules, MemoryBoundOfTheProduct) {
   EXPECT_EQ(Row(con, 23), "Compatible schedules found: 2097152");
 }
 
+// With many classes the screens keep fewer schedules, so that the list stays
+// within its bytes; all of them are still counted.
+TEST(FindCompatibleSchedules, ManyClassesKeepFewerSchedules) {
+  EXPECT_EQ(KeptScheduleLimit(7), MaxKeptSchedules);
+  ClassTable t;
+  for (int k = 0; k < 40; ++k)
+    t.Classes.push_back(Class(Code(k + 1), {Section(TimeAtMinute(k * 30), TimeAtMinute(k * 30 + 20), Mon, "1"),
+                                            Section(TimeAtMinute(k * 30), TimeAtMinute(k * 30 + 20), Tue, "2")}));
+  ScriptedBackend keys;
+  Console con(keys);
+  ScheduleList list;
+  const EnumerationOutcome outcome = FindCompatibleSchedules(con, t, Preferences{}, list);
+  ASSERT_TRUE(outcome.LimitReached);
+  EXPECT_EQ(list.size(), KeptScheduleLimit(40));
+  EXPECT_LT(list.size(), MaxKeptSchedules);
+  EXPECT_LE(list.size() * 2 * 40, MaxKeptScheduleBytes);
+  EXPECT_EQ(Row(con, 23), "Compatible schedules found: 1099511627776");
+}
+
 TEST(FindCompatibleSchedules, EscStopsTheSearchAndKeepsTheSchedulesFound) {
   ScriptedBackend keys;
   keys.TypeAhead("a").PressAhead(Key::Esc);
