@@ -98,9 +98,62 @@ double WriteToMemory(std::size_t count, int n, int sections, bool reserved) {
   return best;
 }
 
+// Every class in its own slot of the morning, each section shifted a minute
+// (shift 1) or on other days (shift 0): every combination fits.
+ClassTable EveryCombinationFits(int classes, int sections, int step, int length, int shift) {
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) {
+      const int start = 8 * 60 + k * step + shift * s;
+      const auto days = static_cast<DaySet>(shift != 0 ? Mon | Wed | Fri : 1 + (s * 7 + k) % 31);
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + length), days, std::to_string(s + 1)));
+    }
+    t.Classes.push_back(Class(Code(k + 1), std::move(list)));
+  }
+  return t;
+}
+
+// The search as "[1]" runs it (the schedules kept, then every one counted),
+// on the families of sets the ranking is measured on.
+void CountsOfTheScreen(const std::string& only) {
+  std::printf("The count of [1] (search to the kept bound, then the exact count)\n");
+  struct Row {
+    const char* title;
+    ClassTable table;
+  };
+  std::mt19937 a(31), b(1616), c(2008), d(1264);
+  const Row rows[] = {
+      {"8 x 40 term", LargeTerm(a, 8, 40, 0)},
+      {"electives 16 x 16 (10 optional)", LargeTerm(b, 16, 16, 10)},
+      {"electives 20 x 8 (14 optional)", LargeTerm(c, 20, 8, 14)},
+      {"electives 12 x 64 (6 optional)", LargeTerm(d, 12, 64, 6)},
+      {"12 x 8 shifted by a minute", EveryCombinationFits(12, 8, 60, 50, 1)},
+      {"20 x 4 all fit", EveryCombinationFits(20, 4, 30, 20, 0)},
+      {"30 x 3 all fit", EveryCombinationFits(30, 3, 20, 15, 0)},
+      {"50 x 2 all fit", EveryCombinationFits(50, 2, 15, 10, 0)},
+  };
+  for (const Row& row : rows) {
+    if (!only.empty() && std::string(row.title).find(only) == std::string::npos) continue;
+    Timed best;
+    for (int i = 0; i < 3; ++i) {
+      Timed t = TimeOnce([](Console& con, const ClassTable& tb, const Preferences& p,
+                            ScheduleList& l) { return FindCompatibleSchedules(con, tb, p, l); },
+                         row.table);
+      if (i == 0 || t.Ms < best.Ms) best = t;
+    }
+    std::printf("  %-34s %10.1f ms  %s\n", row.title, best.Ms, CountLine(best.Outcome).c_str());
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "counts") {
+    CountsOfTheScreen(argc > 2 ? argv[2] : "");
+    return 0;
+  }
   SideBySide("6 classes x 10 sections, 10^6 combinations (baseline)", Week(1, 6, 10, 12, 80, 2));
   SideBySide("7 classes x 10 sections, 10^7 combinations, a few thousand compatible", Week(2, 7, 10, 11, 110, 3));
 
