@@ -78,13 +78,22 @@ std::optional<Timeline> TimelineOf(const SearchSpace& space, FirstMinute firstOf
   return line;
 }
 
-// The classes that must be taken and have no choice left from minute t on.
-std::uint64_t DueBy(const Timeline& line, int t) {
-  std::uint64_t due = 0;
+// The classes that have no choice left from minute t on.
+std::uint64_t DoneBy(const Timeline& line, int t) {
+  std::uint64_t done = 0;
   for (std::size_t k = 0; k < line.lastStart.size(); ++k)
-    if (line.lastStart[k] < t) due |= std::uint64_t{1} << k;
-  return due & line.mandatory;
+    if (line.lastStart[k] < t) done |= std::uint64_t{1} << k;
+  return done;
 }
+
+// The classes that must be taken and have no choice left from minute t on.
+std::uint64_t DueBy(const Timeline& line, int t) { return DoneBy(line, t) & line.mandatory; }
+
+// What a state must still know of the classes it took from minute t on:
+// whether it took an optional class with no choice left changes nothing
+// ahead, so that bit is dropped and states that differ only in it are one
+// (a class that must be taken is kept: every state alive has taken it).
+std::uint64_t KeptFrom(const Timeline& line, int t) { return ~DoneBy(line, t) | line.mandatory; }
 
 // Whether a state is free on every day of a section's days.
 bool FreeOn(const State& s, unsigned days) {
@@ -131,12 +140,13 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
     // From minute t on: a day busy until before t is free, and a state that
     // has not taken a class that must be taken and has no choice left from
     // t on has no schedule.
-    const std::uint64_t due = DueBy(*line, t);
+    const std::uint64_t due = DueBy(*line, t), kept = KeptFrom(*line, t);
     next.clear();
     for (auto& [s, count] : states) {
       if (!poll()) return Outcome::Stopped;
       if ((s.used & due) != due) continue;
       State free = s;
+      free.used &= kept;
       for (std::int16_t& b : free.busy)
         if (b < t) b = -1;
       next[free].AddTimes(count, 1);
@@ -221,12 +231,12 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
 
   for (std::size_t e = 0; e < events.size();) {
     const int t = events[e].first;
-    const std::uint64_t due = DueBy(*line, t);
+    const std::uint64_t due = DueBy(*line, t), kept = KeptFrom(*line, t);
     next.clear();
     for (auto& [s, count] : states) {
       if (!poll()) return Outcome::Stopped;
       if ((s.used & due) != due) continue;
-      MeetingState ahead{s.used, {}};
+      MeetingState ahead{s.used & kept, {}};
       for (std::uint32_t b : s.busy)
         if (LastOf(b) >= t) ahead.busy.push_back(b);
       next[std::move(ahead)].AddTimes(count, 1);
