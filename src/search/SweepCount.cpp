@@ -102,9 +102,29 @@ bool FreeOn(const State& s, unsigned days) {
   return true;
 }
 
-// The state with a section's days busy until its last minute.
-void TakeDays(State& s, unsigned days, std::int16_t last) {
-  for (; days != 0; days &= days - 1) s.busy[static_cast<std::size_t>(std::countr_zero(days))] = last;
+// Per day, the first minutes of the choices that meet that day, sorted,
+// each once.
+using StartsByDay = std::array<std::vector<std::int16_t>, Days>;
+StartsByDay StartsOf(const SearchSpace& space, const std::vector<Event>& events) {
+  StartsByDay starts;
+  for (const Event& ev : events)
+    for (unsigned days = space.Choices(ev.klass)[ev.choice].Days; days != 0; days &= days - 1)
+      starts[static_cast<std::size_t>(std::countr_zero(days))].push_back(ev.first);
+  for (auto& day : starts) day.erase(std::unique(day.begin(), day.end()), day.end());
+  return starts;
+}
+
+// The state with a section's days busy until its last minute. A day is
+// kept busy until just before the next choice of that day that starts after
+// it (or until the last choice of that day): the choices ahead see the same,
+// and states that differ only in minutes no choice starts in are one.
+void TakeDays(State& s, unsigned days, std::int16_t last, const StartsByDay& starts) {
+  for (; days != 0; days &= days - 1) {
+    const auto d = static_cast<std::size_t>(std::countr_zero(days));
+    const std::vector<std::int16_t>& on = starts[d];
+    const auto after = std::upper_bound(on.begin(), on.end(), last);
+    s.busy[d] = after == on.end() ? on.back() : static_cast<std::int16_t>(*after - 1);
+  }
 }
 
 // The schedules of the states left after the last minute that have taken
@@ -128,6 +148,7 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
   }
   const std::vector<Event>& events = line->events;
   const std::uint64_t mandatory = line->mandatory;
+  const StartsByDay starts = StartsOf(space, events);
 
   std::unordered_map<State, N, StateHash> states, next;
   states.emplace(State{}, N::Of(1, 1));
@@ -164,7 +185,7 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
         if (!FreeOn(s, c.Days)) continue;
         State with = s;
         with.used |= bit;
-        TakeDays(with, c.Days, c.Last);
+        TakeDays(with, c.Days, c.Last, starts);
         N part{};
         part.AddTimes(count, w);
         taken.emplace_back(with, std::move(part));
