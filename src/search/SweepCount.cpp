@@ -127,6 +127,30 @@ void TakeDays(State& s, unsigned days, std::int16_t last, const StartsByDay& sta
   }
 }
 
+// Adds to into the state s with its count, and for each choice of now from
+// the first-th on that fits s (its class not taken, its days free) the
+// states that also take it and then, in turn, later ones of now: every set
+// of the choices of one minute that fit s and each other (two of them on a
+// day clash, as they start together).
+template <typename N, typename States>
+void TakeFrom(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
+              const StartsByDay& starts, std::span<const Event> now, std::size_t first, const State& s, const N& count,
+              States& into) {
+  into[s].AddTimes(count, 1);
+  for (std::size_t j = first; j < now.size(); ++j) {
+    const Event& ev = now[j];
+    const Choice& c = space.Choices(ev.klass)[ev.choice];
+    const std::uint64_t bit = std::uint64_t{1} << ev.klass;
+    if ((s.used & bit) != 0 || !FreeOn(s, c.Days)) continue;
+    State with = s;
+    with.used |= bit;
+    TakeDays(with, c.Days, c.Last, starts);
+    N part{};
+    part.AddTimes(count, weight[static_cast<std::size_t>(ev.klass)][ev.choice]);
+    TakeFrom(space, weight, starts, now, j + 1, with, part, into);
+  }
+}
+
 // The schedules of the states left after the last minute that have taken
 // every class that must be taken.
 template <typename N, typename States>
@@ -152,7 +176,6 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
 
   std::unordered_map<State, N, StateHash> states, next;
   states.emplace(State{}, N::Of(1, 1));
-  std::vector<std::pair<State, N>> taken;
   std::size_t steps = 0;
   const auto poll = [&] { return ++steps % StepsPerPoll != 0 || !StopNow(stop); };
 
@@ -172,25 +195,15 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
         if (b < t) b = -1;
       next[free].AddTimes(count, 1);
     }
-    std::swap(states, next);
-    for (; e < events.size() && events[e].first == t; ++e) {
-      const Event& ev = events[e];
-      const Choice& c = space.Choices(ev.klass)[ev.choice];
-      const std::uint64_t bit = std::uint64_t{1} << ev.klass;
-      const std::uint32_t w = weight[static_cast<std::size_t>(ev.klass)][ev.choice];
-      taken.clear();
-      for (const auto& [s, count] : states) {
-        if (!poll()) return Outcome::Stopped;
-        if (s.used & bit) continue;
-        if (!FreeOn(s, c.Days)) continue;
-        State with = s;
-        with.used |= bit;
-        TakeDays(with, c.Days, c.Last, starts);
-        N part{};
-        part.AddTimes(count, w);
-        taken.emplace_back(with, std::move(part));
-      }
-      for (auto& [s, count] : taken) states[s].AddTimes(count, 1);
+    // Each state takes every set of the choices that start at minute t and
+    // fit it and each other: one pass over the states for all of them.
+    const std::size_t at = e;
+    while (e < events.size() && events[e].first == t) ++e;
+    const std::span<const Event> now(events.data() + at, e - at);
+    states.clear();
+    for (const auto& [s, count] : next) {
+      if (!poll()) return Outcome::Stopped;
+      TakeFrom(space, weight, starts, now, 0, s, count, states);
       if (states.size() > maxStates) return Outcome::GaveUp;
     }
   }
