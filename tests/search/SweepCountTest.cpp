@@ -62,6 +62,24 @@ TEST(SweepCount, CountsWhatTheSearchFindsOnGeneratedSets) {
   }
 }
 
+// Terms on the hour and half hour, where many choices of different classes
+// start in the same minute on other days and optional classes end early.
+TEST(SweepCount, CountsTermsWhoseChoicesStartTogether) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const ClassTable t = LargeTerm(rng, 5 + round % 3, 5, 1 + round % 3);
+    SearchSpace space;
+    ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
+    const auto w = RandomWeights(rng, space);
+    const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
+    ASSERT_TRUE(swept.has_value());
+    const ScheduleCounts expected = FromAllSchedules(t, 4, space, w);
+    EXPECT_EQ(swept->Timetables, expected.Timetables);
+    EXPECT_EQ(swept->Schedules, expected.Schedules);
+  }
+}
+
 // The same with sections that meet more than once (the sweep then keeps the
 // meetings ahead of it); a set with links is left to a count that knows them.
 TEST(SweepCount, CountsSectionsOfSeveralMeetingsAndLeavesLinkedSets) {
