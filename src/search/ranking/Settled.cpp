@@ -21,7 +21,7 @@ namespace {
 
 // The most choices of the classes that still matter whose ratings are worked
 // out for a branch.
-constexpr std::size_t MaxSettledRatings = 64;
+constexpr std::size_t MaxSettledRatings = 2048;
 
 }  // namespace
 
@@ -59,6 +59,7 @@ void TopSearch::BuildSettled() {
     }
   }
   settled_ = n >= 2 && 2 * count >= n;
+  settledUse_ = BoundUse{};
 }
 
 // The most any completion of the branch at that level (classes level..n-1
@@ -142,6 +143,8 @@ std::optional<double> TopSearch::SettledMost(int level) const {
   std::vector<std::size_t>& at = settledAt_;
   at.assign(matter.size(), 0);
   double most = -std::numeric_limits<double>::infinity();
+  const bool ties = !perm_.empty() && kept_.size() >= k_;
+  settledTiesAfter_ = true;
   for (;;) {
     for (std::size_t m = 0; m < matter.size(); ++m) {
       const int j = matter[m];
@@ -163,7 +166,21 @@ std::optional<double> TopSearch::SettledMost(int level) const {
         if (s != NoSection) st.breakCost += rater_.Facts(u, s).breakCost;
       }
     }
-    most = std::max(most, rater_.RateStats(st));
+    const double rating = rater_.RateStats(st);
+    most = std::max(most, rating);
+    // In another order than the table's, a tie with the k-th must come
+    // after it: no completion of these choices comes before the branch's
+    // sections with these and, for the other classes, their first section.
+    if (ties && rating == bar_ && settledTiesAfter_) {
+      const std::uint16_t* kth = &keptPool_[kept_.front().at];
+      for (const int w : walkPos_) {
+        const auto u = static_cast<std::size_t>(w);
+        const std::uint16_t s = w < level ? current_[u] : fixed[u];
+        if (s == kth[u]) continue;
+        settledTiesAfter_ = s > kth[u];
+        break;
+      }
+    }
     std::size_t m = 0;
     for (; m < matter.size(); ++m) {
       std::size_t count = 0;
@@ -178,13 +195,14 @@ std::optional<double> TopSearch::SettledMost(int level) const {
 
 // Whether the branch at that level (its choices so far in current_) can
 // only rate below what is kept or tie it and come after it in found order.
+// Where it seldom does, it is asked only now and then.
 bool TopSearch::SettledOut(int level) const {
-  if (!settled_) return false;
+  if (!settled_ || !settledUse_.Worth()) return false;
   const std::optional<double> most = SettledMost(level);
-  if (!most) return false;
-  if (*most < floor_ || *most < bar_) return true;
-  if (*most != bar_) return false;
-  return perm_.empty() || (kept_.size() >= k_ && FoundAfterKth(level - 1));
+  const bool out = most && (*most < floor_ || *most < bar_ ||
+                            (*most == bar_ && (perm_.empty() || (kept_.size() >= k_ && settledTiesAfter_))));
+  settledUse_.Count(out);
+  return out;
 }
 
 }  // namespace ranking

@@ -215,6 +215,8 @@ class TopSearch {
   // enough classes do to look for those that no longer matter.
   std::vector<std::uint8_t> alike_;
   bool settled_ = false;
+  mutable BoundUse settledUse_;
+  mutable bool settledTiesAfter_ = true;  // of the last SettledMost: its ties come after the k-th
   mutable std::vector<int> settledMatter_;
   mutable std::vector<std::uint16_t> settledFixed_;
   mutable std::vector<std::size_t> settledAt_;
