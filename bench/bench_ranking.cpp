@@ -313,7 +313,7 @@ void AllFitMixes() {
       const auto t0 = std::chrono::steady_clock::now();
       const Ranking one = RankTimetables(t, p, 1, [&] { return std::chrono::steady_clock::now() - t0 >= limit; });
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      std::printf("%s, top 1: %s %.1f ms\n", lead.c_str(), one.Stopped ? "stopped at the limit after" : "", ms);
+      std::printf("%s, top 1: %s%.1f ms\n", lead.c_str(), one.Stopped ? "stopped at the limit after " : "", ms);
     }
   std::printf("\n");
 }

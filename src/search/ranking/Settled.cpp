@@ -62,39 +62,53 @@ void TopSearch::BuildSettled() {
   settledUse_ = BoundUse{};
 }
 
-// The most any completion of the branch at that level (classes level..n-1
-// still to choose) can rate, exactly, when the classes that can still
-// change its rating have at most MaxSettledRatings choices together; none
-// otherwise.
-std::optional<double> TopSearch::SettledMost(int level) const {
-  const int n = m_.n;
-  const Partial& p = partial_[static_cast<std::size_t>(level)];
-  // Per day, the latest its first start can be and the earliest its last
-  // end can be in any completion.
+namespace {
+
+// Calls each(choice) for every choice of class j still open at that level.
+template <typename F>
+void EachLive(const DomainStack& m, int level, int j, F&& each) {
+  const auto choices = m.Choices(j);
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (m.Live(level, j, i)) each(choices[i]);
+}
+
+// Per day, the latest its first start and the earliest its last end can be
+// in any completion of the branch (the branch's own, or those of a class
+// still to come that meets that day whatever its section); min() and max()
+// where nothing is sure.
+struct Envelope {
   std::array<int, DaysInWeek> firstAtMost, lastAtLeast;
-  firstAtMost.fill(std::numeric_limits<int>::min());
-  lastAtLeast.fill(std::numeric_limits<int>::max());
+  bool Holds(const ScheduleRater::SectionFacts& f) const {
+    for (unsigned days = f.days; days != 0; days &= days - 1) {
+      const auto d = static_cast<std::size_t>(std::countr_zero(days));
+      if (firstAtMost[d] == std::numeric_limits<int>::min() || f.On(d).start < firstAtMost[d] ||
+          lastAtLeast[d] == std::numeric_limits<int>::max() || f.On(d).end > lastAtLeast[d])
+        return false;
+    }
+    return true;
+  }
+};
+
+Envelope SurelyWithin(const DomainStack& m, const ScheduleRater& rater, const Partial& p, int level) {
+  Envelope e;
+  e.firstAtMost.fill(std::numeric_limits<int>::min());
+  e.lastAtLeast.fill(std::numeric_limits<int>::max());
   for (std::size_t d = 0; d < DaysInWeek; ++d)
     if ((p.used >> d) & 1u) {
-      firstAtMost[d] = p.first[d];
-      lastAtLeast[d] = p.last[d];
+      e.firstAtMost[d] = p.first[d];
+      e.lastAtLeast[d] = p.last[d];
     }
-  const auto live = [&](int j, auto&& each) {
-    const auto choices = m_.Choices(j);
-    for (std::size_t i = 0; i < choices.size(); ++i)
-      if (m_.Live(level, j, i)) each(i, choices[i]);
-  };
-  for (int j = level; j < n; ++j) {
+  for (int j = level; j < m.n; ++j) {
     unsigned always = 0x7F;
     std::array<int, DaysInWeek> latestStart, earliestEnd;
     latestStart.fill(std::numeric_limits<int>::min());
     earliestEnd.fill(std::numeric_limits<int>::max());
-    live(j, [&](std::size_t, const Choice& c) {
+    EachLive(m, level, j, [&](const Choice& c) {
       if (c.Section == NoSection) {
         always = 0;
         return;
       }
-      const auto& f = rater_.Facts(static_cast<std::size_t>(j), c.Section);
+      const auto& f = rater.Facts(static_cast<std::size_t>(j), c.Section);
       always &= f.days;
       for (unsigned days = f.days; days != 0; days &= days - 1) {
         const auto d = static_cast<std::size_t>(std::countr_zero(days));
@@ -104,91 +118,110 @@ std::optional<double> TopSearch::SettledMost(int level) const {
     });
     for (unsigned days = always; days != 0; days &= days - 1) {
       const auto d = static_cast<std::size_t>(std::countr_zero(days));
-      firstAtMost[d] = firstAtMost[d] == std::numeric_limits<int>::min() ? latestStart[d]
-                                                                        : std::min(firstAtMost[d], latestStart[d]);
-      lastAtLeast[d] = lastAtLeast[d] == std::numeric_limits<int>::max() ? earliestEnd[d]
-                                                                        : std::max(lastAtLeast[d], earliestEnd[d]);
+      const bool none = e.firstAtMost[d] == std::numeric_limits<int>::min();
+      e.firstAtMost[d] = none ? latestStart[d] : std::min(e.firstAtMost[d], latestStart[d]);
+      e.lastAtLeast[d] = none ? earliestEnd[d] : std::max(e.lastAtLeast[d], earliestEnd[d]);
     }
   }
-  // The classes that still matter, and a section of each of the others.
-  std::vector<int>& matter = settledMatter_;
-  std::vector<std::uint16_t>& fixed = settledFixed_;
-  matter.clear();
-  fixed.assign(static_cast<std::size_t>(n), NoSection);
+  return e;
+}
+
+}  // namespace
+
+// The classes from that level on that can still change the branch's
+// rating (settledMatter_), and a section of each of the others
+// (settledFixed_); false when some class has no choice left or the ones
+// that matter have more than MaxSettledRatings choices together.
+bool TopSearch::SettledSplit(int level) const {
+  const Envelope within = SurelyWithin(m_, rater_, partial_[static_cast<std::size_t>(level)], level);
+  settledMatter_.clear();
+  settledFixed_.assign(static_cast<std::size_t>(m_.n), NoSection);
   std::size_t ratings = 1;
-  for (int j = level; j < n; ++j) {
-    bool inside = alike_[static_cast<std::size_t>(j)] != 0;
+  for (int j = level; j < m_.n; ++j) {
+    const auto u = static_cast<std::size_t>(j);
+    bool inside = alike_[u] != 0;
     std::size_t count = 0;
-    live(j, [&](std::size_t, const Choice& c) {
+    EachLive(m_, level, j, [&](const Choice& c) {
       ++count;
-      if (!inside) return;
-      const auto& f = rater_.Facts(static_cast<std::size_t>(j), c.Section);
-      for (unsigned days = f.days; days != 0 && inside; days &= days - 1) {
-        const auto d = static_cast<std::size_t>(std::countr_zero(days));
-        inside = firstAtMost[d] != std::numeric_limits<int>::min() && f.On(d).start >= firstAtMost[d] &&
-                 lastAtLeast[d] != std::numeric_limits<int>::max() && f.On(d).end <= lastAtLeast[d];
-      }
-      if (inside && fixed[static_cast<std::size_t>(j)] == NoSection) fixed[static_cast<std::size_t>(j)] = c.Section;
+      inside = inside && within.Holds(rater_.Facts(u, c.Section));
+      if (inside && settledFixed_[u] == NoSection) settledFixed_[u] = c.Section;
     });
-    if (count == 0) return std::nullopt;
+    if (count == 0) return false;
     if (inside) continue;
-    fixed[static_cast<std::size_t>(j)] = NoSection;
-    matter.push_back(j);
+    settledFixed_[u] = NoSection;
+    settledMatter_.push_back(j);
     ratings *= count;
-    if (ratings > MaxSettledRatings) return std::nullopt;
+    if (ratings > MaxSettledRatings) return false;
   }
-  // Every choice of the classes that matter, the others at their section:
-  // the rating of each, summed class by class in the table's order as the
-  // walk sums it.
+  return true;
+}
+
+// The rating of the branch at that level completed with the sections of
+// settledFixed_, summed class by class in the table's order as the walk
+// sums it.
+double TopSearch::SettledRating(int level) const {
+  ScheduleRater::DayStats st = partial_[static_cast<std::size_t>(level)];
+  for (int j = level; j < m_.n; ++j)
+    if (const std::uint16_t s = settledFixed_[static_cast<std::size_t>(j)]; s != NoSection)
+      rater_.AddSection(st, static_cast<std::size_t>(j), s);
+  if (!perm_.empty() && !prefs_.WantedBreaks.empty()) {
+    // The break costs in the table's order, as the rater sums them.
+    st.breakCost = 0;
+    for (const int w : walkPos_) {
+      const auto u = static_cast<std::size_t>(w);
+      const std::uint16_t s = w < level ? current_[u] : settledFixed_[u];
+      if (s != NoSection) st.breakCost += rater_.Facts(u, s).breakCost;
+    }
+  }
+  return rater_.RateStats(st);
+}
+
+// In a walk in another order than the table's, with k kept: whether every
+// completion of the branch at that level with the sections of the classes
+// that matter in settledFixed_ comes after the k-th in found order. None
+// comes before the branch's sections with these and, for the other classes,
+// their first section left.
+bool TopSearch::SettledAfterKth(int level) const {
+  const std::uint16_t* kth = &keptPool_[kept_.front().at];
+  for (const int w : walkPos_) {
+    const auto u = static_cast<std::size_t>(w);
+    const std::uint16_t s = w < level ? current_[u] : settledFixed_[u];
+    if (s != kth[u]) return s > kth[u];
+  }
+  return true;
+}
+
+// The most any completion of the branch at that level can rate, exactly,
+// when the classes that can still change its rating have at most
+// MaxSettledRatings choices together (every choice of theirs rated, the
+// other classes at a section of theirs); none otherwise. Also whether its
+// ties with the k-th come after it (settledTiesAfter_).
+std::optional<double> TopSearch::SettledMost(int level) const {
+  if (!SettledSplit(level)) return std::nullopt;
   std::vector<std::size_t>& at = settledAt_;
-  at.assign(matter.size(), 0);
+  at.assign(settledMatter_.size(), 0);
   double most = -std::numeric_limits<double>::infinity();
   const bool ties = !perm_.empty() && kept_.size() >= k_;
   settledTiesAfter_ = true;
-  for (;;) {
-    for (std::size_t m = 0; m < matter.size(); ++m) {
-      const int j = matter[m];
+  for (bool more = true; more;) {
+    for (std::size_t i = 0; i < settledMatter_.size(); ++i) {
+      const int j = settledMatter_[i];
       std::size_t seen = 0;
-      live(j, [&](std::size_t, const Choice& c) {
-        if (seen++ == at[m]) fixed[static_cast<std::size_t>(j)] = c.Section;
+      EachLive(m_, level, j, [&](const Choice& c) {
+        if (seen++ == at[i]) settledFixed_[static_cast<std::size_t>(j)] = c.Section;
       });
     }
-    ScheduleRater::DayStats st = p;
-    for (int j = level; j < n; ++j)
-      if (fixed[static_cast<std::size_t>(j)] != NoSection)
-        rater_.AddSection(st, static_cast<std::size_t>(j), fixed[static_cast<std::size_t>(j)]);
-    if (!perm_.empty() && !prefs_.WantedBreaks.empty()) {
-      // The break costs in the table's order, as the rater sums them.
-      st.breakCost = 0;
-      for (const int w : walkPos_) {
-        const auto u = static_cast<std::size_t>(w);
-        const std::uint16_t s = w < level ? current_[u] : fixed[u];
-        if (s != NoSection) st.breakCost += rater_.Facts(u, s).breakCost;
-      }
-    }
-    const double rating = rater_.RateStats(st);
+    const double rating = SettledRating(level);
     most = std::max(most, rating);
-    // In another order than the table's, a tie with the k-th must come
-    // after it: no completion of these choices comes before the branch's
-    // sections with these and, for the other classes, their first section.
-    if (ties && rating == bar_ && settledTiesAfter_) {
-      const std::uint16_t* kth = &keptPool_[kept_.front().at];
-      for (const int w : walkPos_) {
-        const auto u = static_cast<std::size_t>(w);
-        const std::uint16_t s = w < level ? current_[u] : fixed[u];
-        if (s == kth[u]) continue;
-        settledTiesAfter_ = s > kth[u];
-        break;
-      }
-    }
-    std::size_t m = 0;
-    for (; m < matter.size(); ++m) {
+    if (ties && rating == bar_ && settledTiesAfter_) settledTiesAfter_ = SettledAfterKth(level);
+    // The next choices, the first class's first.
+    more = false;
+    for (std::size_t m = 0; m < settledMatter_.size() && !more; ++m) {
       std::size_t count = 0;
-      live(matter[m], [&](std::size_t, const Choice&) { ++count; });
-      if (++at[m] < count) break;
-      at[m] = 0;
+      EachLive(m_, level, settledMatter_[m], [&](const Choice&) { ++count; });
+      more = ++at[m] < count;
+      if (!more) at[m] = 0;
     }
-    if (m == matter.size()) break;
   }
   return most;
 }

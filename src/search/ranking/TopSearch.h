@@ -178,6 +178,9 @@ class TopSearch {
 
   // Classes that can no longer change a branch's rating (Settled.cpp).
   void BuildSettled();
+  bool SettledSplit(int level) const;
+  double SettledRating(int level) const;
+  bool SettledAfterKth(int level) const;
   std::optional<double> SettledMost(int level) const;
   bool SettledOut(int level) const;
 
