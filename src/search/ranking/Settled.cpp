@@ -26,17 +26,20 @@ constexpr std::size_t MaxSettledRatings = 2048;
 }  // namespace
 
 // Which classes meet alike whatever their section, and whether enough of
-// them do for the test to be worth its cost (half the classes).
+// them do for the test to be worth its cost (half the classes with more
+// than one choice).
 void TopSearch::BuildSettled() {
   const int n = m_.n;
   alike_.assign(static_cast<std::size_t>(n), 0);
-  int count = 0;
+  int count = 0, open = 0;
   for (int k = 0; k < n; ++k) {
     const auto choices = m_.Choices(k);
     const ScheduleRater::SectionFacts* first = nullptr;
     bool alike = true;
+    int live = 0;
     for (std::size_t i = 0; i < choices.size() && alike; ++i) {
       if (!m_.Live(0, k, i)) continue;
+      ++live;
       if (choices[i].Section == NoSection) {
         alike = false;
         break;
@@ -53,12 +56,12 @@ void TopSearch::BuildSettled() {
         alike = f.BusyOn(d) == first->BusyOn(d);
       }
     }
-    if (alike && first) {
-      alike_[static_cast<std::size_t>(k)] = 1;
-      ++count;
-    }
+    if (alike && first) alike_[static_cast<std::size_t>(k)] = 1;
+    if (live < 2 && alike) continue;
+    ++open;
+    count += alike ? 1 : 0;
   }
-  settled_ = n >= 2 && 2 * count >= n;
+  settled_ = count >= 2 && 2 * count >= open;
   settledUse_ = BoundUse{};
 }
 
