@@ -117,7 +117,8 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingWhereEveryCombinationFits) {
 // Thursday every other class; every third class's sections of different
 // lengths; or a minute apart from the next class, so that some clash),
 // where most classes cannot change the first start or the last end of a day
-// and many schedules tie; in time order, backwards and
+// and many schedules tie (the larger ones past what a first look sees); in
+// time order, backwards and
 // shuffled, with and without a break in a slot's minutes, under the default
 // preferences and mixes of them.
 TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOfClassesThatFollowEachOther) {
@@ -128,10 +129,11 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOfClassesThatFollowEachOther) {
   };
   const Shape shapes[] = {{8, 3, 20, 15, false, 31}, {10, 2, 15, 10, false, 31}, {6, 4, 30, 20, false, 127},
                           {7, 3, 60, 50, true, 1},   {5, 5, 45, 40, true, 1},     {6, 4, 60, 50, true, 2},
-                          {7, 3, 40, 30, true, 2},   {9, 2, 30, 25, false, 31}, {7, 3, 31, 30, true, 1}};
+                          {7, 3, 40, 30, true, 2},   {9, 2, 30, 25, false, 31}, {7, 3, 31, 30, true, 1},
+                          {8, 4, 60, 50, true, 1},   {6, 7, 45, 40, true, 2}};
   std::mt19937 rng(2727);
-  for (int round = 0; round < 72; ++round) {
-    const Shape& s = shapes[round % 9];
+  for (int round = 0; round < 66; ++round) {
+    const Shape& s = shapes[round % 11];
     ClassTable t;
     for (int k = 0; k < s.classes; ++k) {
       std::vector<SectionRecord> list;
