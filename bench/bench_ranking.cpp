@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
@@ -289,6 +290,34 @@ void Families() {
   std::printf("\n");
 }
 
+// Sets where every combination fits, under the default preferences and the
+// mixes of a few seeds of the differential tests' generator, top 10 and
+// top 1 each with a time limit (BENCH_LIMIT seconds, 10 unless set).
+void AllFitMixes() {
+  const auto limit = std::chrono::seconds(EnvNumber("BENCH_LIMIT", 10));
+  std::printf("All fit under mixes of preferences\n");
+  const std::pair<const char*, ClassTable> sets[] = {
+      {"12 x 8 shifted by a minute", ShiftedByAMinute(12, 8, 60, 50)},
+      {"16 x 8 shifted by a minute", ShiftedByAMinute(16, 8, 45, 40)},
+      {"12 x 12 shifted by a minute", ShiftedByAMinute(12, 12, 60, 50)},
+      {"20 x 4 all fit", AllFit(20, 4, 30, 20)},
+      {"30 x 3 all fit", AllFit(30, 3, 20, 15)},
+      {"50 x 2 all fit", AllFit(50, 2, 15, 10)},
+  };
+  for (const auto& [title, t] : sets)
+    for (const unsigned seed : {0u, 1u, 2u, 3u, 4u}) {
+      std::mt19937 rng(seed);
+      const Preferences p = seed == 0 ? Preferences{} : RandomPreferences(rng);
+      const std::string lead = std::string("  ") + title + (seed == 0 ? ", default" : ", seed " + std::to_string(seed));
+      PrintTopTen(lead + ", ", TopTenWithin(t, p, limit));
+      const auto t0 = std::chrono::steady_clock::now();
+      const Ranking one = RankTimetables(t, p, 1, [&] { return std::chrono::steady_clock::now() - t0 >= limit; });
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      std::printf("%s, top 1: %s%.1f ms\n", lead.c_str(), one.Stopped ? "stopped at the limit after " : "", ms);
+    }
+  std::printf("\n");
+}
+
 }  // namespace
 
 // With an argument, only the sets whose title holds it (for a profiler):
@@ -319,4 +348,5 @@ int main(int argc, char** argv) {
   if (wanted(twenty)) Adversarial(twenty, AllFit(20, 4, 30, 20));
   if (wanted("Ties")) Ties();
   if (wanted("Families")) Families();
+  if (wanted("All fit under mixes")) AllFitMixes();
 }

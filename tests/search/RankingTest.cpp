@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <tuple>
@@ -106,6 +107,57 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingWhereEveryCombinationFits) {
     const Preferences p = round % 5 == 0 ? Preferences{} : RandomPreferences(rng);
     SCOPED_TRACE("round " + std::to_string(round));
     ExpectTopAgrees(t, p, round % 2 == 0 ? 10 : 1000);
+  }
+}
+
+// Sets whose classes follow each other through the day, mostly every
+// combination fitting: each class in its own slot on day sets that differ from section
+// to section (weekends among them), or with its sections a minute apart on
+// the days of its slot (Monday, Wednesday and Friday, or Tuesday and
+// Thursday every other class; every third class's sections of different
+// lengths; or a minute apart from the next class, so that some clash),
+// where most classes cannot change the first start or the last end of a day
+// and many schedules tie (the larger ones past what a first look sees); in
+// time order, backwards and
+// shuffled, with and without a break in a slot's minutes, under the default
+// preferences and mixes of them.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOfClassesThatFollowEachOther) {
+  struct Shape {
+    int classes, sections, step, length;
+    bool shifted;
+    int dayKinds;  // shifted: 1 every class on Monday, Wednesday and Friday, 2 alternating with Tuesday and Thursday
+  };
+  const Shape shapes[] = {{8, 3, 20, 15, false, 31}, {10, 2, 15, 10, false, 31}, {6, 4, 30, 20, false, 127},
+                          {7, 3, 60, 50, true, 1},   {5, 5, 45, 40, true, 1},     {6, 4, 60, 50, true, 2},
+                          {7, 3, 40, 30, true, 2},   {9, 2, 30, 25, false, 31}, {7, 3, 31, 30, true, 1},
+                          {8, 4, 60, 50, true, 1},   {6, 7, 45, 40, true, 2}};
+  std::mt19937 rng(2727);
+  for (int round = 0; round < 66; ++round) {
+    const Shape& s = shapes[round % 11];
+    ClassTable t;
+    for (int k = 0; k < s.classes; ++k) {
+      std::vector<SectionRecord> list;
+      for (int i = 0; i < s.sections; ++i) {
+        const int start = 8 * 60 + k * s.step + (s.shifted ? i : 0);
+        const int length = s.length - (s.shifted && k % 3 == 2 ? 2 * i : 0);
+        DaySet days = static_cast<DaySet>(1 + (i * 7 + k + round) % s.dayKinds);
+        if (s.shifted) days = s.dayKinds == 2 && k % 2 == 1 ? Tue | Thu : Mon | Wed | Fri;
+        list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + length), days, std::to_string(i + 1)));
+      }
+      ClassRecord c = Class(Code(k + 1), std::move(list));
+      c.Credits = 3;
+      t.Classes.push_back(std::move(c));
+    }
+    if (round % 8 == 5) RandomCredits(rng, t);
+    if (round % 3 == 1) std::reverse(t.Classes.begin(), t.Classes.end());
+    if (round % 3 == 2) std::shuffle(t.Classes.begin(), t.Classes.end(), rng);
+    Preferences p = round % 4 == 0 ? Preferences{} : RandomPreferences(rng);
+    if (round % 4 == 2) p.LastDay = 6;
+    if (round % 5 == 3)
+      p.WantedBreaks = {SectionRecord{"7", "1", TimeAtMinute(8 * 60 + s.step), TimeAtMinute(8 * 60 + 3 * s.step),
+                                      static_cast<DaySet>(Mon | Tue)}};
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, p, round % 3 == 0 ? 1 : round % 3 == 1 ? 10 : 1000);
   }
 }
 

@@ -49,6 +49,7 @@ bool TopSearch::DescendBest(int k) {
     if (bound == bar_ && !byCredits_.empty() && kept_.size() >= k_ && FoundAfterKth(k)) continue;
     m_.Take(k, i);
     Take(here, there, k, mine[i]);
+    if (SettledOut(k + 1)) continue;
     // The branches after it at this level are bounded by the next one's.
     ReportOpen(k, bound, at + 1 < order.size() ? order[at + 1].first : -std::numeric_limits<double>::infinity());
     if (!Descend(k + 1)) return false;
@@ -108,6 +109,7 @@ bool TopSearch::Descend(int k) {
     // In the table's order everything in the branch is found after what is
     // kept, so even an equal rating ranks behind.
     if (bound < floor_ || (perm_.empty() ? bound <= bar_ : bound < bar_)) continue;
+    if (SettledOut(k + 1)) continue;
     if (!later.empty()) ReportOpen(k, bound, later[i + 1]);
     if (!Descend(k + 1)) return false;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <numeric>
 #include <tuple>
 
 #include "model/ClockTime.h"
@@ -58,7 +59,11 @@ std::vector<RankedSchedule> TopSearch::Run() {
   }
   Polish();
   if (probe_.size() >= k_) floor_ = probe_.top();
-  std::vector<int> order = WalkOrder();
+  // Where most classes meet alike, the table's order: there a branch that
+  // can only tie the k-th comes after it (Settled.cpp).
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  if (!settled_) order = WalkOrder();
   if (poll_.Stopped()) return BestSeen();
   const bool own = std::is_sorted(order.begin(), order.end());
   if (own && walk_ == RankingWalk::Reordered) std::reverse(order.begin(), order.end());

@@ -176,6 +176,14 @@ class TopSearch {
   std::vector<int> WalkOrder() const;
   double WalkCost(const std::vector<int>& order, double cut, int paths) const;
 
+  // Classes that can no longer change a branch's rating (Settled.cpp).
+  void BuildSettled();
+  bool SettledSplit(int level) const;
+  double SettledRating(int level) const;
+  bool SettledAfterKth(int level) const;
+  std::optional<double> SettledMost(int level) const;
+  bool SettledOut(int level) const;
+
   // The bounded walk (BoundedWalk.cpp).
   std::vector<RankedSchedule> InOrder(const std::vector<int>& order);
   // Whether the set has links and two classes of one course code.
@@ -206,6 +214,15 @@ class TopSearch {
   int byCreditsFrom_ = 0;
   RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
   std::vector<Rest> rest_;
+  // Per class whether its sections meet alike (Settled.cpp), and whether
+  // enough classes do to look for those that no longer matter.
+  std::vector<std::uint8_t> alike_;
+  bool settled_ = false;
+  mutable BoundUse settledUse_;
+  mutable bool settledTiesAfter_ = true;  // of the last SettledMost: its ties come after the k-th
+  mutable std::vector<int> settledMatter_;
+  mutable std::vector<std::uint16_t> settledFixed_;
+  mutable std::vector<std::size_t> settledAt_;
   // The bounds' working space.
   mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
   mutable std::vector<std::uint32_t> live_, liveEnd_;
