@@ -151,6 +151,36 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnTermsWithTermsThatPullApart) {
   }
 }
 
+// Electives: terms with more optional classes than compulsory ones, where
+// the bound weighs apart the completions that leave every optional class
+// still to come out and those that take one; under the default preferences
+// (each optional class taken costs credits), under credit terms that want
+// optional classes taken, and under random ones; with equal, random and
+// negative credits.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnElectives) {
+  const auto credits = [](double exact, double fewer, double more, int optimum) {
+    Preferences p;
+    p.ExactCreditsWeight = exact;
+    p.FewerCreditsWeight = fewer;
+    p.MoreCreditsWeight = more;
+    p.OptimumCredits = static_cast<std::int16_t>(optimum);
+    return p;
+  };
+  std::mt19937 rng(3131);
+  const std::size_t ks[] = {1, 10, 3, 1000};
+  for (int round = 0; round < 40; ++round) {
+    const int classes = 6 + round % 3, optional = 3 + round % 4;
+    ClassTable t = LargeTerm(rng, classes, 3 + round % 2, optional);
+    if (round % 4 == 1) RandomCredits(rng, t);
+    if (round % 8 == 3) t.Classes[static_cast<std::size_t>(classes - 1)].Credits = -2;
+    const int compulsory = 3 * (classes - optional);
+    const Preferences prefs[] = {Preferences{}, credits(1.0, 0, -1.0, compulsory), credits(1.0, 0, 0, compulsory + 6),
+                                 credits(0, 0.8, 0.4, compulsory + 3), RandomPreferences(rng)};
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, prefs[round % 5], ks[round % 4]);
+  }
+}
+
 // Ties: every preference neutral with the two day sets equal (every
 // schedule rates the same: the first k found), and the credit terms alone
 // (many equal ratings), where the bound is exact and a branch that can only

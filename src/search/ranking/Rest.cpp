@@ -38,6 +38,8 @@ void Merge(Rest& r, const Rest& o) {
   r.addMost += o.addMost;
   r.addLeast += o.addLeast;
   r.mandatoryEnd = std::max(r.mandatoryEnd, o.mandatoryEnd);
+  r.leaveMin = std::min(r.leaveMin, o.leaveMin);
+  r.leaveMax = std::max(r.leaveMax, o.leaveMax);
 }
 
 void TopSearch::BuildRest() {
@@ -51,7 +53,8 @@ void TopSearch::BuildRest() {
     AddToRest(r, k);
     rest_[static_cast<std::size_t>(k)] = r;
   }
-  BuildOptions();
+  BuildOptions(rest_, false);
+  BuildLeftOut();
 }
 
 // What class k adds to the classes still to come, its choices open at the
@@ -109,6 +112,11 @@ void TopSearch::AddToRest(Rest& r, int k) const {
     addMost = std::max(addMost, most);
     addLeast = std::max(addLeast, least);
   }
+  // A class that may be left out and may take a section.
+  if (CanLeaveOut(k) && CanTake(k)) {
+    r.leaveMin = std::min(r.leaveMin, credits);
+    r.leaveMax = std::max(r.leaveMax, credits);
+  }
   // A class without a choice left has no schedule at all: nothing to add.
   if (minC > maxC) {
     minC = maxC = 0;
@@ -126,8 +134,9 @@ void TopSearch::AddToRest(Rest& r, int k) const {
   r.mandatoryEnd = std::max(r.mandatoryEnd, earliestEnd == std::numeric_limits<int>::max() ? -1 : earliestEnd);
 }
 
-// The options of every level, from the deepest up, while they fit.
-void TopSearch::BuildOptions() {
+// The options of every level, from the deepest up, while they fit (with
+// leaveOut: of the classes that cannot be left out only).
+void TopSearch::BuildOptions(std::vector<Rest>& rests, bool leaveOut) {
   const int n = m_.n;
   const DaySet mostDays = prefs_.MostHoursDays & DaysUpTo(rater_.LastDay());
   const DaySet leastDays = prefs_.LeastHoursDays & DaysUpTo(rater_.LastDay());
@@ -136,8 +145,9 @@ void TopSearch::BuildOptions() {
   for (int k = n - 1; k >= 0; --k) {
     std::vector<Option> mine;
     const auto choices = m_.Choices(k);
+    const bool skip = leaveOut && CanLeaveOut(k);
     for (std::size_t i = 0; i < choices.size(); ++i) {
-      if (!m_.Live(0, k, i)) continue;
+      if (skip || !m_.Live(0, k, i)) continue;
       Option o;
       o.klass = k;
       o.choice = static_cast<std::uint32_t>(i);
@@ -174,7 +184,7 @@ void TopSearch::BuildOptions() {
       std::sort(ends[static_cast<std::size_t>(d)].begin(), ends[static_cast<std::size_t>(d)].end());
       std::sort(starts[static_cast<std::size_t>(d)].begin(), starts[static_cast<std::size_t>(d)].end());
     }
-    Rest& r = rest_[static_cast<std::size_t>(k)];
+    Rest& r = rests[static_cast<std::size_t>(k)];
     r.level = k;
     r.options.reserve(count);
     for (auto c = classes.rbegin(); c != classes.rend(); ++c) {

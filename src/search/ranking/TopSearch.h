@@ -140,7 +140,7 @@ class TopSearch {
   // What the classes still to come can add (Rest.cpp).
   void BuildRest();
   void AddToRest(Rest& r, int k) const;
-  void BuildOptions();
+  void BuildOptions(std::vector<Rest>& rests, bool leaveOut);
   void Take(const Partial& from, Partial& to, int k, const Choice& c) const;
 
   // The bound of a branch (Bound.cpp, JointBound.cpp).
@@ -149,7 +149,9 @@ class TopSearch {
   bool FoundAfterKth(int k) const;
   double Slack() const;
   double Cut() const;
-  double Bound(const Partial& p, const Rest& r, bool quick = false) const;
+  // split: bounded apart, when some class may be left out, the completions
+  // that leave out every such class and those that take one (LeftOutBound).
+  double Bound(const Partial& p, const Rest& r, bool quick = false, bool split = true) const;
   double Joint(const Partial& p, const Rest& r, double bound, double cut, const JointInput& in) const;
 
   // Ratings (TopSearch.cpp).
@@ -162,6 +164,12 @@ class TopSearch {
   bool FitsPicked(int k, std::size_t i, const std::vector<Index>& pick) const;
   void Probe(int k);
   void Polish();
+
+  // The classes that may be left out (ElectivesBound.cpp).
+  bool CanLeaveOut(int k) const;
+  bool CanTake(int k) const;
+  void BuildLeftOut();
+  double LeftOutBound(const Partial& p, const Rest& r, bool quick) const;
 
   // The plain walk (PlainWalk.cpp).
   bool TryRateAll();
@@ -206,6 +214,9 @@ class TopSearch {
   int byCreditsFrom_ = 0;
   RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
   std::vector<Rest> rest_;
+  // Per level, what the classes from it on add when every one that may be
+  // left out is (rest_[k].none points here).
+  std::vector<Rest> restLeftOut_;
   // The bounds' working space.
   mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
   mutable std::vector<std::uint32_t> live_, liveEnd_;
