@@ -37,6 +37,8 @@ bool TopSearch::CanTake(int k) const {
 // rest_ with a class that may be left out points to its own.
 void TopSearch::BuildLeftOut() {
   const int n = m_.n;
+  restLeftOut_.clear();
+  if (rest_[0].leaveMin > rest_[0].leaveMax) return;
   restLeftOut_.assign(static_cast<std::size_t>(n) + 1, Rest{});
   Rest r = NoRest();
   restLeftOut_[static_cast<std::size_t>(n)] = r;

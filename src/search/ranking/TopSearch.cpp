@@ -32,6 +32,7 @@ TopSearch::TopSearch(const ClassTable& table, const Preferences& prefs, SearchSp
   for (const RatingTerm t : TimeTerms) timeTerms_ += rater_.Weights()[static_cast<std::size_t>(t)] != 0 ? 1 : 0;
   if (timeTerms_ >= 2) std::tie(startsAt_, endsAt_) = TimeTermSums(rater_.Weights(), preferredStart_, preferredEnd_);
   BuildByCredits();
+  cap_ = RatingCap();
 }
 
 // A plain walk when it can rate every schedule quickly; else a first look,
