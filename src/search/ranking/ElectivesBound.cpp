@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "search/ranking/CreditsBound.h"
 #include "search/ranking/TopSearch.h"
@@ -30,6 +31,13 @@ bool TopSearch::CanTake(int k) const {
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (choices[i].Section != NoSection && m_.Live(0, k, i)) return true;
   return false;
+}
+
+// The choices of class k the options take: none of a class that may be
+// left out, with leaveOut.
+std::span<const Choice> TopSearch::OptionChoices(int k, bool leaveOut) const {
+  if (leaveOut && CanLeaveOut(k)) return {};
+  return m_.Choices(k);
 }
 
 // What the classes from each level on add when every one that may be left

@@ -144,10 +144,9 @@ void TopSearch::BuildOptions(std::vector<Rest>& rests, bool leaveOut) {
   std::size_t kept = 0, count = 0;
   for (int k = n - 1; k >= 0; --k) {
     std::vector<Option> mine;
-    const auto choices = m_.Choices(k);
-    const bool skip = leaveOut && CanLeaveOut(k);
+    const auto choices = OptionChoices(k, leaveOut);
     for (std::size_t i = 0; i < choices.size(); ++i) {
-      if (skip || !m_.Live(0, k, i)) continue;
+      if (!m_.Live(0, k, i)) continue;
       Option o;
       o.klass = k;
       o.choice = static_cast<std::uint32_t>(i);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <queue>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,7 @@ class TopSearch {
   // The classes that may be left out (ElectivesBound.cpp).
   bool CanLeaveOut(int k) const;
   bool CanTake(int k) const;
+  std::span<const Choice> OptionChoices(int k, bool leaveOut) const;
   void BuildLeftOut();
   double LeftOutBound(const Partial& p, const Rest& r, bool quick) const;
 
