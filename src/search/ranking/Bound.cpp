@@ -16,8 +16,7 @@ namespace ranking {
 // The most the rating of any completion of p by the classes from k on can
 // reach: the sum of one bound per family of terms, each in its own file;
 // quick: from the terms bounded one by one only, none weighed together.
-double TopSearch::Bound(const Partial& p, const Rest& r, bool quick, bool split) const {
-  if (split && r.none) return LeftOutBound(p, r, quick);
+double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
   if (!byCredits_.empty()) return ByCreditsBound(p.credits + r.minCredits, p.credits + r.maxCredits);
   const auto& w = rater_.Weights();
   auto W = [&](RatingTerm t) { return w[static_cast<std::size_t>(t)]; };

@@ -59,12 +59,6 @@ struct Rest {
   // Per day, the most idle time one choice is counted with on a day no
   // earlier class uses (the first class of such a day has none before it).
   DayArray newDayGap{};
-  // The least and the most credits of a class that may be left out and may
-  // take a section (none: the largest and the least int), and what the
-  // classes add when every one that may be left out is (ElectivesBound.cpp;
-  // none when no class may).
-  int leaveMin = std::numeric_limits<int>::max(), leaveMax = std::numeric_limits<int>::min();
-  const Rest* none = nullptr;
 };
 
 // An empty Rest: nothing to add.

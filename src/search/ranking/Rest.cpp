@@ -38,8 +38,6 @@ void Merge(Rest& r, const Rest& o) {
   r.addMost += o.addMost;
   r.addLeast += o.addLeast;
   r.mandatoryEnd = std::max(r.mandatoryEnd, o.mandatoryEnd);
-  r.leaveMin = std::min(r.leaveMin, o.leaveMin);
-  r.leaveMax = std::max(r.leaveMax, o.leaveMax);
 }
 
 void TopSearch::BuildRest() {
@@ -53,8 +51,7 @@ void TopSearch::BuildRest() {
     AddToRest(r, k);
     rest_[static_cast<std::size_t>(k)] = r;
   }
-  BuildOptions(rest_, false);
-  BuildLeftOut();
+  BuildOptions();
 }
 
 // What class k adds to the classes still to come, its choices open at the
@@ -112,11 +109,6 @@ void TopSearch::AddToRest(Rest& r, int k) const {
     addMost = std::max(addMost, most);
     addLeast = std::max(addLeast, least);
   }
-  // A class that may be left out and may take a section.
-  if (CanLeaveOut(k) && CanTake(k)) {
-    r.leaveMin = std::min(r.leaveMin, credits);
-    r.leaveMax = std::max(r.leaveMax, credits);
-  }
   // A class without a choice left has no schedule at all: nothing to add.
   if (minC > maxC) {
     minC = maxC = 0;
@@ -134,9 +126,8 @@ void TopSearch::AddToRest(Rest& r, int k) const {
   r.mandatoryEnd = std::max(r.mandatoryEnd, earliestEnd == std::numeric_limits<int>::max() ? -1 : earliestEnd);
 }
 
-// The options of every level, from the deepest up, while they fit (with
-// leaveOut: of the classes that cannot be left out only).
-void TopSearch::BuildOptions(std::vector<Rest>& rests, bool leaveOut) {
+// The options of every level, from the deepest up, while they fit.
+void TopSearch::BuildOptions() {
   const int n = m_.n;
   const DaySet mostDays = prefs_.MostHoursDays & DaysUpTo(rater_.LastDay());
   const DaySet leastDays = prefs_.LeastHoursDays & DaysUpTo(rater_.LastDay());
@@ -144,7 +135,7 @@ void TopSearch::BuildOptions(std::vector<Rest>& rests, bool leaveOut) {
   std::size_t kept = 0, count = 0;
   for (int k = n - 1; k >= 0; --k) {
     std::vector<Option> mine;
-    const auto choices = OptionChoices(k, leaveOut);
+    const auto choices = m_.Choices(k);
     for (std::size_t i = 0; i < choices.size(); ++i) {
       if (!m_.Live(0, k, i)) continue;
       Option o;
@@ -183,7 +174,7 @@ void TopSearch::BuildOptions(std::vector<Rest>& rests, bool leaveOut) {
       std::sort(ends[static_cast<std::size_t>(d)].begin(), ends[static_cast<std::size_t>(d)].end());
       std::sort(starts[static_cast<std::size_t>(d)].begin(), starts[static_cast<std::size_t>(d)].end());
     }
-    Rest& r = rests[static_cast<std::size_t>(k)];
+    Rest& r = rest_[static_cast<std::size_t>(k)];
     r.level = k;
     r.options.reserve(count);
     for (auto c = classes.rbegin(); c != classes.rend(); ++c) {

@@ -4,7 +4,6 @@
 #include <limits>
 #include <optional>
 #include <queue>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -141,7 +140,7 @@ class TopSearch {
   // What the classes still to come can add (Rest.cpp).
   void BuildRest();
   void AddToRest(Rest& r, int k) const;
-  void BuildOptions(std::vector<Rest>& rests, bool leaveOut);
+  void BuildOptions();
   void Take(const Partial& from, Partial& to, int k, const Choice& c) const;
 
   // The bound of a branch (Bound.cpp, JointBound.cpp).
@@ -150,9 +149,7 @@ class TopSearch {
   bool FoundAfterKth(int k) const;
   double Slack() const;
   double Cut() const;
-  // split: bounded apart, when some class may be left out, the completions
-  // that leave out every such class and those that take one (LeftOutBound).
-  double Bound(const Partial& p, const Rest& r, bool quick = false, bool split = true) const;
+  double Bound(const Partial& p, const Rest& r, bool quick = false) const;
   double Joint(const Partial& p, const Rest& r, double bound, double cut, const JointInput& in) const;
 
   // Ratings (TopSearch.cpp).
@@ -172,13 +169,6 @@ class TopSearch {
   // Whether k are kept at the most any schedule can rate: then none can
   // pass them, and only one found earlier can take the place of the k-th.
   bool AtCap() const { return kept_.size() >= k_ && bar_ == cap_; }
-
-  // The classes that may be left out (ElectivesBound.cpp).
-  bool CanLeaveOut(int k) const;
-  bool CanTake(int k) const;
-  std::span<const Choice> OptionChoices(int k, bool leaveOut) const;
-  void BuildLeftOut();
-  double LeftOutBound(const Partial& p, const Rest& r, bool quick) const;
 
   // The plain walk (PlainWalk.cpp).
   bool TryRateAll();
@@ -224,9 +214,6 @@ class TopSearch {
   double cap_ = 0;  // no schedule rates above it (RatingCap)
   RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
   std::vector<Rest> rest_;
-  // Per level, what the classes from it on add when every one that may be
-  // left out is (rest_[k].none points here).
-  std::vector<Rest> restLeftOut_;
   // The bounds' working space.
   mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
   mutable std::vector<std::uint32_t> live_, liveEnd_;

@@ -79,13 +79,9 @@ std::vector<int> TopSearch::GreedyOrder(double cut, std::size_t sample) const {
       double bestExcess = 0;
       for (int k = 0; k < n && budget > 0; ++k) {
         if (placed[static_cast<std::size_t>(k)]) continue;
-        Rest r = NoRest(), leftOut = NoRest();
+        Rest r = NoRest();
         for (int j = n - 1; j >= 0; --j)
-          if (j != k && !placed[static_cast<std::size_t>(j)]) {
-            Merge(r, alone[static_cast<std::size_t>(j)]);
-            if (!CanLeaveOut(j)) Merge(leftOut, alone[static_cast<std::size_t>(j)]);
-          }
-        if (r.leaveMin <= r.leaveMax) r.none = &leftOut;
+          if (j != k && !placed[static_cast<std::size_t>(j)]) Merge(r, alone[static_cast<std::size_t>(j)]);
         const std::optional<double> excess = BranchesAbove(k, r, cut, branches, next, budget);
         if (!excess) return {};
         if (best < 0 || next.size() < bestCount || (next.size() == bestCount && *excess < bestExcess)) {
@@ -157,15 +153,10 @@ std::vector<int> TopSearch::WalkOrder() const {
 // branches bounded at each level times the branches kept above it.
 double TopSearch::WalkCost(const std::vector<int>& order, double cut, int paths) const {
   const int n = m_.n;
-  std::vector<Rest> after(static_cast<std::size_t>(n), NoRest()), leftOut(static_cast<std::size_t>(n), NoRest());
+  std::vector<Rest> after(static_cast<std::size_t>(n), NoRest());
   for (int j = n - 2; j >= 0; --j) {
     after[static_cast<std::size_t>(j)] = after[static_cast<std::size_t>(j) + 1];
     AddToRest(after[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j) + 1]);
-    leftOut[static_cast<std::size_t>(j)] = leftOut[static_cast<std::size_t>(j) + 1];
-    if (!CanLeaveOut(order[static_cast<std::size_t>(j) + 1]))
-      AddToRest(leftOut[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(j) + 1]);
-    if (after[static_cast<std::size_t>(j)].leaveMin <= after[static_cast<std::size_t>(j)].leaveMax)
-      after[static_cast<std::size_t>(j)].none = &leftOut[static_cast<std::size_t>(j)];
   }
   std::mt19937_64 rng(7);
   std::vector<std::int32_t> pick(static_cast<std::size_t>(n));
