@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <numeric>
 #include <tuple>
 
 #include "model/ClockTime.h"
@@ -59,7 +60,12 @@ std::vector<RankedSchedule> TopSearch::Run() {
   }
   Polish();
   if (probe_.size() >= k_) floor_ = probe_.top();
-  std::vector<int> order = WalkOrder();
+  // With k seen at the most any schedule can rate, the answer is the first
+  // k of those in found order, which the walk in the table's order finds
+  // first (and then it ends).
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  if (floor_ != cap_) order = WalkOrder();
   if (poll_.Stopped()) return BestSeen();
   const bool own = std::is_sorted(order.begin(), order.end());
   if (own && walk_ == RankingWalk::Reordered) std::reverse(order.begin(), order.end());
