@@ -151,12 +151,12 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnTermsWithTermsThatPullApart) {
   }
 }
 
-// Electives: terms with more optional classes than compulsory ones, where
-// the bound weighs apart the completions that leave every optional class
-// still to come out and those that take one; under the default preferences
-// (each optional class taken costs credits), under credit terms that want
-// optional classes taken, and under random ones; with equal, random and
-// negative credits.
+// Electives: terms with as many optional classes as compulsory ones or
+// more, where every branch above an optional class weighs leaving it out
+// (other credits) against taking a section (fuller days); under the default
+// preferences (each optional class taken costs credits), under credit terms
+// that want optional classes taken, and under random ones; with equal,
+// random and negative credits.
 TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnElectives) {
   const auto credits = [](double exact, double fewer, double more, int optimum) {
     Preferences p;
