@@ -151,8 +151,8 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnTermsWithTermsThatPullApart) {
   }
 }
 
-// Electives: terms with as many optional classes as compulsory ones or
-// more, where every branch above an optional class weighs leaving it out
+// Electives: terms of six to eight classes, three to six of them optional,
+// where every branch above an optional class weighs leaving it out
 // (other credits) against taking a section (fuller days); under the default
 // preferences (each optional class taken costs credits), under credit terms
 // that want optional classes taken, and under random ones; with equal,
