@@ -318,6 +318,72 @@ void AllFitMixes() {
   std::printf("\n");
 }
 
+// The ranking alone, without the counts: those of an earlier ranking of
+// the same set are taken (as the screen does when the student pages past
+// the first entries), for sets whose count takes far longer than their
+// ranking.
+Limited RankedAlone(const ClassTable& t, const Preferences& p, std::size_t k, std::chrono::seconds limit) {
+  Ranking counted;
+  const auto t0 = std::chrono::steady_clock::now();
+  Limited l;
+  l.ranking = RankTimetables(
+      t, p, k, [&] { return std::chrono::steady_clock::now() - t0 >= limit; }, RankingWalk::Fastest, nullptr,
+      &counted);
+  l.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  return l;
+}
+
+void PrintAlone(const std::string& lead, std::size_t k, const Limited& l) {
+  const auto rated = static_cast<unsigned long long>(l.ranking.Rated);
+  if (l.ranking.Stopped)
+    std::printf("%stop %zu: stopped at the limit after %.0f ms (rated %llu)\n", lead.c_str(), k, l.ms, rated);
+  else
+    std::printf("%stop %zu: %.1f ms (rated %llu)\n", lead.c_str(), k, l.ms, rated);
+}
+
+// Electives (many optional classes) and ties under mixes other than the
+// credits alone, the ranking alone (their counts take minutes), top 10 and
+// top 1, with a time limit (BENCH_LIMIT seconds, 10 unless set).
+void Electives() {
+  const auto limit = std::chrono::seconds(EnvNumber("BENCH_LIMIT", 10));
+  std::printf("Electives and ties, the ranking alone\n");
+  struct Elective {
+    int classes, sections, optional;
+  };
+  Preferences wantMore;
+  wantMore.OptimumCredits = 24;
+  Preferences fewer = AllTie();
+  fewer.FewerCreditsWeight = 1;
+  fewer.OptimumCredits = 24;
+  for (const Elective e : {Elective{16, 16, 10}, Elective{20, 8, 14}, Elective{12, 64, 6}}) {
+    std::mt19937 rng(static_cast<unsigned>(e.classes * 100 + e.sections));
+    const ClassTable t = LargeTerm(rng, e.classes, e.sections, e.optional);
+    const std::string lead = "  electives " + std::to_string(e.classes) + " x " + std::to_string(e.sections) + " (" +
+                             std::to_string(e.optional) + " optional)";
+    for (const std::size_t k : {std::size_t{10}, std::size_t{1}})
+      PrintAlone(lead + ", default preferences: ", k, RankedAlone(t, Preferences{}, k, limit));
+    PrintAlone(lead + ", exactly 24 credits: ", 10, RankedAlone(t, wantMore, 10, limit));
+    PrintAlone(lead + ", fewer credits than 24 alone: ", 10, RankedAlone(t, fewer, 10, limit));
+  }
+  std::mt19937 a(21), c(23);
+  const ClassTable term = LargeTerm(a, 8, 25, 0), optional = LargeTerm(c, 8, 20, 3);
+  Preferences startAt = AllTie();
+  startAt.StartAtWeight = 1;
+  startAt.PreferredStart = TimeAtMinute(9 * 60);
+  PrintAlone("  8 x 25, start at 9 alone: ", 10, RankedAlone(term, startAt, 10, limit));
+  Preferences days = AllTie();
+  days.MostHoursDays = Mon | Tue;
+  days.LeastHoursDays = Thu | Fri;
+  PrintAlone("  8 x 25, the MOST and LEAST days alone: ", 10, RankedAlone(term, days, 10, limit));
+  PrintAlone("  8 x 20 (3 optional), fewer credits than 24 alone: ", 10, RankedAlone(optional, fewer, 10, limit));
+  Preferences exactDays = days;
+  exactDays.ExactCreditsWeight = 1;
+  exactDays.OptimumCredits = 15;
+  PrintAlone("  8 x 20 (3 optional), exactly 15 credits and the MOST and LEAST days: ", 10,
+             RankedAlone(optional, exactDays, 10, limit));
+  std::printf("\n");
+}
+
 }  // namespace
 
 // With an argument, only the sets whose title holds it (for a profiler):
@@ -349,4 +415,5 @@ int main(int argc, char** argv) {
   if (wanted("Ties")) Ties();
   if (wanted("Families")) Families();
   if (wanted("All fit under mixes")) AllFitMixes();
+  if (wanted("Electives and ties")) Electives();
 }

@@ -203,6 +203,36 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnTermsWithTermsThatPullApart) {
   }
 }
 
+// Electives: terms of six to eight classes, three to six of them optional,
+// where every branch above an optional class weighs leaving it out
+// (other credits) against taking a section (fuller days); under the default
+// preferences (each optional class taken costs credits), under credit terms
+// that want optional classes taken, and under random ones; with equal,
+// random and negative credits.
+TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnElectives) {
+  const auto credits = [](double exact, double fewer, double more, int optimum) {
+    Preferences p;
+    p.ExactCreditsWeight = exact;
+    p.FewerCreditsWeight = fewer;
+    p.MoreCreditsWeight = more;
+    p.OptimumCredits = static_cast<std::int16_t>(optimum);
+    return p;
+  };
+  std::mt19937 rng(3131);
+  const std::size_t ks[] = {1, 10, 3, 1000};
+  for (int round = 0; round < 40; ++round) {
+    const int classes = 6 + round % 3, optional = 3 + round % 4;
+    ClassTable t = LargeTerm(rng, classes, 3 + round % 2, optional);
+    if (round % 4 == 1) RandomCredits(rng, t);
+    if (round % 8 == 3) t.Classes[static_cast<std::size_t>(classes - 1)].Credits = -2;
+    const int compulsory = 3 * (classes - optional);
+    const Preferences prefs[] = {Preferences{}, credits(1.0, 0, -1.0, compulsory), credits(1.0, 0, 0, compulsory + 6),
+                                 credits(0, 0.8, 0.4, compulsory + 3), RandomPreferences(rng)};
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectTopAgrees(t, prefs[round % 5], ks[round % 4]);
+  }
+}
+
 // Ties: every preference neutral with the two day sets equal (every
 // schedule rates the same: the first k found), and the credit terms alone
 // (many equal ratings), where the bound is exact and a branch that can only
@@ -229,6 +259,14 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingUnderTies) {
   };
   Preferences compact = credits(1.0, 0, 0, 9, 0x1F);
   compact.CompactWeight = 0.2;
+  // Ties at the most a schedule can rate: a start term alone, met by every
+  // class at the same hour; fewer credits than many.
+  Preferences startAt = neutral(0x1F, 4);
+  startAt.StartAtWeight = 0.6;
+  startAt.PreferredStart = TimeAtMinute(9 * 60);
+  Preferences endBefore = neutral(0, 4);
+  endBefore.EndBeforeWeight = 1.0;
+  endBefore.PreferredEnd = TimeAtMinute(20 * 60);
   const std::vector<Preferences> prefs = {
       neutral(0, 4),
       neutral(0x1F, 4),
@@ -239,12 +277,24 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingUnderTies) {
       credits(0, -0.4, 0.8, 10, 0),
       credits(0.2, 0.6, -1.0, 7, 0x1F),
       compact,
+      startAt,
+      credits(0, 1.0, 0, 30, 0x1F),
+      endBefore,
   };
   std::mt19937 rng(2727);
   const std::size_t ks[] = {1, 3, 10, 1000};
-  for (int round = 0; round < 90; ++round) {
+  for (int round = 0; round < 120; ++round) {
     ClassTable t =
         round % 2 == 0 ? RandomClassSet(rng, SmallSetShapes[round % 3]) : LargeTerm(rng, 4 + round % 3, 6, round % 4);
+    // Every section at 9:00 for 50 minutes now and then: the start and end
+    // terms rate every schedule the same.
+    if (round % 3 == 0)
+      for (ClassRecord& c : t.Classes)
+        for (SectionRecord& sec : c.Sections) {
+          sec.StartTime = TimeAtMinute(9 * 60);
+          sec.EndTime = TimeAtMinute(9 * 60 + 50);
+          sec.MoreMeetings.clear();
+        }
     RandomCredits(rng, t);
     SCOPED_TRACE("round " + std::to_string(round));
     ExpectTopAgrees(t, prefs[static_cast<std::size_t>(round) % prefs.size()], ks[round % 4]);

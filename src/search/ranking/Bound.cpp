@@ -146,13 +146,16 @@ double TopSearch::ByCreditsBound(int lo, int hi) const {
 // In a walk in another order than the table's, with k kept and an exact
 // bound: whether every completion of the branch (the classes at places up
 // to k chosen) comes after the k-th kept in found order, which compares
-// the sections class by class in the table's order.
+// the sections class by class in the table's order. A class still open
+// takes one of its choices open at level k, the least of them at least:
+// below the k-th's a completion may come first, above it none does, and
+// equal to it only those that take it are compared on.
 bool TopSearch::FoundAfterKth(int k) const {
   const std::uint16_t* kth = &keptPool_[kept_.front().at];
   for (const int at : walkPos_) {
     const auto u = static_cast<std::size_t>(at);
-    if (at > k) return false;  // still open: a completion may come first
-    if (current_[u] != kth[u]) return current_[u] > kth[u];
+    const std::uint16_t here = at > k ? FirstOpen(k, at) : current_[u];
+    if (here != kth[u]) return here > kth[u];
   }
   return true;
 }

@@ -45,8 +45,9 @@ bool TopSearch::DescendBest(int k) {
     const auto [bound, i] = order[at];
     if (bound < floor_ || bound < bar_) break;
     current_[static_cast<std::size_t>(k)] = mine[i].Section;
-    // An exact bound equal to the k-th: only a tie, which must come first.
-    if (bound == bar_ && !byCredits_.empty() && kept_.size() >= k_ && FoundAfterKth(k)) continue;
+    // An exact bound equal to the k-th, or the k-th at the most any
+    // schedule can rate: only a tie, which must come first.
+    if (((bound == bar_ && !byCredits_.empty() && kept_.size() >= k_) || AtCap()) && FoundAfterKth(k)) continue;
     m_.Take(k, i);
     Take(here, there, k, mine[i]);
     if (SettledOut(k + 1)) continue;
@@ -93,6 +94,8 @@ bool TopSearch::Descend(int k) {
   }
   for (std::size_t i = 0; i < mine.size(); ++i) {
     if (!poll_.Continue()) return false;
+    // In the table's order all that is still to come is found later.
+    if (perm_.empty() && AtCap()) break;
     if (!m_.Live(k, k, i)) continue;
     current_[static_cast<std::size_t>(k)] = mine[i].Section;
     if (k == n - 1) {

@@ -33,6 +33,7 @@ TopSearch::TopSearch(const ClassTable& table, const Preferences& prefs, SearchSp
   for (const RatingTerm t : TimeTerms) timeTerms_ += rater_.Weights()[static_cast<std::size_t>(t)] != 0 ? 1 : 0;
   if (timeTerms_ >= 2) std::tie(startsAt_, endsAt_) = TimeTermSums(rater_.Weights(), preferredStart_, preferredEnd_);
   BuildByCredits();
+  cap_ = RatingCap();
 }
 
 // A plain walk when it can rate every schedule quickly; else a first look,
@@ -59,11 +60,13 @@ std::vector<RankedSchedule> TopSearch::Run() {
   }
   Polish();
   if (probe_.size() >= k_) floor_ = probe_.top();
-  // Where most classes meet alike, the table's order: there a branch that
-  // can only tie the k-th comes after it (Settled.cpp).
+  // The table's order where most classes meet alike (there a branch that
+  // can only tie the k-th comes after it: Settled.cpp), and where k are seen
+  // at the most any schedule can rate: the answer is then the first k of
+  // those in found order, which that walk finds first (and then it ends).
   std::vector<int> order(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), 0);
-  if (!settled_) order = WalkOrder();
+  if (!settled_ && floor_ != cap_) order = WalkOrder();
   if (poll_.Stopped()) return BestSeen();
   const bool own = std::is_sorted(order.begin(), order.end());
   if (own && walk_ == RankingWalk::Reordered) std::reverse(order.begin(), order.end());

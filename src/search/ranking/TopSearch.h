@@ -163,6 +163,13 @@ class TopSearch {
   void Probe(int k);
   void Polish();
 
+  // Ties at the top (Ties.cpp).
+  double RatingCap() const;
+  std::uint16_t FirstOpen(int level, int j) const;
+  // Whether k are kept at the most any schedule can rate: then none can
+  // pass them, and only one found earlier can take the place of the k-th.
+  bool AtCap() const { return kept_.size() >= k_ && bar_ == cap_; }
+
   // The plain walk (PlainWalk.cpp).
   bool TryRateAll();
   bool RateAll(int k);
@@ -212,6 +219,7 @@ class TopSearch {
   // comes after the k-th in found order. Empty otherwise.
   std::vector<double> byCredits_;
   int byCreditsFrom_ = 0;
+  double cap_ = 0;  // no schedule rates above it (RatingCap)
   RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
   std::vector<Rest> rest_;
   // Per class whether its sections meet alike (Settled.cpp), and whether
