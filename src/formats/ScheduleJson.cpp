@@ -77,10 +77,14 @@ class JsonStream : public ScheduleStream {
 
   void Begin() override {
     const ScheduleSelection& f = Selection();
-    std::string s = f.Ranked ? "{\"ranked\":true,\"timetables\":" + f.Ranked->Timetables.ToString() +
-                                   ",\"count\":" + f.Ranked->Schedules.ToString()
-                             : "{\"ranked\":false,\"count\":" + f.Count.ToString() +
-                                   ",\"complete\":" + (f.Incomplete ? "false" : "true");
+    // A ranking stopped before its counts were done has none (null).
+    const bool counted = f.Ranked && !f.Ranked->Stopped;
+    std::string s =
+        f.Ranked
+            ? "{\"ranked\":true,\"timetables\":" + (counted ? f.Ranked->Timetables.ToString() : std::string("null")) +
+                  ",\"count\":" + (counted ? f.Ranked->Schedules.ToString() : std::string("null"))
+            : "{\"ranked\":false,\"count\":" + f.Count.ToString() +
+                  ",\"complete\":" + (f.Incomplete ? "false" : "true");
     // A ranking stopped before it was proven: the most any schedule can rate.
     if (f.Ranked && f.Ranked->Stopped)
       s += std::string(",\"proven\":false,\"bound\":") + (f.Ranked->Bounded ? Rating(f.Ranked->Bound) : "null");

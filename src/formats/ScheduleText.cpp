@@ -25,7 +25,7 @@ class TextStream : public ScheduleStream {
     if (f.Ranked) {
       const auto i = static_cast<std::size_t>(number - 1);
       const RankedTimetable& e = f.Ranked->Best[i];
-      text_.WriteLine(RankedHeading(i + 1, f.Ranked->Timetables, e.Rating, TiedWith(*f.Ranked, i)));
+      text_.WriteLine(RankedHeading(i + 1, RankedOutOf(*f.Ranked), e.Rating, TiedWith(*f.Ranked, i)));
       writer_.List(text_, schedule);
       for (const std::string& line : AlsoLines(f.Classes, e)) text_.WriteLine(line);
     } else {

@@ -43,6 +43,9 @@ TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
   EXPECT_NE(json.err.find(kUnproven), std::string::npos) << json.err;
   const auto doc = nlohmann::json::parse(json.out);
   EXPECT_EQ(doc.at("proven"), false);
+  // Counts stopped part way are not given at all.
+  EXPECT_TRUE(doc.at("timetables").is_null());
+  EXPECT_TRUE(doc.at("count").is_null());
   ASSERT_FALSE(doc.at("schedules").empty());
   if (!doc.at("bound").is_null()) {
     EXPECT_GE(doc.at("bound").get<double>(), doc.at("schedules")[0].at("rating").get<double>());
@@ -51,6 +54,12 @@ TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
   const Outcome text = slot.Run({"schedules", "--slot", "1", "--best", "--top", "1", "--time-limit", "0.01"});
   EXPECT_EQ(text.code, 0) << text.err;
   EXPECT_NE(text.err.find("the time limit stopped the ranking"), std::string::npos) << text.err;
+  // The entry is numbered among the schedules rated, as on the screen.
+  const std::size_t rated = text.out.find("RANKING: "), of = text.out.find("BEST # 1 OF ");
+  ASSERT_NE(rated, std::string::npos);
+  ASSERT_NE(of, std::string::npos);
+  const std::string ratedCount = text.out.substr(rated + 9, text.out.find(' ', rated + 9) - rated - 9);
+  EXPECT_EQ(text.out.substr(of + 12, ratedCount.size() + 1), ratedCount + " ") << text.out;
   const Outcome calendar = slot.Run({"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz",
                                      "America/Chicago", "--time-limit", "0.3"});
   EXPECT_EQ(calendar.code, 0) << calendar.err;

@@ -128,8 +128,8 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOfClassesThatFollowEachOther) {
     int dayKinds;  // shifted: 1 every class on Monday, Wednesday and Friday, 2 alternating with Tuesday and Thursday
   };
   const Shape shapes[] = {{8, 3, 20, 15, false, 31}, {10, 2, 15, 10, false, 31}, {6, 4, 30, 20, false, 127},
-                          {7, 3, 60, 50, true, 1},   {5, 5, 45, 40, true, 1},     {6, 4, 60, 50, true, 2},
-                          {7, 3, 40, 30, true, 2},   {9, 2, 30, 25, false, 31}, {7, 3, 31, 30, true, 1},
+                          {7, 3, 60, 50, true, 1},   {5, 5, 45, 40, true, 1},    {6, 4, 60, 50, true, 2},
+                          {7, 3, 40, 30, true, 2},   {9, 2, 30, 25, false, 31},  {7, 3, 31, 30, true, 1},
                           {8, 4, 60, 50, true, 1},   {6, 7, 45, 40, true, 2}};
   std::mt19937 rng(2727);
   for (int round = 0; round < 66; ++round) {
@@ -521,6 +521,25 @@ TEST(Ranking, AStoppedCountSaysSo) {
   const ScheduleCount count = CountCompatibleSchedules(t, Preferences{}, [] { return true; });
   EXPECT_TRUE(count.Stopped);
   EXPECT_TRUE(count.Schedules.IsZero());
+}
+
+// A ranking stopped at any moment gives no counts, never a part of them:
+// stopped in its walk, or once the walk is done (its best proven) while it
+// counts, which takes far longer here (electives: 2.3e11 schedules).
+TEST(Ranking, ARankingStoppedWhileItCountsGivesNoCounts) {
+  std::mt19937 rng(11);
+  const ClassTable t = LargeTerm(rng, 14, 10, 8);
+  bool stoppedWhileCounting = false;
+  for (int polls = 1; !stoppedWhileCounting && polls < 1 << 12; polls *= 2) {
+    SCOPED_TRACE("stopped at poll " + std::to_string(polls));
+    int asked = 0;
+    const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++asked >= polls; });
+    ASSERT_TRUE(r.Stopped);
+    stoppedWhileCounting = r.Bounded && !r.Best.empty() && r.Bound == r.Best.front().Rating;
+    EXPECT_TRUE(r.Timetables.IsZero());
+    EXPECT_TRUE(r.Schedules.IsZero());
+  }
+  EXPECT_TRUE(stoppedWhileCounting) << "no stop fell in the count";
 }
 
 // A large term stopped once the walk in found order has begun: the walk

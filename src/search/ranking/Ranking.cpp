@@ -101,8 +101,11 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     } else {
       counts = CountEvery(space, weight, poll);
     }
-    ranking.Timetables = counts.Timetables;
-    ranking.Schedules = counts.Schedules;
+    // A count stopped part way gives no number at all.
+    if (!poll.Stopped()) {
+      ranking.Timetables = counts.Timetables;
+      ranking.Schedules = counts.Schedules;
+    }
   }
   ranking.Stopped = poll.Stopped();
   ranking.Best.reserve(best.size());
