@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <queue>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,8 @@ class TopSearch {
   double Cut() const;
   double Bound(const Partial& p, const Rest& r, bool quick = false) const;
   double Joint(const Partial& p, const Rest& r, double bound, double cut, const JointInput& in) const;
+  void BuildBusySums();  // BusyDaysBound.cpp
+  double BusyTermsBest(const Partial& p, const Rest& r, std::span<const DayWindow> windows, double need) const;
 
   // Ratings (TopSearch.cpp).
   void Saw(double rating);

@@ -1,0 +1,129 @@
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "search/ranking/TopSearch.h"
+
+// The terms that depend only on the class minutes of each day, weighed
+// together: the even spread, the MOST and LEAST shares, and (rated below
+// neutral) compactness from below. They pull apart (an even week against
+// heavy MOST days and light LEAST days), so their separate bounds, each at
+// its own best week, add up to far more than any one week reaches. A
+// class's choices add only a few different vectors of minutes per day (one
+// per day pattern and length), so the sums the classes still to come can
+// add are few, and each is rated exactly.
+namespace ranking {
+namespace {
+
+// The most sums of minutes per day kept for one level; above it the
+// levels up to there go without this bound.
+constexpr std::size_t MaxBusySums = 4096;
+
+using BusyVector = std::array<std::int16_t, Days>;
+
+}  // namespace
+
+// Per level, the different sums of class minutes per day that one choice
+// of each class from there on adds (each class's choices open at the
+// start). None when a choice meets a day for no minute (a day with classes
+// then has no minutes, which the sums cannot tell).
+void TopSearch::BuildBusySums() {
+  const int n = m_.n;
+  for (int k = 0; k < n; ++k)
+    for (const Choice& c : m_.Choices(k)) {
+      if (c.Section == NoSection) continue;
+      const auto& f = rater_.Facts(static_cast<std::size_t>(k), c.Section);
+      for (unsigned days = f.days; days != 0; days &= days - 1)
+        if (f.BusyOn(static_cast<std::size_t>(std::countr_zero(days))) <= 0) return;
+    }
+  std::vector<BusyVector> sums{BusyVector{}};
+  std::vector<BusyVector> mine, next;
+  for (int k = n - 1; k >= 0; --k) {
+    mine.clear();
+    const auto choices = m_.Choices(k);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      if (!m_.Live(0, k, i)) continue;
+      BusyVector v{};
+      if (choices[i].Section != NoSection) {
+        const auto& f = rater_.Facts(static_cast<std::size_t>(k), choices[i].Section);
+        for (unsigned days = f.days; days != 0; days &= days - 1) {
+          const auto d = static_cast<std::size_t>(std::countr_zero(days));
+          v[d] = static_cast<std::int16_t>(f.BusyOn(d));
+        }
+      }
+      mine.push_back(v);
+    }
+    std::sort(mine.begin(), mine.end());
+    mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+    if (sums.size() * mine.size() > 16 * MaxBusySums) return;
+    next.clear();
+    for (const BusyVector& s : sums)
+      for (const BusyVector& v : mine) {
+        BusyVector t = s;
+        for (std::size_t d = 0; d < Days; ++d) t[d] = static_cast<std::int16_t>(t[d] + v[d]);
+        next.push_back(t);
+      }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    if (next.size() > MaxBusySums) return;
+    sums.swap(next);
+    auto& out = rest_[static_cast<std::size_t>(k)].busySums;
+    out.clear();
+    for (const BusyVector& s : sums) {
+      DayArray a{};
+      std::copy(s.begin(), s.end(), a.begin());
+      out.push_back(a);
+    }
+  }
+}
+
+// The most the terms of the class minutes per day (even spread, the MOST
+// and LEAST shares, compactness below neutral) can add for any completion
+// of p by the classes of r, each sum of theirs rated exactly (compactness
+// over the widest the days can become); or, as soon as one sum reaches
+// enough (at least need), just that: no better than the separate bounds.
+double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const DayWindow> windows,
+                                double need) const {
+  const auto& w = rater_.Weights();
+  auto W = [&](RatingTerm t) { return w[static_cast<std::size_t>(t)]; };
+  const double wEven = W(RatingTerm::EvenSpread), wMost = W(RatingTerm::MostHoursDays),
+               wLeast = leastCount_ > 0 ? W(RatingTerm::LeastHoursDays) : 0.0,
+               wCompact = std::min(0.0, W(RatingTerm::Compact));
+  const double stretch = LeastDaysStretch(rater_.LastDay(), leastCount_);
+  int widest = 0;
+  for (const DayWindow& day : windows)
+    if (day.open) widest += day.endHi - day.startLo;
+  const unsigned mostDays = prefs_.MostHoursDays, leastDays = prefs_.LeastHoursDays;
+  const int lastDay = rater_.LastDay();
+  double best = -std::numeric_limits<double>::infinity();
+  for (const DayArray& add : r.busySums) {
+    int classDays = 0, total = 0, most = 0, least = 0, maxBusy = 0, minBusy = std::numeric_limits<int>::max();
+    for (int d = 0; d <= lastDay; ++d) {
+      const auto ud = static_cast<std::size_t>(d);
+      const int b = p.busy[ud] + add[ud];
+      if (b <= 0) continue;
+      ++classDays;
+      total += b;
+      maxBusy = std::max(maxBusy, b);
+      minBusy = std::min(minBusy, b);
+      most += static_cast<int>((mostDays >> d) & 1u) * b;
+      least += static_cast<int>((leastDays >> d) & 1u) * b;
+    }
+    double v = 0;
+    if (classDays > 0) {
+      if (wEven != 0)
+        v += wEven * (classDays > 1 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1.0);
+      if (wCompact != 0) v += wCompact * (widest > 0 ? std::min(1.0, static_cast<double>(total) / widest) : 1.0);
+      v += wMost * static_cast<double>(most) / total;
+      if (wLeast != 0) v += wLeast * StretchedShare(stretch, static_cast<double>(least) / total);
+    }
+    if (v >= need) return v;
+    best = std::max(best, v);
+  }
+  return best;
+}
+
+}  // namespace ranking
