@@ -78,12 +78,14 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
     times = std::min(times, avg);
   }
   bound += times;
-  // The terms of the minutes per day weighed together: where they cut the
-  // branch, what they give in place of their separate bounds.
+  // The terms of the minutes per day weighed together, with the start and
+  // end terms averaged over the days each week has classes on: where they
+  // cut the branch, what they give in place of their separate bounds.
   if (!quick && !r.busySums.empty() && cut != -std::numeric_limits<double>::infinity() && bound + BoundSlack >= cut) {
     double busySep = Best(W(RatingTerm::EvenSpread), even);
     AddDayShareBound(busySep, w, mostShare, leastShare, leastCount_, stretch);
     if (W(RatingTerm::Compact) < 0) busySep += Best(W(RatingTerm::Compact), compact);
+    busySep += times;
     const double need = busySep + (cut - BoundSlack - bound);
     const double busyBest = BusyTermsBest(p, r, windows, need);
     if (busyBest < need) return bound - busySep + busyBest;

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "search/ranking/TimeTermsBound.h"
 #include "search/ranking/TopSearch.h"
 
 // The terms that depend only on the class minutes of each day, weighed
@@ -81,10 +82,12 @@ void TopSearch::BuildBusySums() {
 }
 
 // The most the terms of the class minutes per day (even spread, the MOST
-// and LEAST shares, compactness below neutral) can add for any completion
-// of p by the classes of r, each sum of theirs rated exactly (compactness
-// over the widest the days can become); or, as soon as one sum reaches
-// enough (at least need), just that: no better than the separate bounds.
+// and LEAST shares, compactness below neutral) and the start and end terms
+// can add for any completion of p by the classes of r: each sum of theirs
+// rated exactly (compactness over the widest the days can become), the
+// start and end terms averaged over the days it has classes on, each day at
+// its best; or, as soon as one sum reaches enough (at least need), just
+// that: no better than the separate bounds.
 double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const DayWindow> windows,
                                 double need) const {
   const auto& w = rater_.Weights();
@@ -98,14 +101,27 @@ double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const
     if (day.open) widest += day.endHi - day.startLo;
   const unsigned mostDays = prefs_.MostHoursDays, leastDays = prefs_.LeastHoursDays;
   const int lastDay = rater_.LastDay();
+  // Each day's best of the start and end terms, as a day of its own.
+  std::array<double, Days> dayTimes{};
+  if (timeTerms_ > 0)
+    for (std::size_t d = 0; d < windows.size(); ++d) {
+      if (!windows[d].open) continue;
+      DayWindow day = windows[d];
+      day.used = true;
+      const std::span<const DayWindow> one(&day, 1);
+      dayTimes[d] = timeTerms_ >= 2 ? JointTimeTermsBound(startsAt_, endsAt_, one, 1)
+                                    : TimeTermsBound(w, preferredStart_, preferredEnd_, one, -1);
+    }
   double best = -std::numeric_limits<double>::infinity();
   for (const DayArray& add : r.busySums) {
     int classDays = 0, total = 0, most = 0, least = 0, maxBusy = 0, minBusy = std::numeric_limits<int>::max();
+    double times = 0;
     for (int d = 0; d <= lastDay; ++d) {
       const auto ud = static_cast<std::size_t>(d);
       const int b = p.busy[ud] + add[ud];
       if (b <= 0) continue;
       ++classDays;
+      times += dayTimes[ud];
       total += b;
       maxBusy = std::max(maxBusy, b);
       minBusy = std::min(minBusy, b);
@@ -119,6 +135,7 @@ double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const
       if (wCompact != 0) v += wCompact * (widest > 0 ? std::min(1.0, static_cast<double>(total) / widest) : 1.0);
       v += wMost * static_cast<double>(most) / total;
       if (wLeast != 0) v += wLeast * StretchedShare(stretch, static_cast<double>(least) / total);
+      v += times / classDays;
     }
     if (v >= need) return v;
     best = std::max(best, v);
