@@ -84,10 +84,10 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
   if (!quick && !r.busySums.empty() && cut != -std::numeric_limits<double>::infinity() && bound + BoundSlack >= cut) {
     double busySep = Best(W(RatingTerm::EvenSpread), even);
     AddDayShareBound(busySep, w, mostShare, leastShare, leastCount_, stretch);
-    if (W(RatingTerm::Compact) < 0) busySep += Best(W(RatingTerm::Compact), compact);
+    busySep += Best(W(RatingTerm::Compact), compact);
     busySep += times;
     const double need = busySep + (cut - BoundSlack - bound);
-    const double busyBest = BusyTermsBest(p, r, windows, need);
+    const double busyBest = BusyTermsBest(p, r, windows, compact, need);
     if (busyBest < need) return bound - busySep + busyBest;
   }
   // The bound that weighs each class's choices together costs more: only

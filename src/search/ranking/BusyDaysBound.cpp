@@ -89,12 +89,12 @@ void TopSearch::BuildBusySums() {
 // its best; or, as soon as one sum reaches enough (at least need), just
 // that: no better than the separate bounds.
 double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const DayWindow> windows,
-                                double need) const {
+                                Range compact, double need) const {
   const auto& w = rater_.Weights();
   auto W = [&](RatingTerm t) { return w[static_cast<std::size_t>(t)]; };
   const double wEven = W(RatingTerm::EvenSpread), wMost = W(RatingTerm::MostHoursDays),
                wLeast = leastCount_ > 0 ? W(RatingTerm::LeastHoursDays) : 0.0,
-               wCompact = std::min(0.0, W(RatingTerm::Compact));
+               wCompact = W(RatingTerm::Compact);
   const double stretch = LeastDaysStretch(rater_.LastDay(), leastCount_);
   int widest = 0;
   for (const DayWindow& day : windows)
@@ -115,6 +115,7 @@ double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const
   double best = -std::numeric_limits<double>::infinity();
   for (const DayArray& add : r.busySums) {
     int classDays = 0, total = 0, most = 0, least = 0, maxBusy = 0, minBusy = std::numeric_limits<int>::max();
+    int spans = 0;  // the least the spans of its days can be
     double times = 0;
     for (int d = 0; d <= lastDay; ++d) {
       const auto ud = static_cast<std::size_t>(d);
@@ -123,6 +124,7 @@ double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const
       ++classDays;
       times += dayTimes[ud];
       total += b;
+      spans += std::max(b, p.last[ud] - p.first[ud]);
       maxBusy = std::max(maxBusy, b);
       minBusy = std::min(minBusy, b);
       most += static_cast<int>((mostDays >> d) & 1u) * b;
@@ -132,7 +134,10 @@ double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const
     if (classDays > 0) {
       if (wEven != 0)
         v += wEven * (classDays > 1 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1.0);
-      if (wCompact != 0) v += wCompact * (widest > 0 ? std::min(1.0, static_cast<double>(total) / widest) : 1.0);
+      if (wCompact < 0)
+        v += wCompact * std::max(compact.lo, widest > 0 ? std::min(1.0, static_cast<double>(total) / widest) : 1.0);
+      else if (wCompact > 0)
+        v += wCompact * std::min(compact.hi, spans > 0 ? std::min(1.0, static_cast<double>(total) / spans) : 1.0);
       v += wMost * static_cast<double>(most) / total;
       if (wLeast != 0) v += wLeast * StretchedShare(stretch, static_cast<double>(least) / total);
       v += times / classDays;

@@ -153,7 +153,8 @@ class TopSearch {
   double Bound(const Partial& p, const Rest& r, bool quick = false) const;
   double Joint(const Partial& p, const Rest& r, double bound, double cut, const JointInput& in) const;
   void BuildBusySums();  // BusyDaysBound.cpp
-  double BusyTermsBest(const Partial& p, const Rest& r, std::span<const DayWindow> windows, double need) const;
+  double BusyTermsBest(const Partial& p, const Rest& r, std::span<const DayWindow> windows, Range compact,
+                       double need) const;
 
   // Ratings (TopSearch.cpp).
   void Saw(double rating);
