@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <span>
@@ -33,6 +34,17 @@ using BusyVector = std::array<std::int16_t, Days>;
 // then has no minutes, which the sums cannot tell).
 void TopSearch::BuildBusySums() {
   const int n = m_.n;
+  startSum_.assign(GridMinutes, 0.0);
+  endSum_.assign(GridMinutes, 0.0);
+  const auto& w = rater_.Weights();
+  for (int x = 0; x < GridMinutes; ++x) {
+    const auto ux = static_cast<std::size_t>(x);
+    for (const RatingTerm t : StartTerms) startSum_[ux] += WeightOf(w, t) * TimeTermMeasure(t, x, preferredStart_, preferredEnd_);
+    for (const RatingTerm t : EndTerms) endSum_[ux] += WeightOf(w, t) * TimeTermMeasure(t, x, preferredStart_, preferredEnd_);
+  }
+  const int ps = preferredStart_, pe = preferredEnd_, scale = static_cast<int>(RatingStartEndScale);
+  startKinks_ = {ps - scale, ps, ps + scale};
+  endKinks_ = {pe - scale, pe, pe + scale, RatingEarliestEnd, RatingLatestEnd};
   for (int k = 0; k < n; ++k)
     for (const Choice& c : m_.Choices(k)) {
       if (c.Section == NoSection) continue;
@@ -112,16 +124,74 @@ double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const
       dayTimes[d] = timeTerms_ >= 2 ? JointTimeTermsBound(startsAt_, endsAt_, one, 1)
                                     : TimeTermsBound(w, preferredStart_, preferredEnd_, one, -1);
     }
+  // Compactness below neutral against the start and end terms, which may
+  // want the same days short: for any mu > 0, -a/S <= mu*S - 2*sqrt(a*mu)
+  // (a = -weight x class minutes, S = the spans), and then each day's first
+  // start and last end are best apart. Their weighted sums are straight
+  // between the kinks, so the best of each lies at a kink or an end. A few
+  // mu, from the widest the days can become; per number of class days D.
+  const bool lagrange = wCompact < 0 && timeTerms_ > 0 && widest > 0;
+  constexpr int Mus = 3;
+  std::array<double, Mus> mus{};
+  std::array<std::array<std::array<double, Days>, Days + 1>, Mus> dayBest{};  // [mu][D][day]
+  std::array<bool, Days + 1> madeFor{};
+  const auto onInterval = [](const std::vector<double>& sum, const std::vector<int>& kinks, int lo, int hi,
+                             double slope) {
+    const auto at = [&](int x) {
+      return sum[static_cast<std::size_t>(std::clamp(x, 0, GridMinutes - 1))] + slope * x;
+    };
+    double m = std::max(at(lo), at(hi));
+    for (const int k : kinks)
+      if (k > lo && k < hi) m = std::max(m, at(k));
+    return m;
+  };
+  if (lagrange) {
+    const double a0 = -wCompact * (p.total + r.minTotal);
+    for (int j = 0; j < Mus; ++j) {
+      const double s = widest * (1.0 - 0.25 * j);
+      mus[static_cast<std::size_t>(j)] = std::max(a0, 1.0) / (s * s);
+    }
+  }
+  // The bound of compactness and the start and end terms together for a
+  // sum of a class minutes on D class days (their set: days).
+  const auto coupled = [&](double a, int classDays, unsigned days) {
+    auto& made = madeFor[static_cast<std::size_t>(classDays)];
+    if (!made) {
+      made = true;
+      for (int j = 0; j < Mus; ++j)
+        for (std::size_t d = 0; d < windows.size(); ++d) {
+          if (!windows[d].open) continue;
+          const double mu = mus[static_cast<std::size_t>(j)] * classDays;
+          const DayWindow& day = windows[d];
+          dayBest[static_cast<std::size_t>(j)][static_cast<std::size_t>(classDays)][d] =
+              (onInterval(startSum_, startKinks_, day.startLo, day.startHi, -mu) +
+               onInterval(endSum_, endKinks_, day.endLo, day.endHi, mu)) /
+              classDays;
+        }
+    }
+    double least = std::numeric_limits<double>::infinity();
+    for (int j = 0; j < Mus; ++j) {
+      const double mu = mus[static_cast<std::size_t>(j)];
+      double v = -2 * std::sqrt(a * mu);
+      for (unsigned ds = days; ds != 0; ds &= ds - 1)
+        v += dayBest[static_cast<std::size_t>(j)][static_cast<std::size_t>(classDays)]
+                    [static_cast<std::size_t>(std::countr_zero(ds))];
+      least = std::min(least, v);
+    }
+    return least;
+  };
   double best = -std::numeric_limits<double>::infinity();
   for (const DayArray& add : r.busySums) {
     int classDays = 0, total = 0, most = 0, least = 0, maxBusy = 0, minBusy = std::numeric_limits<int>::max();
     int spans = 0;  // the least the spans of its days can be
     double times = 0;
+    unsigned days = 0;
     for (int d = 0; d <= lastDay; ++d) {
       const auto ud = static_cast<std::size_t>(d);
       const int b = p.busy[ud] + add[ud];
       if (b <= 0) continue;
       ++classDays;
+      days |= 1u << d;
       times += dayTimes[ud];
       total += b;
       spans += std::max(b, p.last[ud] - p.first[ud]);
@@ -134,13 +204,21 @@ double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const
     if (classDays > 0) {
       if (wEven != 0)
         v += wEven * (classDays > 1 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1.0);
-      if (wCompact < 0)
-        v += wCompact * std::max(compact.lo, widest > 0 ? std::min(1.0, static_cast<double>(total) / widest) : 1.0);
-      else if (wCompact > 0)
+      if (wCompact < 0) {
+        // Compactness is at most 1: the terms of the times alone, less the
+        // whole weight, or the coupled bound, whichever is more.
+        const double apart =
+            times / classDays +
+            wCompact * std::max(compact.lo, widest > 0 ? std::min(1.0, static_cast<double>(total) / widest) : 1.0);
+        v += lagrange ? std::min(apart, std::max(times / classDays + wCompact,
+                                                 coupled(-wCompact * total, classDays, days)))
+                      : apart;
+        times = 0;
+      } else if (wCompact > 0)
         v += wCompact * std::min(compact.hi, spans > 0 ? std::min(1.0, static_cast<double>(total) / spans) : 1.0);
       v += wMost * static_cast<double>(most) / total;
       if (wLeast != 0) v += wLeast * StretchedShare(stretch, static_cast<double>(least) / total);
-      v += times / classDays;
+      if (times != 0) v += times / classDays;
     }
     if (v >= need) return v;
     best = std::max(best, v);

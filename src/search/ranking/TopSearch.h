@@ -209,6 +209,10 @@ class TopSearch {
   std::vector<double> byCredits_;
   int byCreditsFrom_ = 0;
   RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
+  // The same by minute for the bound of the minutes per day, and the
+  // minutes where either changes slope (BusyDaysBound.cpp).
+  std::vector<double> startSum_, endSum_;
+  std::vector<int> startKinks_, endKinks_;
   std::vector<Rest> rest_;
   // The bounds' working space.
   mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
