@@ -81,13 +81,16 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
   // The terms of the minutes per day weighed together, with the start and
   // end terms averaged over the days each week has classes on: where they
   // cut the branch, what they give in place of their separate bounds.
-  if (!quick && !r.busySums.empty() && cut != -std::numeric_limits<double>::infinity() && bound + BoundSlack >= cut) {
+  // Where it seldom cuts a branch it is tried only now and then.
+  if (!quick && !r.busySums.empty() && cut != -std::numeric_limits<double>::infinity() && bound + BoundSlack >= cut &&
+      busyUse_[static_cast<std::size_t>(r.level)].Worth()) {
     double busySep = Best(W(RatingTerm::EvenSpread), even);
     AddDayShareBound(busySep, w, mostShare, leastShare, leastCount_, stretch);
     busySep += Best(W(RatingTerm::Compact), compact);
     busySep += times;
     const double need = busySep + (cut - BoundSlack - bound);
     const double busyBest = BusyTermsBest(p, r, windows, compact, need);
+    busyUse_[static_cast<std::size_t>(r.level)].Count(busyBest < need);
     if (busyBest < need) return bound - busySep + busyBest;
   }
   // The bound that weighs each class's choices together costs more: only

@@ -60,7 +60,8 @@ struct Rest {
   // earlier class uses (the first class of such a day has none before it).
   DayArray newDayGap{};
   // The different sums of class minutes per day that one choice of each
-  // class from k on adds (BusyDaysBound.cpp); empty when too many.
+  // class from k on adds (BusyDaysBound.cpp), made for the bounded walk;
+  // empty when too many.
   std::vector<DayArray> busySums;
 };
 

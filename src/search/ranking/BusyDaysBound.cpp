@@ -22,18 +22,26 @@ namespace {
 
 // The most sums of minutes per day kept for one level; above it the
 // levels up to there go without this bound.
-constexpr std::size_t MaxBusySums = 4096;
+constexpr std::size_t MaxBusySums = 1024;
+// A level keeps its sums only when they are this many times fewer than the
+// combinations of the classes from there on: rating every sum must cost
+// far less than the walk below a branch it cuts.
+constexpr double SumsPerCombination = 16;
 
-using BusyVector = std::array<std::int16_t, Days>;
+using BusyVector = DayArray;
 
 }  // namespace
 
 // Per level, the different sums of class minutes per day that one choice
 // of each class from there on adds (each class's choices open at the
-// start). None when a choice meets a day for no minute (a day with classes
-// then has no minutes, which the sums cannot tell).
+// start), for the bounded walk. None when a choice meets a day for no
+// minute (a day with classes then has no minutes, which the sums cannot
+// tell), or when the rating depends on the credits alone (the bound is
+// exact then).
 void TopSearch::BuildBusySums() {
   const int n = m_.n;
+  busyUse_.assign(static_cast<std::size_t>(n) + 1, BoundUse{});
+  if (!byCredits_.empty()) return;
   startSum_.assign(GridMinutes, 0.0);
   endSum_.assign(GridMinutes, 0.0);
   const auto& w = rater_.Weights();
@@ -54,6 +62,7 @@ void TopSearch::BuildBusySums() {
     }
   std::vector<BusyVector> sums{BusyVector{}};
   std::vector<BusyVector> mine, next;
+  double combinations = 1;
   for (int k = n - 1; k >= 0; --k) {
     mine.clear();
     const auto choices = m_.Choices(k);
@@ -64,11 +73,12 @@ void TopSearch::BuildBusySums() {
         const auto& f = rater_.Facts(static_cast<std::size_t>(k), choices[i].Section);
         for (unsigned days = f.days; days != 0; days &= days - 1) {
           const auto d = static_cast<std::size_t>(std::countr_zero(days));
-          v[d] = static_cast<std::int16_t>(f.BusyOn(d));
+          v[d] = f.BusyOn(d);
         }
       }
       mine.push_back(v);
     }
+    combinations *= static_cast<double>(mine.size());
     std::sort(mine.begin(), mine.end());
     mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
     if (sums.size() * mine.size() > 16 * MaxBusySums) return;
@@ -76,20 +86,15 @@ void TopSearch::BuildBusySums() {
     for (const BusyVector& s : sums)
       for (const BusyVector& v : mine) {
         BusyVector t = s;
-        for (std::size_t d = 0; d < Days; ++d) t[d] = static_cast<std::int16_t>(t[d] + v[d]);
+        for (std::size_t d = 0; d < Days; ++d) t[d] += v[d];
         next.push_back(t);
       }
     std::sort(next.begin(), next.end());
     next.erase(std::unique(next.begin(), next.end()), next.end());
     if (next.size() > MaxBusySums) return;
     sums.swap(next);
-    auto& out = rest_[static_cast<std::size_t>(k)].busySums;
-    out.clear();
-    for (const BusyVector& s : sums) {
-      DayArray a{};
-      std::copy(s.begin(), s.end(), a.begin());
-      out.push_back(a);
-    }
+    if (static_cast<double>(sums.size()) * SumsPerCombination <= combinations)
+      rest_[static_cast<std::size_t>(k)].busySums = sums;
   }
 }
 

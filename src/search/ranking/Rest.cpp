@@ -52,7 +52,6 @@ void TopSearch::BuildRest() {
     rest_[static_cast<std::size_t>(k)] = r;
   }
   BuildOptions();
-  BuildBusySums();
 }
 
 // What class k adds to the classes still to come, its choices open at the

@@ -217,7 +217,7 @@ class TopSearch {
   // The bounds' working space.
   mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
   mutable std::vector<std::uint32_t> live_, liveEnd_;
-  mutable std::vector<BoundUse> jointUse_, timesUse_;  // per level
+  mutable std::vector<BoundUse> jointUse_, timesUse_, busyUse_;  // per level
   LeafBound leafBound_;
   std::vector<Partial> partial_;
   std::vector<std::uint16_t> current_;
