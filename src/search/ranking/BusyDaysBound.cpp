@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -98,13 +99,100 @@ void TopSearch::BuildBusySums() {
   }
 }
 
+namespace {
+
+// The best over lo..hi of a weighted sum of start or end terms by minute
+// plus slope x the minute: the sum is straight between its kinks, so the
+// best lies at a kink or an end.
+double BestOnInterval(const std::vector<double>& sum, const std::vector<int>& kinks, int lo, int hi, double slope) {
+  const auto at = [&](int x) { return sum[static_cast<std::size_t>(std::clamp(x, 0, GridMinutes - 1))] + slope * x; };
+  double m = std::max(at(lo), at(hi));
+  for (const int k : kinks)
+    if (k > lo && k < hi) m = std::max(m, at(k));
+  return m;
+}
+
+// Compactness below neutral against the start and end terms, which may
+// want the same days short: for any mu > 0, -a/S <= mu*S - 2*sqrt(a*mu)
+// (a = -weight x class minutes, S = the spans), and then each day's first
+// start and last end are best apart (BestOnInterval). A few mu, from the
+// widest the days can become; the days' bests made once per number of
+// class days D, when first asked for.
+class CoupledTimes {
+ public:
+  CoupledTimes(std::span<const DayWindow> windows, const std::vector<double>& startSum,
+               const std::vector<int>& startKinks, const std::vector<double>& endSum, const std::vector<int>& endKinks,
+               double a0, int widest)
+      : windows_(windows), startSum_(startSum), endSum_(endSum), startKinks_(startKinks), endKinks_(endKinks) {
+    for (std::size_t j = 0; j < Mus; ++j) {
+      const double s = widest * (1.0 - 0.25 * static_cast<double>(j));
+      mus_[j] = std::max(a0, 1.0) / (s * s);
+    }
+  }
+  // The most compactness (its weighted measure, -a/S) and the start and end
+  // terms add together on the D class days of days.
+  double Best(double a, int classDays, unsigned days) {
+    const auto D = static_cast<std::size_t>(classDays);
+    if (!made_[D]) Make(classDays);
+    double least = std::numeric_limits<double>::infinity();
+    for (std::size_t j = 0; j < Mus; ++j) {
+      double v = -2 * std::sqrt(a * mus_[j]);
+      for (unsigned ds = days; ds != 0; ds &= ds - 1)
+        v += dayBest_[j][D][static_cast<std::size_t>(std::countr_zero(ds))];
+      least = std::min(least, v);
+    }
+    return least;
+  }
+
+ private:
+  static constexpr std::size_t Mus = 3;
+  void Make(int classDays) {
+    const auto D = static_cast<std::size_t>(classDays);
+    made_[D] = true;
+    for (std::size_t j = 0; j < Mus; ++j)
+      for (std::size_t d = 0; d < windows_.size(); ++d) {
+        const DayWindow& day = windows_[d];
+        dayBest_[j][D][d] = 0;
+        if (!day.open) continue;
+        const double mu = mus_[j] * classDays;
+        dayBest_[j][D][d] = (BestOnInterval(startSum_, startKinks_, day.startLo, day.startHi, -mu) +
+                             BestOnInterval(endSum_, endKinks_, day.endLo, day.endHi, mu)) /
+                            classDays;
+      }
+  }
+  std::span<const DayWindow> windows_;
+  const std::vector<double>&startSum_, &endSum_;
+  const std::vector<int>&startKinks_, &endKinks_;
+  std::array<double, Mus> mus_{};
+  std::array<std::array<std::array<double, Days>, Days + 1>, Mus> dayBest_;  // [mu][D][day], once made
+  std::array<bool, Days + 1> made_{};
+};
+
+}  // namespace
+
+// Each day's best of the start and end terms, as a day of its own.
+std::array<double, Days> TopSearch::DayTimes(std::span<const DayWindow> windows) const {
+  std::array<double, Days> dayTimes{};
+  if (timeTerms_ == 0) return dayTimes;
+  for (std::size_t d = 0; d < windows.size(); ++d) {
+    if (!windows[d].open) continue;
+    DayWindow day = windows[d];
+    day.used = true;
+    const std::span<const DayWindow> one(&day, 1);
+    dayTimes[d] = timeTerms_ >= 2 ? JointTimeTermsBound(startsAt_, endsAt_, one, 1)
+                                  : TimeTermsBound(rater_.Weights(), preferredStart_, preferredEnd_, one, -1);
+  }
+  return dayTimes;
+}
+
 // The most the terms of the class minutes per day (even spread, the MOST
-// and LEAST shares, compactness below neutral) and the start and end terms
-// can add for any completion of p by the classes of r: each sum of theirs
-// rated exactly (compactness over the widest the days can become), the
-// start and end terms averaged over the days it has classes on, each day at
-// its best; or, as soon as one sum reaches enough (at least need), just
-// that: no better than the separate bounds.
+// and LEAST shares, compactness) and the start and end terms can add for
+// any completion of p by the classes of r: each sum of theirs rated
+// exactly (compactness below neutral over the widest the days can become,
+// or with the start and end terms through CoupledTimes; above neutral over
+// the least spans), the start and end terms averaged over the days it has
+// classes on, each day at its best; or, as soon as one sum reaches enough
+// (at least need), just that: no better than the separate bounds.
 double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const DayWindow> windows,
                                 Range compact, double need) const {
   const auto& w = rater_.Weights();
@@ -118,73 +206,11 @@ double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const
     if (day.open) widest += day.endHi - day.startLo;
   const unsigned mostDays = prefs_.MostHoursDays, leastDays = prefs_.LeastHoursDays;
   const int lastDay = rater_.LastDay();
-  // Each day's best of the start and end terms, as a day of its own.
-  std::array<double, Days> dayTimes{};
-  if (timeTerms_ > 0)
-    for (std::size_t d = 0; d < windows.size(); ++d) {
-      if (!windows[d].open) continue;
-      DayWindow day = windows[d];
-      day.used = true;
-      const std::span<const DayWindow> one(&day, 1);
-      dayTimes[d] = timeTerms_ >= 2 ? JointTimeTermsBound(startsAt_, endsAt_, one, 1)
-                                    : TimeTermsBound(w, preferredStart_, preferredEnd_, one, -1);
-    }
-  // Compactness below neutral against the start and end terms, which may
-  // want the same days short: for any mu > 0, -a/S <= mu*S - 2*sqrt(a*mu)
-  // (a = -weight x class minutes, S = the spans), and then each day's first
-  // start and last end are best apart. Their weighted sums are straight
-  // between the kinks, so the best of each lies at a kink or an end. A few
-  // mu, from the widest the days can become; per number of class days D.
+  const std::array<double, Days> dayTimes = DayTimes(windows);
   const bool lagrange = wCompact < 0 && timeTerms_ > 0 && widest > 0;
-  constexpr int Mus = 3;
-  std::array<double, Mus> mus{};
-  std::array<std::array<std::array<double, Days>, Days + 1>, Mus> dayBest{};  // [mu][D][day]
-  std::array<bool, Days + 1> madeFor{};
-  const auto onInterval = [](const std::vector<double>& sum, const std::vector<int>& kinks, int lo, int hi,
-                             double slope) {
-    const auto at = [&](int x) {
-      return sum[static_cast<std::size_t>(std::clamp(x, 0, GridMinutes - 1))] + slope * x;
-    };
-    double m = std::max(at(lo), at(hi));
-    for (const int k : kinks)
-      if (k > lo && k < hi) m = std::max(m, at(k));
-    return m;
-  };
-  if (lagrange) {
-    const double a0 = -wCompact * (p.total + r.minTotal);
-    for (int j = 0; j < Mus; ++j) {
-      const double s = widest * (1.0 - 0.25 * j);
-      mus[static_cast<std::size_t>(j)] = std::max(a0, 1.0) / (s * s);
-    }
-  }
-  // The bound of compactness and the start and end terms together for a
-  // sum of a class minutes on D class days (their set: days).
-  const auto coupled = [&](double a, int classDays, unsigned days) {
-    auto& made = madeFor[static_cast<std::size_t>(classDays)];
-    if (!made) {
-      made = true;
-      for (int j = 0; j < Mus; ++j)
-        for (std::size_t d = 0; d < windows.size(); ++d) {
-          if (!windows[d].open) continue;
-          const double mu = mus[static_cast<std::size_t>(j)] * classDays;
-          const DayWindow& day = windows[d];
-          dayBest[static_cast<std::size_t>(j)][static_cast<std::size_t>(classDays)][d] =
-              (onInterval(startSum_, startKinks_, day.startLo, day.startHi, -mu) +
-               onInterval(endSum_, endKinks_, day.endLo, day.endHi, mu)) /
-              classDays;
-        }
-    }
-    double least = std::numeric_limits<double>::infinity();
-    for (int j = 0; j < Mus; ++j) {
-      const double mu = mus[static_cast<std::size_t>(j)];
-      double v = -2 * std::sqrt(a * mu);
-      for (unsigned ds = days; ds != 0; ds &= ds - 1)
-        v += dayBest[static_cast<std::size_t>(j)][static_cast<std::size_t>(classDays)]
-                    [static_cast<std::size_t>(std::countr_zero(ds))];
-      least = std::min(least, v);
-    }
-    return least;
-  };
+  std::optional<CoupledTimes> coupled;
+  if (lagrange)
+    coupled.emplace(windows, startSum_, startKinks_, endSum_, endKinks_, -wCompact * (p.total + r.minTotal), widest);
   double best = -std::numeric_limits<double>::infinity();
   for (const DayArray& add : r.busySums) {
     int classDays = 0, total = 0, most = 0, least = 0, maxBusy = 0, minBusy = std::numeric_limits<int>::max();
@@ -207,23 +233,22 @@ double TopSearch::BusyTermsBest(const Partial& p, const Rest& r, std::span<const
     }
     double v = 0;
     if (classDays > 0) {
-      if (wEven != 0)
-        v += wEven * (classDays > 1 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1.0);
+      if (wEven != 0) v += wEven * (classDays > 1 ? 1 - static_cast<double>(maxBusy - minBusy) / maxBusy : 1.0);
+      times /= classDays;
       if (wCompact < 0) {
-        // Compactness is at most 1: the terms of the times alone, less the
+        // Compactness is at most 1: the terms of the times alone less the
         // whole weight, or the coupled bound, whichever is more.
         const double apart =
-            times / classDays +
-            wCompact * std::max(compact.lo, widest > 0 ? std::min(1.0, static_cast<double>(total) / widest) : 1.0);
-        v += lagrange ? std::min(apart, std::max(times / classDays + wCompact,
-                                                 coupled(-wCompact * total, classDays, days)))
-                      : apart;
-        times = 0;
-      } else if (wCompact > 0)
-        v += wCompact * std::min(compact.hi, spans > 0 ? std::min(1.0, static_cast<double>(total) / spans) : 1.0);
+            times + wCompact * std::max(compact.lo, widest > 0 ? std::min(1.0, static_cast<double>(total) / widest) : 1.0);
+        v += coupled ? std::min(apart, std::max(times + wCompact, coupled->Best(-wCompact * total, classDays, days)))
+                     : apart;
+      } else {
+        v += times;
+        if (wCompact > 0)
+          v += wCompact * std::min(compact.hi, spans > 0 ? std::min(1.0, static_cast<double>(total) / spans) : 1.0);
+      }
       v += wMost * static_cast<double>(most) / total;
       if (wLeast != 0) v += wLeast * StretchedShare(stretch, static_cast<double>(least) / total);
-      if (times != 0) v += times / classDays;
     }
     if (v >= need) return v;
     best = std::max(best, v);

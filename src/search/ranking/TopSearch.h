@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -153,6 +154,7 @@ class TopSearch {
   double Bound(const Partial& p, const Rest& r, bool quick = false) const;
   double Joint(const Partial& p, const Rest& r, double bound, double cut, const JointInput& in) const;
   void BuildBusySums();  // BusyDaysBound.cpp
+  std::array<double, Days> DayTimes(std::span<const DayWindow> windows) const;
   double BusyTermsBest(const Partial& p, const Rest& r, std::span<const DayWindow> windows, Range compact,
                        double need) const;
 
