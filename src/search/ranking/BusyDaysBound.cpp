@@ -115,8 +115,9 @@ double BestOnInterval(const std::vector<double>& sum, const std::vector<int>& ki
 // Compactness below neutral against the start and end terms, which may
 // want the same days short: for any mu > 0, -a/S <= mu*S - 2*sqrt(a*mu)
 // (a = -weight x class minutes, S = the spans), and then each day's first
-// start and last end are best apart (BestOnInterval). A few mu, from the
-// widest the days can become; the days' bests made once per number of
+// start and last end are best apart (BestOnInterval). Eight mu, each the
+// best for spans of 100%, 90%, ... 30% of the widest the days can become
+// (mu = a/S^2 for a guess of a); the days' bests made once per number of
 // class days D, when first asked for.
 class CoupledTimes {
  public:
@@ -125,7 +126,7 @@ class CoupledTimes {
                double a0, int widest)
       : windows_(windows), startSum_(startSum), endSum_(endSum), startKinks_(startKinks), endKinks_(endKinks) {
     for (std::size_t j = 0; j < Mus; ++j) {
-      const double s = widest * (1.0 - 0.25 * static_cast<double>(j));
+      const double s = widest * (1.0 - 0.1 * static_cast<double>(j));
       mus_[j] = std::max(a0, 1.0) / (s * s);
     }
   }
@@ -145,7 +146,7 @@ class CoupledTimes {
   }
 
  private:
-  static constexpr std::size_t Mus = 3;
+  static constexpr std::size_t Mus = 8;
   void Make(int classDays) {
     const auto D = static_cast<std::size_t>(classDays);
     made_[D] = true;
