@@ -27,7 +27,7 @@ constexpr std::size_t MaxBusySums = 1024;
 // A level keeps its sums only when they are this many times fewer than the
 // combinations of the classes from there on: rating every sum must cost
 // far less than the walk below a branch it cuts.
-constexpr double SumsPerCombination = 16;
+constexpr double SumsPerCombination = 4;
 
 using BusyVector = DayArray;
 
