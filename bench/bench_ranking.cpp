@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/ClockTime.h"
 #include "search/ClassSets.h"
@@ -384,6 +385,64 @@ void Electives() {
   std::printf("\n");
 }
 
+// The 8 x 40 term of Families under preferences that pull apart, top 10 and
+// top 1 each (BENCH_LIMIT seconds, 10 unless set), and its top 1000 under
+// the default preferences; BENCH_MIX runs one mix alone (1 to 6),
+// BENCH_CLASSES and BENCH_SECTIONS change the term (8 and 40 unless set). A
+// ranking stopped by the limit gives the bound it has proven.
+void PullingApart() {
+  const auto limit = std::chrono::seconds(EnvNumber("BENCH_LIMIT", 10));
+  const int only = EnvNumber("BENCH_MIX", 0);
+  const int classes = EnvNumber("BENCH_CLASSES", 8), sections = EnvNumber("BENCH_SECTIONS", 40);
+  std::printf("Pulling apart (%d x %d)\n", classes, sections);
+  std::mt19937 a(31);
+  const ClassTable forty = LargeTerm(a, classes, sections, 0);
+  std::vector<std::pair<std::string, Preferences>> mixes;
+  Preferences pull;
+  pull.CompactWeight = Rated(2);
+  pull.EvenSpreadWeight = Rated(8);
+  mixes.emplace_back("compactness 2, even spread 8", pull);
+  Preferences zero;
+  for (double* w : {&zero.CompactWeight, &zero.EvenSpreadWeight, &zero.StartAtWeight, &zero.StartBeforeWeight,
+                    &zero.StartAfterWeight, &zero.EndAtWeight, &zero.EndBeforeWeight, &zero.EndAfterWeight,
+                    &zero.ExactCreditsWeight, &zero.FewerCreditsWeight, &zero.MoreCreditsWeight})
+    *w = Rated(0);
+  mixes.emplace_back("everything 0", zero);
+  Preferences compact0;
+  compact0.CompactWeight = Rated(0);
+  mixes.emplace_back("compactness 0", compact0);
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 rng(seed);
+    mixes.emplace_back("random preferences seed " + std::to_string(seed), RandomPreferences(rng));
+  }
+  for (std::size_t i = 0; i < mixes.size(); ++i) {
+    if (only > 0 && static_cast<std::size_t>(only) != i + 1) continue;
+    for (const std::size_t k : {std::size_t{10}, std::size_t{1}}) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const Ranking r = RankTimetables(forty, mixes[i].second, k,
+                                       [&] { return std::chrono::steady_clock::now() - t0 >= limit; });
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      const double best = r.Best.empty() ? 0 : r.Best.front().Rating;
+      std::printf("  %s, top %zu: %s %.0f ms (rated %llu, best %+.6f", mixes[i].first.c_str(), k,
+                  r.Stopped ? "stopped at the limit after" : "", ms, static_cast<unsigned long long>(r.Rated), best);
+      if (r.Stopped && r.Bounded) std::printf(", proven at most %+.6f", r.Bound);
+      std::printf(")\n");
+    }
+  }
+  if (only == 0) {
+    ScheduleCount count;
+    const double countMs = Ms([&] { count = CountCompatibleSchedules(forty, Preferences{}); }, 1);
+    std::printf("  count alone: %.0f ms (%s schedules)\n", countMs, count.Schedules.ToString().c_str());
+    const auto t0 = std::chrono::steady_clock::now();
+    const Ranking r = RankTimetables(forty, Preferences{}, 1000,
+                                     [&] { return std::chrono::steady_clock::now() - t0 >= limit; });
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("  default preferences, top 1000: %s %.0f ms (rated %llu)\n",
+                r.Stopped ? "stopped at the limit after" : "", ms, static_cast<unsigned long long>(r.Rated));
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 // With an argument, only the sets whose title holds it (for a profiler):
@@ -416,4 +475,5 @@ int main(int argc, char** argv) {
   if (wanted("Families")) Families();
   if (wanted("All fit under mixes")) AllFitMixes();
   if (wanted("Electives and ties")) Electives();
+  if (wanted("Pulling apart")) PullingApart();
 }

@@ -194,9 +194,31 @@ TEST(Ranking, TopKIsTheFirstKOfTheFullRankingOnTermsWithTermsThatPullApart) {
             p.StartAtWeight = -0.8;
             p.PreferredStart = TimeAtMinute(10 * 60);
           }),
+      // Compactness rated 2 and the even spread 8; every rated weight 0; an
+      // uneven week over the whole week, Friday the one MOST day, no LEAST
+      // day.
+      set(Preferences{},
+          [](Preferences& p) {
+            p.CompactWeight = -0.6;
+            p.EvenSpreadWeight = 0.6;
+          }),
+      set(Preferences{},
+          [](Preferences& p) {
+            for (double* w : {&p.CompactWeight, &p.EvenSpreadWeight, &p.StartAtWeight, &p.StartBeforeWeight,
+                              &p.StartAfterWeight, &p.EndAtWeight, &p.EndBeforeWeight, &p.EndAfterWeight,
+                              &p.ExactCreditsWeight, &p.FewerCreditsWeight, &p.MoreCreditsWeight})
+              *w = -1.0;
+          }),
+      set(Preferences{},
+          [](Preferences& p) {
+            p.EvenSpreadWeight = -1.0;
+            p.MostHoursDays = Fri;
+            p.LeastHoursDays = 0;
+            p.LastDay = 6;
+          }),
   };
   std::mt19937 rng(404);
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < 42; ++round) {
     const ClassTable t = LargeTerm(rng, 4 + round % 3, 6, round % 2);
     SCOPED_TRACE("round " + std::to_string(round));
     ExpectTopAgrees(t, prefs[static_cast<std::size_t>(round) % prefs.size()], round % 3 == 0 ? 1000 : 10);

@@ -12,6 +12,14 @@
 #include "search/ranking/TopSearch.h"
 
 namespace ranking {
+namespace {
+
+// Below this many sums of minutes per day, their bound is tried before the
+// joint bound (it costs less); above, only when the joint bound keeps the
+// branch.
+constexpr std::size_t FewBusySums = 256;
+
+}  // namespace
 
 // The most the rating of any completion of p by the classes from k on can
 // reach: the sum of one bound per family of terms, each in its own file;
@@ -78,19 +86,39 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
     times = std::min(times, avg);
   }
   bound += times;
+  // The terms of the minutes per day weighed together, with the start and
+  // end terms averaged over the days each week has classes on: where they
+  // cut the branch, what they give in place of their separate bounds (else
+  // the bound as it is). Tried only now and then where it seldom cuts; with
+  // many sums to rate, only for a branch the joint bound below keeps.
+  const auto byBusyDays = [&](double kept) {
+    BoundUse& busyUse = busyUse_[static_cast<std::size_t>(r.level)];
+    if (quick || r.busySums.empty() || cut == -std::numeric_limits<double>::infinity() || kept + BoundSlack < cut ||
+        !busyUse.Worth())
+      return kept;
+    double busySep = Best(W(RatingTerm::EvenSpread), even);
+    AddDayShareBound(busySep, w, mostShare, leastShare, leastCount_, stretch);
+    busySep += Best(W(RatingTerm::Compact), compact) + times;
+    const double need = busySep + (cut - BoundSlack - bound);
+    const double busyBest = BusyTermsBest(p, r, windows, compact, need);
+    busyUse.Count(busyBest < need);
+    return busyBest < need ? bound - busySep + busyBest : kept;
+  };
+  const bool fewSums = r.busySums.size() <= FewBusySums;
+  if (fewSums) bound = std::min(bound, byBusyDays(bound));
   // The bound that weighs each class's choices together costs more: only
   // for a branch the sum above would keep.
   if (quick || r.options.empty() || cut == -std::numeric_limits<double>::infinity() || bound + BoundSlack < cut)
-    return bound;
+    return fewSums ? bound : byBusyDays(bound);
   // Where it seldom cuts a branch (shallow levels, many options), it is
   // tried only now and then.
   BoundUse& use = jointUse_[static_cast<std::size_t>(r.level)];
-  if (!use.Worth()) return bound;
+  if (!use.Worth()) return fewSums ? bound : byBusyDays(bound);
   const double joint = Joint(
       p, r, bound, cut,
       JointInput{used, busy, span, usedDays, maxBusy, compact.hi, compact.lo, even.hi, mostShare, leastShare, stretch});
   use.Count(joint + BoundSlack < cut);
-  return std::min(bound, joint);
+  return fewSums ? std::min(bound, joint) : byBusyDays(std::min(bound, joint));
 }
 
 // The ratings by credits, when the rating depends on them alone: the terms

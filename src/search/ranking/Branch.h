@@ -59,6 +59,10 @@ struct Rest {
   // Per day, the most idle time one choice is counted with on a day no
   // earlier class uses (the first class of such a day has none before it).
   DayArray newDayGap{};
+  // The different sums of class minutes per day that one choice of each
+  // class from k on adds (BusyDaysBound.cpp), made for the bounded walk;
+  // empty when too many.
+  std::vector<DayArray> busySums;
 };
 
 // An empty Rest: nothing to add.

@@ -74,6 +74,7 @@ std::vector<RankedSchedule> TopSearch::Run() {
   // classes share, another order of the classes could name another class.
   if ((!own || walk_ == RankingWalk::Reordered) && !SharedCodeWithLinks()) return InOrder(order);
   std::fill(current_.begin(), current_.end(), NoSection);
+  BuildBusySums();
   Descend(0);
   if (poll_.Stopped()) return BestSeen();
   FinishKept();
@@ -104,6 +105,7 @@ std::vector<RankedSchedule> TopSearch::RunReordered(const std::vector<int>& orde
   partial_.assign(static_cast<std::size_t>(n) + 1, Partial{});
   order_.assign(static_cast<std::size_t>(n), {});
   BuildRest();
+  BuildBusySums();
   Descend(0);
   if (!poll_.Stopped()) FinishKept();
   return Collect(kept_, keptPool_);

@@ -1,9 +1,11 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <queue>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -151,6 +153,10 @@ class TopSearch {
   double Cut() const;
   double Bound(const Partial& p, const Rest& r, bool quick = false) const;
   double Joint(const Partial& p, const Rest& r, double bound, double cut, const JointInput& in) const;
+  void BuildBusySums();  // BusyDaysBound.cpp
+  std::array<double, Days> DayTimes(std::span<const DayWindow> windows) const;
+  double BusyTermsBest(const Partial& p, const Rest& r, std::span<const DayWindow> windows, Range compact,
+                       double need) const;
 
   // Ratings (TopSearch.cpp).
   void Saw(double rating);
@@ -221,6 +227,10 @@ class TopSearch {
   int byCreditsFrom_ = 0;
   double cap_ = 0;  // no schedule rates above it (RatingCap)
   RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
+  // The same by minute for the bound of the minutes per day, and the
+  // minutes where either changes slope (BusyDaysBound.cpp).
+  std::vector<double> startSum_, endSum_;
+  std::vector<int> startKinks_, endKinks_;
   std::vector<Rest> rest_;
   // Per class whether its sections meet alike (Settled.cpp), and whether
   // enough classes do to look for those that no longer matter.
@@ -234,7 +244,7 @@ class TopSearch {
   // The bounds' working space.
   mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
   mutable std::vector<std::uint32_t> live_, liveEnd_;
-  mutable std::vector<BoundUse> jointUse_, timesUse_;  // per level
+  mutable std::vector<BoundUse> jointUse_, timesUse_, busyUse_;  // per level
   LeafBound leafBound_;
   std::vector<Partial> partial_;
   std::vector<std::uint16_t> current_;
