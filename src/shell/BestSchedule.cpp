@@ -101,8 +101,11 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
       // Below it, once the bounded walk has begun, what is proven so far
       // (on two lines where one is too narrow).
       if (progress.Rated > 0 && progress.Bounded) {
-        const std::string proven = UnprovenNote(progress.Best, true, progress.Bound) + ";";
-        const std::string still = "still proving ([ESC] keeps it)";
+        // Once the walk is done, its best is proven and the count runs.
+        const std::string proven = progress.Counting ? "the best " + SignedRating(progress.Best) + " is proven;"
+                                                     : UnprovenNote(progress.Best, true, progress.Bound) + ";";
+        const std::string still =
+            progress.Counting ? "counting the schedules ([ESC] keeps it)" : "still proving ([ESC] keeps it)";
         const auto pad = [](const std::string& s) { return s + std::string(s.size() < 79 ? 79 - s.size() : 0, ' '); };
         con.MoveCursor(1, row + 1);
         if (proven.size() + 1 + still.size() <= 79) {

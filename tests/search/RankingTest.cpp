@@ -555,9 +555,18 @@ TEST(Ranking, ARankingStoppedWhileItCountsGivesNoCounts) {
   for (int polls = 1; !stoppedWhileCounting && polls < 1 << 12; polls *= 2) {
     SCOPED_TRACE("stopped at poll " + std::to_string(polls));
     int asked = 0;
-    const Ranking r = RankTimetables(t, Preferences{}, 10, [&] { return ++asked >= polls; });
+    RankingProgress progress;
+    const Ranking r = RankTimetables(
+        t, Preferences{}, 10, [&] { return ++asked >= polls; }, RankingWalk::Fastest, &progress);
     ASSERT_TRUE(r.Stopped);
-    stoppedWhileCounting = r.Bounded && !r.Best.empty() && r.Bound == r.Best.front().Rating;
+    stoppedWhileCounting = progress.Counting;
+    // The progress says the count runs only once the walk has proven its best.
+    if (progress.Counting) {
+      ASSERT_FALSE(r.Best.empty());
+      EXPECT_TRUE(r.Bounded);
+      EXPECT_EQ(r.Bound, r.Best.front().Rating);
+      EXPECT_EQ(progress.Bound, r.Best.front().Rating);
+    }
     EXPECT_TRUE(r.Timetables.IsZero());
     EXPECT_TRUE(r.Schedules.IsZero());
   }

@@ -99,6 +99,9 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     } else if (counted && !counted->Stopped) {
       counts = ScheduleCounts{counted->Timetables, counted->Schedules};
     } else {
+      progress->Bounded = true;
+      progress->Bound = ranking.Bound;
+      progress->Counting = true;
       counts = CountEvery(space, weight, poll);
     }
     // A count stopped part way gives no number at all.

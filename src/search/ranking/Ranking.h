@@ -80,6 +80,9 @@ struct RankingProgress {
   // at all above the larger of Best and Bound.
   bool Bounded = false;
   double Bound = 0;
+  // The walk is done, its best proven (Bound is the best's rating): what
+  // runs now is the count of the compatible schedules.
+  bool Counting = false;
 };
 
 // The ranking of "[2]": the first k distinct timetables of all compatible
