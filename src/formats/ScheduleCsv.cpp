@@ -46,8 +46,8 @@ class CsvStream : public ScheduleStream {
  protected:
   void Write(std::uint64_t number, ScheduleRecord schedule) override {
     const ScheduleSelection& f = Selection();
-    const auto i = static_cast<std::size_t>(number - 1);
-    const std::string lead = std::to_string(number) + "," + (f.Ranked ? SignedRating(f.Ranked->Best[i].Rating) : "") +
+    const RankedTimetable* entry = f.Ranked ? Entry() : nullptr;
+    const std::string lead = std::to_string(number) + "," + (entry ? SignedRating(entry->Rating) : "") +
                              "," + std::to_string(ScheduleCredits(f.Classes, schedule)) + ",";
     std::string text;
     bool any = false;
@@ -61,12 +61,12 @@ class CsvStream : public ScheduleStream {
         one.Classes.front().Sections = {{m.ScheduleText, s->SectionNumber, m.StartTime, m.EndTime, m.Days}};
         const std::string csv = EncodeClassCsv(one);
         text += lead + csv.substr(csv.find('\n') + 1);  // the row after the header
-        if (f.Ranked) text.insert(text.size() - 1, "," + AlsoField(f.Classes, f.Ranked->Best[i], k));
+        if (entry) text.insert(text.size() - 1, "," + AlsoField(f.Classes, *entry, k));
       }
       any = true;
     }
     // A schedule that takes no section.
-    if (!any) text += lead + std::string(ClassCsvColumns.size() - 1 + (f.Ranked ? 1 : 0), ',') + "\n";
+    if (!any) text += lead + std::string(ClassCsvColumns.size() - 1 + (entry ? 1 : 0), ',') + "\n";
     Put(text);
   }
 

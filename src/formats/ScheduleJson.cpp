@@ -94,9 +94,9 @@ class JsonStream : public ScheduleStream {
     const ScheduleSelection& f = Selection();
     std::string s = number > 1 ? "," : "";
     s += "{\"number\":" + std::to_string(number);
-    if (f.Ranked) s += ",\"rating\":" + Rating(f.Ranked->Best[static_cast<std::size_t>(number - 1)].Rating);
+    const RankedTimetable* entry = f.Ranked ? Entry() : nullptr;
+    if (entry) s += ",\"rating\":" + Rating(entry->Rating);
     s += ",\"credits\":" + std::to_string(ScheduleCredits(f.Classes, schedule));
-    const RankedTimetable* entry = f.Ranked ? &f.Ranked->Best[static_cast<std::size_t>(number - 1)] : nullptr;
     s += ",\"sections\":" + SectionsJson(f.Classes, schedule, entry).dump() + "}";
     Put(s);
   }

@@ -148,11 +148,12 @@ double TopSearch::ByCreditsBound(int lo, int hi) const {
 // to k chosen) comes after the k-th kept in found order, which compares
 // the sections class by class in the table's order.
 bool TopSearch::FoundAfterKth(int k) const {
-  const std::uint16_t* kth = &keptPool_[kept_.front().at];
-  for (const int at : walkPos_) {
+  const std::uint64_t* kth = &keptPool_[kept_.front().at];
+  for (std::size_t c = 0; c < walkPos_.size(); ++c) {
+    const int at = walkPos_[c];
     const auto u = static_cast<std::size_t>(at);
     if (at > k) return false;  // still open: a completion may come first
-    if (current_[u] != kth[u]) return current_[u] > kth[u];
+    if (current_[u] != KeptAt(kth, c)) return current_[u] > KeptAt(kth, c);
   }
   return true;
 }

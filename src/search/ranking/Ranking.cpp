@@ -1,6 +1,7 @@
 #include "search/ranking/Ranking.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "search/OccupancyGrid.h"
@@ -48,7 +49,7 @@ ScheduleCount CountCompatibleSchedules(const ClassTable& table, const Preference
 }
 
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const StopCheck& stop,
-                       RankingWalk walk, RankingProgress* progress, const Ranking* counted) {
+                       RankingWalk walk, RankingProgress* progress, const Ranking* counted, bool compact) {
   Ranking ranking;
   // The set as it is, before folding: the same sets as the search refuses.
   ranking.Refusal = SearchSpace::RefusalOf(table);
@@ -56,7 +57,8 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     ranking.TooLarge = true;
     return ranking;
   }
-  const FoldedTable folded(table);
+  const auto shared = std::make_shared<const FoldedTable>(table);
+  const FoldedTable& folded = *shared;
   SearchSpace space;
   switch (ranking::BuildSpace(space, folded.Table(), prefs, stop)) {
     case SearchSpace::Status::TooLarge:
@@ -79,18 +81,26 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
   RankingProgress own;
   if (!progress) progress = &own;
   TopSearch search(folded.Table(), prefs, space, k, poll, walk, &weight, progress);
-  std::vector<RankedSchedule> best = search.Run();
+  // The kept schedules come out packed; the few ways to an answer that
+  // keep none (no class at all) give it as a list.
+  RankedEntries& best = ranking.Entries;
+  search.KeepIn(best);
+  if (const std::vector<RankedSchedule> listed = search.Run(); !listed.empty()) {
+    best.Reset(ranking::SectionPacking(std::vector<std::size_t>(listed.front().Sections.size(), 0)));
+    for (const RankedSchedule& r : listed) best.Add(r);
+  }
+  best.SetFolded(shared);
   ranking.Rated = search.Rated();
   if (poll.Stopped()) {
     // What the walk proved before it stopped: the best it saw, or above
     // that the highest bound of the branches it left open.
     ranking.Bounded = progress->Bounded;
     ranking.Bound = progress->Bound;
-    if (!best.empty()) ranking.Bound = std::max(ranking.Bound, best.front().Rating);
+    if (!best.Empty()) ranking.Bound = std::max(ranking.Bound, best.Rating(0));
   } else {
     // Done (even if the count that follows is stopped): its best is proven.
     ranking.Bounded = true;
-    ranking.Bound = best.empty() ? 0 : best.front().Rating;
+    ranking.Bound = best.Empty() ? 0 : best.Rating(0);
   }
   if (!poll.Stopped()) {
     ScheduleCounts counts;
@@ -105,24 +115,9 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     ranking.Schedules = counts.Schedules;
   }
   ranking.Stopped = poll.Stopped();
-  ranking.Best.reserve(best.size());
-  const BigCount one(1);
-  for (RankedSchedule& r : best) {
-    RankedTimetable t;
-    t.Rating = r.Rating;
-    t.Schedules = one;
-    t.Sections = std::move(r.Sections);
-    for (std::size_t c = 0; c < t.Sections.size(); ++c) {
-      std::uint16_t& kept = t.Sections[c];
-      if (kept == NoSection) continue;
-      const auto group = folded.Group(c, kept);
-      kept = group.front();
-      if (group.size() == 1) continue;
-      t.Alternatives.resize(t.Sections.size());
-      t.Alternatives[c].assign(group.begin() + 1, group.end());
-      t.Schedules.MultiplyBy(static_cast<std::uint32_t>(group.size()));
-    }
-    ranking.Best.push_back(std::move(t));
-  }
+  if (compact) return ranking;
+  ranking.Best.reserve(best.Size());
+  for (std::size_t i = 0; i < best.Size(); ++i) ranking.Best.push_back(best.Entry(i));
+  ranking.Entries = RankedEntries{};
   return ranking;
 }
