@@ -15,7 +15,6 @@ using ranking::CountEvery;
 using ranking::FoldedTable;
 using ranking::Poller;
 using ranking::TopSearch;
-using ranking::UnitWeights;
 
 SearchSpace::Status ranking::BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& /*prefs*/,
                                         const StopCheck& stop) {
@@ -30,19 +29,48 @@ TopSchedules RankTopSchedules(const ClassTable& table, const Preferences& prefs,
   const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, stop);
   if (status == SearchSpace::Status::Ready) top.Best = TopSearch(table, prefs, space, k, poll, walk).Run();
   top.Stopped = poll.Stopped() || status == SearchSpace::Status::Stopped;
+  top.TooLarge = status == SearchSpace::Status::TooLarge;
+  if (top.TooLarge) top.Refusal = space.Refusal();
   return top;
 }
 
+namespace {
+
+// Per class and choice of the space of a folded table, how many sections
+// of the original the choice stands for.
+std::vector<std::vector<std::uint32_t>> FoldedWeights(const SearchSpace& space, const FoldedTable& folded) {
+  std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(space.ClassCount()));
+  for (int c = 0; c < space.ClassCount(); ++c)
+    for (const Choice& ch : space.Choices(c))
+      weight[static_cast<std::size_t>(c)].push_back(
+          ch.Section == NoSection
+              ? 1u
+              : static_cast<std::uint32_t>(folded.Group(static_cast<std::size_t>(c), ch.Section).size()));
+  return weight;
+}
+
+}  // namespace
+
+// Equal sections are folded first, each kept one weighed by those it stands
+// for: the count by weight is the count of the table's schedules, and a
+// large term of sections that share their times is counted as one of its
+// distinct meetings.
 ScheduleCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const StopCheck& stop) {
   Poller poll(stop);
-  SearchSpace space;
   ScheduleCount count;
-  const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, stop);
+  count.Refusal = SearchSpace::RefusalOf(table);
+  if (!count.Refusal.empty()) {
+    count.TooLarge = true;
+    return count;
+  }
+  const FoldedTable folded(table);
+  SearchSpace space;
+  const SearchSpace::Status status = ranking::BuildSpace(space, folded.Table(), prefs, stop);
   count.Stopped = status == SearchSpace::Status::Stopped;
   count.TooLarge = status == SearchSpace::Status::TooLarge;
   if (count.TooLarge) count.Refusal = space.Refusal();
   if (status != SearchSpace::Status::Ready) return count;
-  const BigCount counted = CountEvery(space, UnitWeights(space), poll).Timetables;
+  const BigCount counted = CountEvery(space, FoldedWeights(space, folded), poll).Schedules;
   count.Stopped = poll.Stopped();
   if (!count.Stopped) count.Schedules = counted;
   return count;
@@ -70,13 +98,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
   }
   Poller poll(stop);
   // Each kept section stands for the equal sections folded into it.
-  std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(space.ClassCount()));
-  for (int c = 0; c < space.ClassCount(); ++c)
-    for (const Choice& ch : space.Choices(c))
-      weight[static_cast<std::size_t>(c)].push_back(
-          ch.Section == NoSection
-              ? 1u
-              : static_cast<std::uint32_t>(folded.Group(static_cast<std::size_t>(c), ch.Section).size()));
+  const std::vector<std::vector<std::uint32_t>> weight = FoldedWeights(space, folded);
   // The best first: a search stopped early still offers the best it saw.
   RankingProgress own;
   if (!progress) progress = &own;

@@ -41,6 +41,8 @@ struct RankedSchedule {
 struct TopSchedules {
   std::vector<RankedSchedule> Best;
   bool Stopped = false;
+  bool TooLarge = false;  // a set the search refuses: not ranked
+  std::string Refusal;    // then the search's line (SearchSpace::RefusalOf)
 };
 TopSchedules RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
                               const StopCheck& stop = {}, RankingWalk walk = RankingWalk::Fastest);
