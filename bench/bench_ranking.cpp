@@ -180,6 +180,46 @@ void Term(const char* title, const ClassTable& t) {
   std::printf("\n");
 }
 
+// A term at the limit of the search: the count and the top 10, each within
+// 10 s (a count not done by then says so).
+void LimitTerm(const char* title, const ClassTable& t) {
+  const Preferences p;
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto limit = std::chrono::seconds(10);
+  const ScheduleCount count =
+      CountCompatibleSchedules(t, p, [&] { return std::chrono::steady_clock::now() - t0 >= limit; });
+  const double countMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  if (count.TooLarge)
+    std::printf("%s: %s\n", title, count.Refusal.c_str());
+  else if (count.Stopped)
+    std::printf("%s: the count stopped at the limit after %.0f ms\n", title, countMs);
+  else
+    std::printf("%s: %s compatible schedules, counted in %.1f ms\n", title, count.Schedules.ToString().c_str(),
+                countMs);
+  PrintTopTen("  ", TopTenWithin(t, p, limit));
+  std::printf("\n");
+}
+
+// Classes of `sections` sections, class k alone on day k % 5 in band k / 5
+// of three hours from 7 AM (up to 20 classes), each section 20 minutes at
+// random in its band: every combination fits.
+ClassTable FitTerm(std::mt19937& rng, int classes, int sections) {
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    const int band = 7 * 60 + 180 * (k / 5 % 4);
+    for (int s = 0; s < sections; ++s) {
+      const int start = band + std::uniform_int_distribution<int>(0, 159)(rng);
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 20), static_cast<DaySet>(1 << (k % 5)),
+                             std::to_string(s + 1)));
+    }
+    ClassRecord c = Class(Code(k + 1), std::move(list));
+    c.Credits = 3;
+    t.Classes.push_back(std::move(c));
+  }
+  return t;
+}
+
 // The large term ranked under preferences of a few fixed seeds, each with a
 // time limit (BENCH_LIMIT seconds, 10 unless set); BENCH_SEED runs one seed
 // alone (for a profiler).
@@ -471,6 +511,11 @@ int main(int argc, char** argv) {
   const char* const twenty = "20 classes x 4 sections, every combination fits";
   if (wanted(fifty)) Adversarial(fifty, AllFit(50, 2, 15, 10));
   if (wanted(twenty)) Adversarial(twenty, AllFit(20, 4, 30, 20));
+  const char* const limitTerm = "16 classes x 62,500 sections (1,000,000: the limit), a large term";
+  const char* const limitFit = "16 classes x 62,500 sections (1,000,000: the limit), every combination fits";
+  std::mt19937 f(27), g(27);
+  if (wanted(limitTerm)) LimitTerm(limitTerm, LargeTerm(f, 16, 62'500, 0));
+  if (wanted(limitFit)) LimitTerm(limitFit, FitTerm(g, 16, 62'500));
   if (wanted("Ties")) Ties();
   if (wanted("Families")) Families();
   if (wanted("All fit under mixes")) AllFitMixes();

@@ -60,12 +60,13 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
   const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry,
                                               best ? "" : "--rank", filters, TimeLimitOption(*o.TimeLimit));
   if (f.NoneKeepsFilters) return 1;
-  const std::size_t ranked = f.Ranked->Best.size();
+  const std::size_t ranked = f.Ranked->EntryCount();
   if (ranked == 0) throw Refusal{SlotName(slot) + " has no compatible schedule"};
   if (static_cast<std::size_t>(rank) > ranked)
     throw Refusal{"--rank " + std::to_string(rank) + ": the ranking has only " + std::to_string(ranked) +
                   (ranked == 1 ? " timetable" : " timetables")};
-  auto cal = MakeCalendar(f.Classes, SelectedSchedule(f, static_cast<std::size_t>(rank - 1)), request);
+  const RankedTimetable entry = f.Ranked->EntryAt(static_cast<std::size_t>(rank - 1));
+  auto cal = MakeCalendar(f.Classes, ScheduleRecord(entry.Sections), request);
   if (!cal) throw Refusal{cal.Reason()};
   for (const std::string& section : cal->LeftOut)
     context.Note(section + " has no set times and is not in the calendar");

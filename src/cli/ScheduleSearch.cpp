@@ -135,18 +135,20 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(*timeLimit);
     stop = [until] { return std::chrono::steady_clock::now() >= until; };
   }
-  f.Ranked = filtered ? RankFiltered(*filtered, prefs, k, stop) : RankTimetables(f.Classes, prefs, k, stop);
+  // The entries kept compactly: a long list is written one entry at a time.
+  f.Ranked = filtered ? RankFiltered(*filtered, prefs, k, stop, RankingWalk::Fastest, nullptr, nullptr, true)
+                      : RankTimetables(f.Classes, prefs, k, stop, RankingWalk::Fastest, nullptr, nullptr, true);
   if (f.Ranked->TooLarge) throw Refusal{f.Ranked->Refusal};
-  if (filtered && f.Ranked->Best.empty()) {
+  if (filtered && f.Ranked->EntryCount() == 0) {
     NoneKeeps(context, f, prefs, filters);
     return f;
   }
   f.Filters = DescribeFilters(filters);
   if (f.Ranked->Stopped)
-    context.Note(f.Ranked->Best.empty()
+    context.Note(f.Ranked->EntryCount() == 0
                      ? std::string("the time limit stopped the ranking before a schedule was rated")
                      : "the time limit stopped the ranking before it was proven: " +
-                           UnprovenNote(f.Ranked->Best.front().Rating, f.Ranked->Bounded, f.Ranked->Bound));
+                           UnprovenNote(f.Ranked->EntryRating(0), f.Ranked->Bounded, f.Ranked->Bound));
   return f;
 }
 

@@ -30,15 +30,18 @@ std::size_t RankingMemory();
 
 // What one entry of a ranking costs with its output, in bytes: Base and
 // PerClass for each class (the ranking, its list and the written text;
-// measured, with room to spare).
+// measured, with room to spare). The entries are kept compactly (a rating
+// and at most 16 bits a class, twice while the ranking hands them over, and
+// up to four candidates an entry in its plain walk) and the text is written
+// one entry at a time, so every form costs what the ranking does.
 struct EntryCost {
   std::size_t Base = 0;
   std::size_t PerClass = 0;
 };
-inline constexpr EntryCost TextEntry{384, 384};
-inline constexpr EntryCost CsvEntry{192, 160};
-inline constexpr EntryCost JsonEntry{1024, 512};
-inline constexpr EntryCost RankingEntry{256, 64};  // a ranking only, as the calendar's
+inline constexpr EntryCost RankingEntry{192, 12};
+inline constexpr EntryCost TextEntry = RankingEntry;
+inline constexpr EntryCost CsvEntry = RankingEntry;
+inline constexpr EntryCost JsonEntry = RankingEntry;
 
 // How many entries of a ranking of the classes a command takes at once: as
 // many as fit in memory at cost each, at most MaxKeptSchedules.

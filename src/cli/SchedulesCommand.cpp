@@ -69,7 +69,7 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
         RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
                         top ? "--top" : "", filters, TimeLimitOption(*o.TimeLimit));
     if (f.NoneKeepsFilters) return 1;
-    const std::size_t shown = f.Ranked->Best.size();
+    const std::size_t shown = f.Ranked->EntryCount();
     if (!top && f.Ranked->Timetables > BigCount(shown))
       context.Note("only the best " + std::to_string(shown) + " of " + f.Ranked->Timetables.ToString() +
                    " timetables are listed");

@@ -46,32 +46,55 @@ class CsvStream : public ScheduleStream {
  protected:
   void Write(std::uint64_t number, ScheduleRecord schedule) override {
     const ScheduleSelection& f = Selection();
-    const auto i = static_cast<std::size_t>(number - 1);
-    const std::string lead = std::to_string(number) + "," + (f.Ranked ? SignedRating(f.Ranked->Best[i].Rating) : "") +
+    const RankedTimetable* entry = f.Ranked ? Entry() : nullptr;
+    const std::string lead = std::to_string(number) + "," + (entry ? SignedRating(entry->Rating) : "") +
                              "," + std::to_string(ScheduleCredits(f.Classes, schedule)) + ",";
     std::string text;
     bool any = false;
     for (int k = 1; k <= f.Classes.ClassCount(); ++k) {
       const SectionRecord* s = SectionOf(f.Classes, schedule, k);
       if (s == nullptr) continue;
-      // One row per meeting: the section as if it met only then, in the
-      // class CSV's columns.
-      ClassTable& one = alone_[static_cast<std::size_t>(k - 1)];
-      for (const MeetingRecord& m : MeetingsOf(*s)) {
-        one.Classes.front().Sections = {{m.ScheduleText, s->SectionNumber, m.StartTime, m.EndTime, m.Days}};
-        const std::string csv = EncodeClassCsv(one);
-        text += lead + csv.substr(csv.find('\n') + 1);  // the row after the header
-        if (f.Ranked) text.insert(text.size() - 1, "," + AlsoField(f.Classes, f.Ranked->Best[i], k));
+      const std::string also = entry ? "," + AlsoField(f.Classes, *entry, k) : "";
+      for (const std::string& row : Rows(k, *s)) {
+        text += lead + row;
+        if (entry) text.insert(text.size() - 1, also);
       }
       any = true;
     }
     // A schedule that takes no section.
-    if (!any) text += lead + std::string(ClassCsvColumns.size() - 1 + (f.Ranked ? 1 : 0), ',') + "\n";
+    if (!any) text += lead + std::string(ClassCsvColumns.size() - 1 + (entry ? 1 : 0), ',') + "\n";
     Put(text);
   }
 
  private:
+  // The rows of a section after their lead: one per meeting, the section as
+  // if it met only then, in the class CSV's columns. Made the first time
+  // the section is written and kept while the kept ones take less than
+  // MaxKeptText bytes.
+  static constexpr std::size_t MaxKeptText = 32u << 20;
+  const std::vector<std::string>& Rows(int k, const SectionRecord& s) {
+    const ClassTable& classes = Selection().Classes;
+    auto& list = kept_[static_cast<std::size_t>(k - 1)];
+    if (list.empty()) list.resize(classes.Class(k).Sections.size());
+    std::vector<std::string>& rows = list[static_cast<std::size_t>(&s - classes.Class(k).Sections.data())];
+    if (!rows.empty()) return rows;
+    std::vector<std::string>& out = keptBytes_ > MaxKeptText ? scratch_ : rows;
+    out.clear();
+    ClassTable& one = alone_[static_cast<std::size_t>(k - 1)];
+    for (const MeetingRecord& m : MeetingsOf(s)) {
+      one.Classes.front().Sections = {{m.ScheduleText, s.SectionNumber, m.StartTime, m.EndTime, m.Days}};
+      const std::string csv = EncodeClassCsv(one);
+      out.push_back(csv.substr(csv.find('\n') + 1));  // the row after the header
+      if (&out == &rows) keptBytes_ += out.back().size();
+    }
+    return out;
+  }
+
   std::vector<ClassTable> alone_;
+  std::vector<std::vector<std::vector<std::string>>> kept_ = std::vector<std::vector<std::vector<std::string>>>(
+      static_cast<std::size_t>(Selection().Classes.ClassCount()));  // per class and section
+  std::size_t keptBytes_ = 0;
+  std::vector<std::string> scratch_;
 };
 
 }  // namespace

@@ -40,23 +40,33 @@ Json SectionJson(int k, const ClassRecord& c, const SectionRecord& s) {
   return section;
 }
 
-// A ranked entry's section that stands for others of its class, equal to
-// it, names them in "also" (their section numbers, in the class's order).
-Json SectionsJson(const ClassTable& t, ScheduleRecord schedule, const RankedTimetable* entry) {
-  Json sections = Json::array();
+// The sections as nlohmann-json writes their array: each section's object
+// as SectionJson dumps it, and a ranked entry's section that stands for
+// others of its class, equal to it, names them in "also" (their section
+// numbers, in the class's order), the last key of its object. text(k, s):
+// section s's dumped object.
+template <typename SectionText>
+void AppendSections(std::string& out, const ClassTable& t, ScheduleRecord schedule, const RankedTimetable* entry,
+                    SectionText text) {
+  out += '[';
+  bool first = true;
   for (int k = 1; k <= t.ClassCount(); ++k) {
     const SectionRecord* s = SectionOf(t, schedule, k);
     if (s == nullptr) continue;
-    Json section = SectionJson(k, t.Class(k), *s);
+    if (!first) out += ',';
+    first = false;
+    const std::string& object = text(k, *s);
     const auto c = static_cast<std::size_t>(k - 1);
-    if (entry != nullptr && c < entry->Alternatives.size() && !entry->Alternatives[c].empty()) {
-      Json& also = section["also"] = Json::array();
-      for (const std::uint16_t a : entry->Alternatives[c])
-        also.push_back(Cp437ToUtf8(t.Classes[c].Sections[a].SectionNumber));
+    if (entry == nullptr || c >= entry->Alternatives.size() || entry->Alternatives[c].empty()) {
+      out += object;
+      continue;
     }
-    sections.push_back(std::move(section));
+    Json also = Json::array();
+    for (const std::uint16_t a : entry->Alternatives[c]) also.push_back(Cp437ToUtf8(t.Classes[c].Sections[a].SectionNumber));
+    out.append(object, 0, object.size() - 1);
+    out += ",\"also\":" + also.dump() + "}";
   }
-  return sections;
+  out += ']';
 }
 
 // A rating with four decimals; one that rounds to zero is 0.0000, never
@@ -98,12 +108,36 @@ class JsonStream : public ScheduleStream {
     const ScheduleSelection& f = Selection();
     std::string s = number > 1 ? "," : "";
     s += "{\"number\":" + std::to_string(number);
-    if (f.Ranked) s += ",\"rating\":" + Rating(f.Ranked->Best[static_cast<std::size_t>(number - 1)].Rating);
+    const RankedTimetable* entry = f.Ranked ? Entry() : nullptr;
+    if (entry) s += ",\"rating\":" + Rating(entry->Rating);
     s += ",\"credits\":" + std::to_string(ScheduleCredits(f.Classes, schedule));
-    const RankedTimetable* entry = f.Ranked ? &f.Ranked->Best[static_cast<std::size_t>(number - 1)] : nullptr;
-    s += ",\"sections\":" + SectionsJson(f.Classes, schedule, entry).dump() + "}";
-    Put(s);
+    s += ",\"sections\":";
+    AppendSections(s, f.Classes, schedule, entry,
+                   [this, &f](int k, const SectionRecord& sec) -> const std::string& { return Text(f.Classes, k, sec); });
+    Put(s + "}");
   }
+
+ private:
+  // Each section's object, dumped the first time it is written and kept
+  // while the kept ones take less than MaxKeptText bytes.
+  static constexpr std::size_t MaxKeptText = 32u << 20;
+  const std::string& Text(const ClassTable& t, int k, const SectionRecord& s) {
+    auto& list = kept_[static_cast<std::size_t>(k - 1)];
+    if (list.empty()) list.resize(t.Class(k).Sections.size());
+    std::string& text = list[static_cast<std::size_t>(&s - t.Class(k).Sections.data())];
+    if (!text.empty()) return text;
+    if (keptBytes_ > MaxKeptText) {
+      scratch_ = SectionJson(k, t.Class(k), s).dump();
+      return scratch_;
+    }
+    text = SectionJson(k, t.Class(k), s).dump();
+    keptBytes_ += text.size();
+    return text;
+  }
+  std::vector<std::vector<std::string>> kept_ = std::vector<std::vector<std::string>>(
+      static_cast<std::size_t>(Selection().Classes.ClassCount()));  // per class and section
+  std::size_t keptBytes_ = 0;
+  std::string scratch_;
 };
 
 }  // namespace

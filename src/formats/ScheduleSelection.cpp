@@ -7,13 +7,17 @@ int ScheduleCredits(const ClassTable& table, ScheduleRecord schedule) {
   return total;
 }
 
-ScheduleRecord SelectedSchedule(const ScheduleSelection& f, std::size_t i) {
-  return f.Ranked ? ScheduleRecord(f.Ranked->Best[i].Sections) : f.List[i];
-}
+std::size_t SelectedCount(const ScheduleSelection& f) { return f.Ranked ? f.Ranked->EntryCount() : f.List.size(); }
 
 void WriteSelection(ScheduleStream& stream, const ScheduleSelection& f, std::size_t shown) {
   stream.Begin();
-  for (std::size_t i = 0; i < shown; ++i) stream.Next(SelectedSchedule(f, i));
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (f.Ranked) {
+      stream.NextRanked(f.Ranked->EntryAt(i));
+    } else {
+      stream.Next(f.List[i]);
+    }
+  }
   stream.End();
 }
 

@@ -28,16 +28,17 @@ struct ScheduleSelection {
 // The credits of the classes that take a section in the schedule.
 int ScheduleCredits(const ClassTable& table, ScheduleRecord schedule);
 
-// The schedule number i (0-based) of the selection: entry i of the ranking,
-// or of List.
-ScheduleRecord SelectedSchedule(const ScheduleSelection& f, std::size_t i);
+// How many schedules the selection has to write: the ranking's entries, or
+// List's.
+std::size_t SelectedCount(const ScheduleSelection& f);
 
 // One form of the command line written as the schedules come: Begin, one
 // Next per schedule in order, then End. Each piece goes to the sink in UTF-8
 // as soon as it is made, so no more than one schedule's text is held at a
-// time. With a ranking, the schedule numbered n is entry n - 1 of
-// f.Ranked->Best. The selection (its classes, ranking and counts) must stay
-// as it is while the stream is in use.
+// time. With a ranking, each entry comes by NextRanked, in the ranking's
+// order (the entries may be kept compactly and made one at a time). The
+// selection (its classes, ranking and counts) must stay as it is while the
+// stream is in use.
 class ScheduleStream {
  public:
   using Sink = std::function<void(std::string_view utf8)>;
@@ -45,6 +46,18 @@ class ScheduleStream {
   virtual ~ScheduleStream() = default;
   virtual void Begin() {}
   void Next(ScheduleRecord schedule) { Write(++number_, schedule); }
+  // The next entry of the ranking.
+  void NextRanked(const RankedTimetable& entry) {
+    // Entries come best first: an entry of the rating of the one before it
+    // ties with the first of that rating.
+    const bool tie = number_ > 0 && entry.Rating == lastRating_;
+    if (!tie) runStart_ = number_ + 1;
+    tiedWith_ = tie ? runStart_ : 0;
+    lastRating_ = entry.Rating;
+    entry_ = &entry;
+    Write(++number_, entry.Sections);
+    entry_ = nullptr;
+  }
   virtual void End() {}
 
  protected:
@@ -53,11 +66,18 @@ class ScheduleStream {
   void Put(std::string_view utf8) { sink_(utf8); }
   // How many schedules have been written.
   std::uint64_t Written() const { return number_; }
+  // In Write, for an entry of a ranking: the entry, and the number of the
+  // entry it ties with (the first of its rating), 0 when none.
+  const RankedTimetable* Entry() const { return entry_; }
+  std::size_t TiedWith() const { return static_cast<std::size_t>(tiedWith_); }
 
  private:
   const ScheduleSelection& f_;
   Sink sink_;
   std::uint64_t number_ = 0;
+  const RankedTimetable* entry_ = nullptr;
+  double lastRating_ = 0;
+  std::uint64_t runStart_ = 0, tiedWith_ = 0;
 };
 
 // Writes the first `shown` schedules of the selection to stream: Begin,

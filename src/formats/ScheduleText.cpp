@@ -22,10 +22,9 @@ class TextStream : public ScheduleStream {
  protected:
   void Write(std::uint64_t number, ScheduleRecord schedule) override {
     const ScheduleSelection& f = Selection();
-    if (f.Ranked) {
-      const auto i = static_cast<std::size_t>(number - 1);
-      const RankedTimetable& e = f.Ranked->Best[i];
-      text_.WriteLine(RankedHeading(i + 1, RankedOutOf(*f.Ranked), e.Rating, TiedWith(*f.Ranked, i)));
+    if (const RankedTimetable* entry = Entry(); f.Ranked && entry) {
+      const RankedTimetable& e = *entry;
+      text_.WriteLine(RankedHeading(static_cast<std::size_t>(number), RankedOutOf(*f.Ranked), e.Rating, TiedWith()));
       writer_.List(text_, schedule);
       for (const std::string& line : AlsoLines(f.Classes, e)) text_.WriteLine(line);
     } else {

@@ -183,9 +183,9 @@ ScheduleCount CountFiltered(const FilteredTable& filtered, const Preferences& pr
 }
 
 Ranking RankFiltered(const FilteredTable& filtered, const Preferences& prefs, std::size_t k, const StopCheck& stop,
-                     RankingWalk walk, RankingProgress* progress, const Ranking* counted) {
+                     RankingWalk walk, RankingProgress* progress, const Ranking* counted, bool compact) {
   if (filtered.NoneLeft) return Ranking{};
-  Ranking ranking = RankTimetables(filtered.Table, prefs, k, stop, walk, progress, counted);
+  Ranking ranking = RankTimetables(filtered.Table, prefs, k, stop, walk, progress, counted, compact);
   ToOriginal(filtered, ranking);
   return ranking;
 }
@@ -207,6 +207,7 @@ void ToOriginal(const FilteredTable& filtered, ScheduleList& list) {
 }
 
 void ToOriginal(const FilteredTable& filtered, Ranking& ranking) {
+  if (!ranking.Entries.Empty()) ranking.Entries.SetOriginal(filtered.Original);
   for (RankedTimetable& e : ranking.Best) {
     e.Sections = ToOriginal(filtered, e.Sections);
     for (std::size_t c = 0; c < e.Alternatives.size(); ++c)

@@ -71,10 +71,10 @@ Result<FilteredTable> ApplyFilters(const ClassTable& table, const ScheduleFilter
 ScheduleCount CountFiltered(const FilteredTable& filtered, const Preferences& prefs, const StopCheck& stop = {});
 // RankTimetables of the schedules that keep the filters, its entries in
 // the sections of the given table (counted: an earlier RankFiltered of the
-// same filters).
+// same filters; compact: the entries in Entries).
 Ranking RankFiltered(const FilteredTable& filtered, const Preferences& prefs, std::size_t k, const StopCheck& stop = {},
                      RankingWalk walk = RankingWalk::Fastest, RankingProgress* progress = nullptr,
-                     const Ranking* counted = nullptr);
+                     const Ranking* counted = nullptr, bool compact = false);
 
 // A schedule of the filtered table as one of the given table (NoSection
 // stays NoSection).

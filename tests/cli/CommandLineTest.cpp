@@ -440,8 +440,8 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
   Imported t;
   ClassTable three;
   three.Classes.resize(3);
-  EXPECT_EQ(RankableEntries(three, JsonEntry, 384u << 20), 157'286u);  // 2.5 KB an entry of three classes
-  EXPECT_EQ(RankableEntries(three, TextEntry, 512u << 20), 349'525u);
+  EXPECT_EQ(RankableEntries(three, JsonEntry, 64u << 20), 294'337u);  // 228 bytes an entry of three classes
+  EXPECT_EQ(RankableEntries(three, TextEntry, 128u << 20), 588'674u);
   EXPECT_EQ(RankableEntries(three, JsonEntry, std::size_t{1} << 40), MaxKeptSchedules);
   const std::size_t fit = RankableEntries(three, TextEntry);
   const std::size_t fitCalendar = RankableEntries(three, RankingEntry);

@@ -55,14 +55,25 @@ TEST(OneLimit, EveryPathRefusesTheSameSetWithTheSameLine) {
   const Ranking ranking = RankTimetables(over, Preferences{}, 1);
   EXPECT_TRUE(ranking.TooLarge);
   EXPECT_EQ(ranking.Refusal, line);
+  const TopSchedules top = RankTopSchedules(over, Preferences{}, 1);
+  EXPECT_TRUE(top.TooLarge);
+  EXPECT_TRUE(top.Best.empty());
+  EXPECT_EQ(top.Refusal, line);
+  // The limit itself is taken, by the count and the ranking alike.
+  const ClassTable limit = Equal(1'000'000);
+  EXPECT_FALSE(CountCompatibleSchedules(limit, Preferences{}).TooLarge);
+  EXPECT_EQ(RankTimetables(limit, Preferences{}, 1).Best.size(), 1u);
 
   TempDir dir;
   ASSERT_TRUE(WriteSlotFile(SlotPath(dir.Path(), 1), "over", over));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"schedules", "--slot", "1"},
         {"schedules", "--slot", "1", "--best", "--top", "1"},
-        {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
-    SCOPED_TRACE(args.size());
+        {"schedules", "--slot", "1", "--best", "--format", "json"},
+        {"schedules", "--slot", "1", "--best", "--time-limit", "5"},
+        {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"},
+        {"calendar", "--slot", "1", "--rank", "2", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
+    SCOPED_TRACE(args.size() > 4 ? args[4] : args[0]);
     std::ostringstream out, err;
     EXPECT_EQ(RunCommandLine(args, out, err, dir.Path()), 2);
     EXPECT_EQ(out.str(), "");

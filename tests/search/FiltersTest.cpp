@@ -94,6 +94,14 @@ TEST(Filters, TheFilteredRankingIsTheFullRankingWithoutTheOffendingSchedules) {
           EXPECT_TRUE(KeepsFilters(t, other, f)) << "an equal section that breaks a filter";
         }
     }
+    // Kept compactly, the entries come out in the same sections.
+    const Ranking compact = RankFiltered(*filtered, p, 100'000, {}, RankingWalk::Fastest, nullptr, nullptr, true);
+    ASSERT_EQ(compact.EntryCount(), ranking.Best.size());
+    for (std::size_t i = 0; i < ranking.Best.size(); ++i) {
+      const RankedTimetable e = compact.EntryAt(i);
+      ASSERT_EQ(e.Sections, ranking.Best[i].Sections) << "timetable " << i + 1;
+      ASSERT_EQ(e.Alternatives, ranking.Best[i].Alternatives) << "timetable " << i + 1;
+    }
   }
   // Both outcomes are met often enough to mean something.
   EXPECT_GT(emptied, 20);

@@ -384,6 +384,20 @@ TEST(Ranking, EqualTimetablesAreOneEntryInTheOrderOfTheirFirstSchedule) {
           EXPECT_EQ(TimetableOf(t, other), TimetableOf(t, ranked[firsts[i]]));
         }
     }
+    // The entries kept compactly are the same entries, made when read; the
+    // count folds the equal sections too.
+    const Ranking compact = RankTimetables(t, p, k, {}, walks[round % 6 / 2], nullptr, nullptr, true);
+    EXPECT_TRUE(compact.Best.empty());
+    ASSERT_EQ(compact.EntryCount(), r.Best.size());
+    for (std::size_t i = 0; i < r.Best.size(); ++i) {
+      const RankedTimetable e = compact.EntryAt(i);
+      EXPECT_EQ(e.Sections, r.Best[i].Sections);
+      EXPECT_EQ(e.Rating, r.Best[i].Rating);
+      EXPECT_EQ(compact.EntryRating(i), r.Best[i].Rating);
+      EXPECT_EQ(e.Alternatives, r.Best[i].Alternatives);
+      EXPECT_EQ(e.Schedules, r.Best[i].Schedules);
+    }
+    EXPECT_EQ(CountCompatibleSchedules(t, p).Schedules, BigCount(all.size()));
   }
 }
 

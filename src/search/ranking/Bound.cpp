@@ -179,11 +179,13 @@ double TopSearch::ByCreditsBound(int lo, int hi) const {
 // below the k-th's a completion may come first, above it none does, and
 // equal to it only those that take it are compared on.
 bool TopSearch::FoundAfterKth(int k) const {
-  const std::uint16_t* kth = &keptPool_[kept_.front().at];
-  for (const int at : walkPos_) {
+  const std::uint64_t* kth = &keptPool_[kept_.front().at];
+  for (std::size_t c = 0; c < walkPos_.size(); ++c) {
+    const int at = walkPos_[c];
     const auto u = static_cast<std::size_t>(at);
     const std::uint16_t here = at > k ? FirstOpen(k, at) : current_[u];
-    if (here != kth[u]) return here > kth[u];
+    const std::uint16_t kthHere = KeptAt(kth, c);
+    if (here != kthHere) return here > kthHere;
   }
   return true;
 }

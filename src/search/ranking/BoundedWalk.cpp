@@ -16,6 +16,7 @@ std::vector<RankedSchedule> TopSearch::InOrder(const std::vector<int>& order) {
   if (BuildSpace(space, reordered, prefs_, [this] { return !poll_.Now(); }) != SearchSpace::Status::Ready)
     return BestSeen();
   TopSearch walk(reordered, prefs_, space, k_, poll_, RankingWalk::Bounded, nullptr, progress_);
+  if (packedOut_) walk.KeepIn(*packedOut_);
   std::vector<RankedSchedule> best = walk.RunReordered(order, floor_, ratings_);
   ratings_ = walk.Rated();
   if (!poll_.Stopped()) return best;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "search/ranking/PackedSections.h"
 #include "search/ranking/TopSearch.h"
 
 namespace ranking {
@@ -19,17 +20,23 @@ inline constexpr std::size_t TrimAt = 4;
 // search of "[1]" finds first. A walk in the classes' own order finds them
 // in that order (seq); a walk in another order compares their sections
 // class by class in the table's order (the order of their numbers, "none"
-// the largest).
+// the largest), which the packed sections compare word by word.
 inline bool TopSearch::Better(const Entry& a, const Entry& b) const {
   if (a.rating != b.rating) return a.rating > b.rating;
   if (perm_.empty()) return a.seq < b.seq;
   return EarlierFound(&keptPool_[a.at], &keptPool_[b.at]);
 }
 
-inline bool TopSearch::EarlierFound(const std::uint16_t* a, const std::uint16_t* b) const {
-  for (const int at : walkPos_) {
-    const auto u = static_cast<std::size_t>(at);
-    if (a[u] != b[u]) return a[u] < b[u];
+inline bool TopSearch::EarlierFound(const std::uint64_t* a, const std::uint64_t* b) const {
+  return packing_.Before(a, b);
+}
+
+// Whether the current path comes before a kept schedule in found order.
+inline bool TopSearch::CurrentBefore(const std::uint64_t* kept) const {
+  for (std::size_t c = 0; c < current_.size(); ++c) {
+    const std::uint16_t s = current_[perm_.empty() ? c : static_cast<std::size_t>(walkPos_[c])];
+    const std::uint16_t t = packing_.At(kept, c);
+    if (s != t) return s < t;
   }
   return false;
 }
@@ -38,6 +45,28 @@ inline bool TopSearch::EarlierFound(const std::uint16_t* a, const std::uint16_t*
 inline std::size_t TopSearch::Store(std::vector<std::uint16_t>& pool) const {
   const std::size_t at = pool.size();
   pool.insert(pool.end(), current_.begin(), current_.end());
+  return at;
+}
+
+// The sections of the current path packed into keptPool_ at at, in the
+// table's order of the classes.
+inline void TopSearch::PackCurrent(std::size_t at) {
+  std::uint64_t* to = &keptPool_[at];
+  std::fill(to, to + packing_.Words(), std::uint64_t{0});
+  if (perm_.empty()) {
+    for (std::size_t c = 0; c < current_.size(); ++c) packing_.Put(to, c, current_[c]);
+  } else {
+    for (std::size_t c = 0; c < walkPos_.size(); ++c)
+      packing_.Put(to, c, current_[static_cast<std::size_t>(walkPos_[c])]);
+  }
+}
+
+// The current path at the end of keptPool_ (the packing made at the first).
+inline std::size_t TopSearch::StoreKept() {
+  if (packing_.Classes() != current_.size()) EnsurePacking();
+  const std::size_t at = keptPool_.size();
+  keptPool_.resize(at + packing_.Words());
+  PackCurrent(at);
   return at;
 }
 
@@ -52,9 +81,9 @@ inline void TopSearch::Keep(double rating) {
   if (!freeSlots_.empty()) {
     at = freeSlots_.back();
     freeSlots_.pop_back();
-    std::copy(current_.begin(), current_.end(), keptPool_.begin() + static_cast<std::ptrdiff_t>(at));
+    PackCurrent(at);
   } else {
-    at = Store(keptPool_);
+    at = StoreKept();
   }
   kept_.push_back({rating, seq, at});
   if (kept_.size() == TrimAt * k_ || (kept_.size() == k_ && bar_ == -std::numeric_limits<double>::infinity())) Trim();
@@ -67,13 +96,13 @@ inline void TopSearch::Offer(double rating) {
   if (perm_.empty() ? !(rating > bar_) : rating < bar_) return;
   if (kept_.size() >= k_) {
     // An equal rating found later (in the table's order) ranks behind.
-    if (rating == bar_ && !EarlierFound(current_.data(), &keptPool_[kept_.front().at])) return;
+    if (rating == bar_ && !CurrentBefore(&keptPool_[kept_.front().at])) return;
     std::pop_heap(kept_.begin(), kept_.end(), Ahead());
     kept_.back().rating = rating;
     kept_.back().seq = seq;
-    std::copy(current_.begin(), current_.end(), keptPool_.begin() + static_cast<std::ptrdiff_t>(kept_.back().at));
+    PackCurrent(kept_.back().at);
   } else {
-    kept_.push_back({rating, seq, Store(keptPool_)});
+    kept_.push_back({rating, seq, StoreKept()});
   }
   std::push_heap(kept_.begin(), kept_.end(), Ahead());
   if (kept_.size() >= k_) bar_ = kept_.front().rating;

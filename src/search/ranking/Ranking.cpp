@@ -1,6 +1,7 @@
 #include "search/ranking/Ranking.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "search/OccupancyGrid.h"
@@ -14,7 +15,6 @@ using ranking::CountEvery;
 using ranking::FoldedTable;
 using ranking::Poller;
 using ranking::TopSearch;
-using ranking::UnitWeights;
 
 SearchSpace::Status ranking::BuildSpace(SearchSpace& space, const ClassTable& table, const Preferences& /*prefs*/,
                                         const StopCheck& stop) {
@@ -29,26 +29,55 @@ TopSchedules RankTopSchedules(const ClassTable& table, const Preferences& prefs,
   const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, stop);
   if (status == SearchSpace::Status::Ready) top.Best = TopSearch(table, prefs, space, k, poll, walk).Run();
   top.Stopped = poll.Stopped() || status == SearchSpace::Status::Stopped;
+  top.TooLarge = status == SearchSpace::Status::TooLarge;
+  if (top.TooLarge) top.Refusal = space.Refusal();
   return top;
 }
 
+namespace {
+
+// Per class and choice of the space of a folded table, how many sections
+// of the original the choice stands for.
+std::vector<std::vector<std::uint32_t>> FoldedWeights(const SearchSpace& space, const FoldedTable& folded) {
+  std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(space.ClassCount()));
+  for (int c = 0; c < space.ClassCount(); ++c)
+    for (const Choice& ch : space.Choices(c))
+      weight[static_cast<std::size_t>(c)].push_back(
+          ch.Section == NoSection
+              ? 1u
+              : static_cast<std::uint32_t>(folded.Group(static_cast<std::size_t>(c), ch.Section).size()));
+  return weight;
+}
+
+}  // namespace
+
+// Equal sections are folded first, each kept one weighed by those it stands
+// for: the count by weight is the count of the table's schedules, and a
+// large term of sections that share their times is counted as one of its
+// distinct meetings.
 ScheduleCount CountCompatibleSchedules(const ClassTable& table, const Preferences& prefs, const StopCheck& stop) {
   Poller poll(stop);
-  SearchSpace space;
   ScheduleCount count;
-  const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, stop);
+  count.Refusal = SearchSpace::RefusalOf(table);
+  if (!count.Refusal.empty()) {
+    count.TooLarge = true;
+    return count;
+  }
+  const FoldedTable folded(table);
+  SearchSpace space;
+  const SearchSpace::Status status = ranking::BuildSpace(space, folded.Table(), prefs, stop);
   count.Stopped = status == SearchSpace::Status::Stopped;
   count.TooLarge = status == SearchSpace::Status::TooLarge;
   if (count.TooLarge) count.Refusal = space.Refusal();
   if (status != SearchSpace::Status::Ready) return count;
-  const BigCount counted = CountEvery(space, UnitWeights(space), poll).Timetables;
+  const BigCount counted = CountEvery(space, FoldedWeights(space, folded), poll).Schedules;
   count.Stopped = poll.Stopped();
   if (!count.Stopped) count.Schedules = counted;
   return count;
 }
 
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const StopCheck& stop,
-                       RankingWalk walk, RankingProgress* progress, const Ranking* counted) {
+                       RankingWalk walk, RankingProgress* progress, const Ranking* counted, bool compact) {
   Ranking ranking;
   // The set as it is, before folding: the same sets as the search refuses.
   ranking.Refusal = SearchSpace::RefusalOf(table);
@@ -56,7 +85,8 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     ranking.TooLarge = true;
     return ranking;
   }
-  const FoldedTable folded(table);
+  const auto shared = std::make_shared<const FoldedTable>(table);
+  const FoldedTable& folded = *shared;
   SearchSpace space;
   switch (ranking::BuildSpace(space, folded.Table(), prefs, stop)) {
     case SearchSpace::Status::TooLarge:
@@ -68,29 +98,31 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
   }
   Poller poll(stop);
   // Each kept section stands for the equal sections folded into it.
-  std::vector<std::vector<std::uint32_t>> weight(static_cast<std::size_t>(space.ClassCount()));
-  for (int c = 0; c < space.ClassCount(); ++c)
-    for (const Choice& ch : space.Choices(c))
-      weight[static_cast<std::size_t>(c)].push_back(
-          ch.Section == NoSection
-              ? 1u
-              : static_cast<std::uint32_t>(folded.Group(static_cast<std::size_t>(c), ch.Section).size()));
+  const std::vector<std::vector<std::uint32_t>> weight = FoldedWeights(space, folded);
   // The best first: a search stopped early still offers the best it saw.
   RankingProgress own;
   if (!progress) progress = &own;
   TopSearch search(folded.Table(), prefs, space, k, poll, walk, &weight, progress);
-  std::vector<RankedSchedule> best = search.Run();
+  // The kept schedules come out packed; the few ways to an answer that
+  // keep none (no class at all) give it as a list.
+  RankedEntries& best = ranking.Entries;
+  search.KeepIn(best);
+  if (const std::vector<RankedSchedule> listed = search.Run(); !listed.empty()) {
+    best.Reset(ranking::SectionPacking(std::vector<std::size_t>(listed.front().Sections.size(), 0)));
+    for (const RankedSchedule& r : listed) best.Add(r);
+  }
+  best.SetFolded(shared);
   ranking.Rated = search.Rated();
   if (poll.Stopped()) {
     // What the walk proved before it stopped: the best it saw, or above
     // that the highest bound of the branches it left open.
     ranking.Bounded = progress->Bounded;
     ranking.Bound = progress->Bound;
-    if (!best.empty()) ranking.Bound = std::max(ranking.Bound, best.front().Rating);
+    if (!best.Empty()) ranking.Bound = std::max(ranking.Bound, best.Rating(0));
   } else {
     // Done (even if the count that follows is stopped): its best is proven.
     ranking.Bounded = true;
-    ranking.Bound = best.empty() ? 0 : best.front().Rating;
+    ranking.Bound = best.Empty() ? 0 : best.Rating(0);
   }
   if (!poll.Stopped()) {
     ScheduleCounts counts;
@@ -111,24 +143,9 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     }
   }
   ranking.Stopped = poll.Stopped();
-  ranking.Best.reserve(best.size());
-  const BigCount one(1);
-  for (RankedSchedule& r : best) {
-    RankedTimetable t;
-    t.Rating = r.Rating;
-    t.Schedules = one;
-    t.Sections = std::move(r.Sections);
-    for (std::size_t c = 0; c < t.Sections.size(); ++c) {
-      std::uint16_t& kept = t.Sections[c];
-      if (kept == NoSection) continue;
-      const auto group = folded.Group(c, kept);
-      kept = group.front();
-      if (group.size() == 1) continue;
-      t.Alternatives.resize(t.Sections.size());
-      t.Alternatives[c].assign(group.begin() + 1, group.end());
-      t.Schedules.MultiplyBy(static_cast<std::uint32_t>(group.size()));
-    }
-    ranking.Best.push_back(std::move(t));
-  }
+  if (compact) return ranking;
+  ranking.Best.reserve(best.Size());
+  for (std::size_t i = 0; i < best.Size(); ++i) ranking.Best.push_back(best.Entry(i));
+  ranking.Entries = RankedEntries{};
   return ranking;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 #include "model/Schedule.h"
 #include "search/BigCount.h"
 #include "search/StopCheck.h"
+#include "search/ranking/PackedSections.h"
+
+namespace ranking {
+class FoldedTable;
+}
 
 // How a ranking walks the schedules. Fastest first rates every compatible
 // schedule in a plain walk when there are few enough (which also counts
@@ -35,6 +41,8 @@ struct RankedSchedule {
 struct TopSchedules {
   std::vector<RankedSchedule> Best;
   bool Stopped = false;
+  bool TooLarge = false;  // a set the search refuses: not ranked
+  std::string Refusal;    // then the search's line (SearchSpace::RefusalOf)
 };
 TopSchedules RankTopSchedules(const ClassTable& table, const Preferences& prefs, std::size_t k,
                               const StopCheck& stop = {}, RankingWalk walk = RankingWalk::Fastest);
@@ -51,6 +59,40 @@ struct RankedTimetable {
   BigCount Schedules;  // how many compatible schedules this timetable stands for
 };
 
+// The entries of a ranking kept compactly, for a long list that is written
+// one entry at a time: per entry its rating and its sections packed into a
+// few words (about 8 bytes and 2 bits a class where a RankedTimetable takes
+// some 270 bytes for 50 classes); Entry(i) makes entry i's RankedTimetable,
+// its sections and alternatives worked out from the equal sections folded
+// together, when it is read.
+class RankedEntries {
+ public:
+  std::size_t Size() const { return ratings_.size(); }
+  bool Empty() const { return ratings_.empty(); }
+  double Rating(std::size_t i) const { return ratings_[i]; }
+  RankedTimetable Entry(std::size_t i) const;
+
+  // Filling it (the ranking): the packing of the sections (of the folded
+  // table), then the entries best first.
+  void Reset(const ranking::SectionPacking& packing, std::size_t entries = 0);
+  void Add(double rating, const std::uint64_t* packed);
+  void Add(const RankedSchedule& schedule);
+  const ranking::SectionPacking& Packing() const { return packing_; }
+  const std::uint64_t* Packed(std::size_t i) const { return &pool_[i * packing_.Words()]; }
+  // The equal sections each kept section stands for.
+  void SetFolded(std::shared_ptr<const ranking::FoldedTable> folded) { folded_ = std::move(folded); }
+  // The entries in the sections of another table: original[c][s] is the
+  // section of that table's class c that section s of this one is.
+  void SetOriginal(std::vector<std::vector<std::uint16_t>> original) { original_ = std::move(original); }
+
+ private:
+  ranking::SectionPacking packing_;
+  std::vector<std::uint64_t> pool_;
+  std::vector<double> ratings_;
+  std::shared_ptr<const ranking::FoldedTable> folded_;
+  std::vector<std::vector<std::uint16_t>> original_;
+};
+
 // The most sections (all classes together) a ranking takes on: the same
 // sets as the search of "[1]" and the count, refused with the same line
 // (SearchSpace::RefusalOf), before equal sections are folded.
@@ -58,6 +100,7 @@ inline constexpr std::size_t MaxRankedSections = 1'000'000;
 
 struct Ranking {
   std::vector<RankedTimetable> Best;  // the first k timetables, best first, ties in the order found
+  RankedEntries Entries;              // the same kept compactly instead, when asked for (Best is then empty)
   BigCount Timetables;                // distinct timetables of all compatible schedules
   BigCount Schedules;                 // all compatible schedules
   bool Stopped = false;               // stopped early: Best covers only what was seen, the counts are 0
@@ -68,6 +111,11 @@ struct Ranking {
   // best of those seen, or the most a branch still open could reach).
   bool Bounded = false;
   double Bound = 0;
+
+  // The entries in either form: how many, the rating of one, one whole.
+  std::size_t EntryCount() const { return Best.empty() ? Entries.Size() : Best.size(); }
+  double EntryRating(std::size_t i) const { return Best.empty() ? Entries.Rating(i) : Best[i].Rating; }
+  RankedTimetable EntryAt(std::size_t i) const { return Best.empty() ? Entries.Entry(i) : Best[i]; }
 };
 
 // What a ranking has done so far, for a screen that shows it while it runs:
@@ -90,9 +138,10 @@ struct RankingProgress {
 // (it is not a bound on the search, only on what is kept).
 // counted: an earlier ranking of the same table and preferences, done (not
 // stopped): its counts are taken instead of counted again.
+// compact: the entries in Entries (Best left empty), for a long list.
 Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::size_t k, const StopCheck& stop = {},
                        RankingWalk walk = RankingWalk::Fastest, RankingProgress* progress = nullptr,
-                       const Ranking* counted = nullptr);
+                       const Ranking* counted = nullptr, bool compact = false);
 
 // The number of compatible schedules of the table (every one that the search
 // of "[1]" would find, without a bound); 0 and Stopped when stop said stop;

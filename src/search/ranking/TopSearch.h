@@ -112,6 +112,9 @@ class TopSearch {
   // Both counts (timetables, and schedules by weight) when the walk rated
   // every compatible schedule and so counted them.
   const std::optional<ScheduleCounts>& Counts() const { return counts_; }
+  // The answer of Run (and of the walks it hands over to) in out, packed,
+  // instead of in the list it returns.
+  void KeepIn(RankedEntries& out) { packedOut_ = &out; }
 
  private:
   // A rated schedule: its rating, its place in the order found, and where
@@ -127,7 +130,9 @@ class TopSearch {
 
   // The kept schedules (KeptSchedules.h, KeptSchedules.cpp).
   bool Better(const Entry& a, const Entry& b) const;
-  bool EarlierFound(const std::uint16_t* a, const std::uint16_t* b) const;
+  bool EarlierFound(const std::uint64_t* a, const std::uint64_t* b) const;
+  bool CurrentBefore(const std::uint64_t* kept) const;
+  std::uint16_t KeptAt(const std::uint64_t* kept, std::size_t c) const { return packing_.At(kept, c); }
   auto Ahead() const {
     return [this](const Entry& a, const Entry& b) { return Better(a, b); };
   }
@@ -136,8 +141,13 @@ class TopSearch {
   void Trim();
   void FinishKept();
   std::size_t Store(std::vector<std::uint16_t>& pool) const;
+  void PackCurrent(std::size_t at);
+  void EnsurePacking();
+  std::size_t StoreKept();
   std::vector<RankedSchedule> BestSeen(std::optional<std::vector<RankedSchedule>> walked = std::nullopt);
   std::vector<RankedSchedule> Collect(const std::vector<Entry>& entries, const std::vector<std::uint16_t>& pool) const;
+  std::vector<RankedSchedule> Collect(std::vector<Entry>& entries, std::vector<std::uint64_t>& pool);
+  std::vector<RankedSchedule> BestPacked(bool walked);
 
   // What the classes still to come can add (Rest.cpp).
   void BuildRest();
@@ -249,8 +259,10 @@ class TopSearch {
   std::vector<Partial> partial_;
   std::vector<std::uint16_t> current_;
   std::vector<Entry> kept_;
-  std::vector<std::uint16_t> keptPool_;
-  std::vector<std::size_t> freeSlots_;  // places in keptPool_ of schedules no longer kept
+  std::vector<std::uint64_t> keptPool_;  // their sections packed (packing_), in the table's order of the classes
+  std::vector<std::size_t> freeSlots_;   // places in keptPool_ of schedules no longer kept
+  SectionPacking packing_;
+  RankedEntries* packedOut_ = nullptr;  // KeepIn
   // The k-th rating once k are kept: nothing rated at or below it can enter.
   double bar_ = -std::numeric_limits<double>::infinity();
   std::vector<std::vector<std::pair<double, std::size_t>>> order_;  // per level: the first look's branches
