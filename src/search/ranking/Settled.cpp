@@ -185,11 +185,13 @@ double TopSearch::SettledRating(int level) const {
 // comes before the branch's sections with these and, for the other classes,
 // their first section left.
 bool TopSearch::SettledAfterKth(int level) const {
-  const std::uint16_t* kth = &keptPool_[kept_.front().at];
-  for (const int w : walkPos_) {
+  const std::uint64_t* kth = &keptPool_[kept_.front().at];
+  for (std::size_t c = 0; c < walkPos_.size(); ++c) {
+    const int w = walkPos_[c];
     const auto u = static_cast<std::size_t>(w);
     const std::uint16_t s = w < level ? current_[u] : settledFixed_[u];
-    if (s != kth[u]) return s > kth[u];
+    const std::uint16_t kthHere = KeptAt(kth, c);
+    if (s != kthHere) return s > kthHere;
   }
   return true;
 }
