@@ -1,6 +1,7 @@
 #include "search/Enumeration.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -112,13 +113,16 @@ class Search {
     const auto choices = space_.Choices(k);
     const Word* mine = DomainAt(k, k);
     for (std::size_t i = 0; i < choices.size(); ++i) {
-      ++steps_;
+      // A run of choices ruled out is counted at once, as so many steps.
+      const std::size_t run = DeadRun(mine, i, choices.size());
+      steps_ += std::max<std::size_t>(run, 1);
       if (const std::uint64_t effort = steps_ * EffortPerStep + space_.Work(); effort >= nextPoll_) {
         nextPoll_ = effort + EffortPerPoll;
         if (!Poll()) return false;
       }
-      if (((mine[i / WordBits] >> (i % WordBits)) & 1) == 0) {
-        Skip(k + 1);
+      if (run != 0) {
+        SkipMany(k + 1, run);
+        i += run - 1;
         continue;
       }
       current_[static_cast<std::size_t>(k)] = choices[i].Section;
@@ -200,6 +204,27 @@ class Search {
     }
     ++outcome_.Found;
     return true;
+  }
+
+  // How many choices from i on (of count) are not live in domain.
+  static std::size_t DeadRun(const Word* domain, std::size_t i, std::size_t count) {
+    std::size_t w = i / WordBits;
+    Word bits = domain[w] & (~Word{0} << (i % WordBits));
+    const std::size_t words = (count + WordBits - 1) / WordBits;
+    while (bits == 0 && ++w < words) bits = domain[w];
+    const std::size_t next = bits == 0 ? count : w * WordBits + static_cast<std::size_t>(std::countr_zero(bits));
+    return std::min(next, count) - i;
+  }
+
+  // Counts the combinations of classes k..n-1 under each of count prefixes.
+  void SkipMany(int k, std::uint64_t count) {
+    if (suffix64_[k] != 0 && count <= std::numeric_limits<std::uint64_t>::max() / suffix64_[k]) {
+      AddPending(suffix64_[k] * count);
+      return;
+    }
+    BigCount all = suffix_[k];
+    all.MultiplyBy(static_cast<std::uint32_t>(count));
+    pendingBig_ += all;
   }
 
   // Counts every combination of classes k..n-1 under the current prefix.
