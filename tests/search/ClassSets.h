@@ -339,7 +339,8 @@ inline ClassTable Joined(ClassTable a, const ClassTable& b) {
 
 // `classes` classes of `sections` each, every section clashing with every
 // other: all on Wednesday from 10:00 for an hour, or at one of `times`
-// starts five minutes apart (still all clashing). The first `compulsory`
+// starts a minute apart (at most 61: all still share 11:00). The first
+// `compulsory`
 // classes must be taken, the others are optional: with none compulsory a
 // schedule takes one section of one class, or nothing.
 inline ClassTable AllClashing(int classes, int sections, int compulsory = 0, int times = 1) {
@@ -347,7 +348,7 @@ inline ClassTable AllClashing(int classes, int sections, int compulsory = 0, int
   for (int k = 0; k < classes; ++k) {
     std::vector<SectionRecord> list;
     for (int s = 0; s < sections; ++s) {
-      const int start = 600 + 5 * (s % times);
+      const int start = 600 + s % times;
       list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 60), Wed, std::to_string(s + 1)));
     }
     t.Classes.push_back(Class("A" + std::to_string(k + 1), std::move(list), {.Optional = k >= compulsory}));
