@@ -112,17 +112,19 @@ class Search {
     const int n = table_.ClassCount();
     const auto choices = space_.Choices(k);
     const Word* mine = DomainAt(k, k);
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-      // A run of choices ruled out is counted at once, as so many steps.
-      const std::size_t run = DeadRun(mine, i, choices.size());
-      steps_ += std::max<std::size_t>(run, 1);
+    // The choices ruled out before the first live one and after the last
+    // are counted at once (a class narrowed to "no section" has a thousand
+    // of them); the loop stays as it is for the others.
+    std::size_t first = 0, last = choices.size();
+    if (last > WordBits) SkipOutside(k, mine, first, last);
+    for (std::size_t i = first; i < last; ++i) {
+      ++steps_;
       if (const std::uint64_t effort = steps_ * EffortPerStep + space_.Work(); effort >= nextPoll_) {
         nextPoll_ = effort + EffortPerPoll;
         if (!Poll()) return false;
       }
-      if (run != 0) {
-        SkipMany(k + 1, run);
-        i += run - 1;
+      if (((mine[i / WordBits] >> (i % WordBits)) & 1) == 0) {
+        Skip(k + 1);
         continue;
       }
       current_[static_cast<std::size_t>(k)] = choices[i].Section;
@@ -139,6 +141,7 @@ class Search {
       if (!Descend(k + 1)) return false;
       if (outcome_.Found == found && steps_ - steps >= MemoMinSteps) RememberDead(k + 1, steps_ - steps);
     }
+    if (last != choices.size()) SkipRun(k, choices.size() - last);
     return true;
   }
 
@@ -206,24 +209,36 @@ class Search {
     return true;
   }
 
-  // How many choices from i on (of count) are not live in domain.
-  static std::size_t DeadRun(const Word* domain, std::size_t i, std::size_t count) {
-    std::size_t w = i / WordBits;
-    Word bits = domain[w] & (~Word{0} << (i % WordBits));
+  // Narrows [first, last) of class k's choices to the first live one in
+  // domain and one past the last (an empty range when none is live),
+  // counting those before it.
+  [[gnu::noinline]] void SkipOutside(int k, const Word* domain, std::size_t& first, std::size_t& last) {
+    const std::size_t count = last;
     const std::size_t words = (count + WordBits - 1) / WordBits;
-    while (bits == 0 && ++w < words) bits = domain[w];
-    const std::size_t next = bits == 0 ? count : w * WordBits + static_cast<std::size_t>(std::countr_zero(bits));
-    return std::min(next, count) - i;
+    first = last = 0;
+    for (std::size_t w = 0; w < words; ++w)
+      if (domain[w] != 0) {
+        first = w * WordBits + static_cast<std::size_t>(std::countr_zero(domain[w]));
+        break;
+      }
+    for (std::size_t w = words; w-- > 0;)
+      if (domain[w] != 0) {
+        last = w * WordBits + WordBits - static_cast<std::size_t>(std::countl_zero(domain[w]));
+        break;
+      }
+    first = std::min(first, last);
+    if (first != 0) SkipRun(k, first);
   }
 
-  // Counts the combinations of classes k..n-1 under each of count prefixes.
-  void SkipMany(int k, std::uint64_t count) {
-    if (suffix64_[k] != 0 && count <= std::numeric_limits<std::uint64_t>::max() / suffix64_[k]) {
-      AddPending(suffix64_[k] * count);
+  // Counts run choices of class k ruled out at once, as so many steps.
+  [[gnu::noinline]] void SkipRun(int k, std::size_t run) {
+    steps_ += run;
+    if (suffix64_[k + 1] != 0 && run <= std::numeric_limits<std::uint64_t>::max() / suffix64_[k + 1]) {
+      AddPending(suffix64_[k + 1] * run);
       return;
     }
-    BigCount all = suffix_[k];
-    all.MultiplyBy(static_cast<std::uint32_t>(count));
+    BigCount all = suffix_[k + 1];
+    all.MultiplyBy(static_cast<std::uint32_t>(run));
     pendingBig_ += all;
   }
 
