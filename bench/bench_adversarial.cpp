@@ -3,8 +3,8 @@
 // explanation) and by the straightforward reference where it can finish
 // (otherwise its time is estimated from its measured rate).
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>

@@ -58,7 +58,8 @@ bool CommonDays(const LoadClass& c, DaySet& common) {
   common = 0x7F;
   ForEachLiveChoice(c, [&](std::size_t i) {
     DaySet days = 0;
-    ForEachMeeting(c.Choices[i], MoreOf(c, i), [&](const MeetingSpan& m) { days = static_cast<DaySet>(days | m.Days); });
+    ForEachMeeting(c.Choices[i], MoreOf(c, i),
+                   [&](const MeetingSpan& m) { days = static_cast<DaySet>(days | m.Days); });
     common = static_cast<DaySet>(common & days);
     any = true;
     return common != 0;

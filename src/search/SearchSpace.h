@@ -266,8 +266,7 @@ class SearchSpace {
   bool Prune(const StopCheck& stop);
   // Whether the classes listed, class k with the live choices domains[k],
   // cannot be taken together by the overload check (Overload.h).
-  bool OverloadedAmong(std::span<const DomainWord* const> domains, std::span<const int> classes,
-                       std::size_t exactWork);
+  bool OverloadedAmong(std::span<const DomainWord* const> domains, std::span<const int> classes, std::size_t exactWork);
   bool BuildRows(const StopCheck& stop);
   void BuildLinks(const ClassTable& table, bool anyLinks);
   // Clears in dst (of class j) what the links of choice i of class k, or of

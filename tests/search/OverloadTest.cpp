@@ -58,9 +58,9 @@ TEST(Overload, CountsTheMinutesOfEachClassAndTheGapsBetweenThem) {
     bool overloaded;
   };
   const Case cases[] = {
-      {10, 97, 50, 5, Mon, true}, {9, 97, 50, 5, Mon, false}, {10, 60, 60, 10, Tue | Thu, true},
-      {9, 60, 60, 10, Tue | Thu, false}, {4, 8, 10, 5, Sun, true}, {3, 8, 10, 5, Sun, false},
-      {6, 40, 59, 7, Fri, true}, {5, 40, 59, 7, Fri, false}, {2, 1, 0, 5, Sat, true},
+      {10, 97, 50, 5, Mon, true},        {9, 97, 50, 5, Mon, false}, {10, 60, 60, 10, Tue | Thu, true},
+      {9, 60, 60, 10, Tue | Thu, false}, {4, 8, 10, 5, Sun, true},   {3, 8, 10, 5, Sun, false},
+      {6, 40, 59, 7, Fri, true},         {5, 40, 59, 7, Fri, false}, {2, 1, 0, 5, Sat, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.classes) + " x " + std::to_string(c.starts) + " windows of " +
@@ -109,8 +109,8 @@ TEST(Overload, NeverWhereAScheduleFits) {
                                days[pick(0, round % 2 == 0 ? 2 : 4)], std::to_string(s)));
         if (pick(0, 5) == 0) {
           const int again = 480 + 5 * pick(0, 24);
-          list.back() = WithMeeting(list.back(), TimeAtMinute(again), TimeAtMinute(again + 5 * pick(0, 6)),
-                                    days[pick(0, 4)]);
+          list.back() =
+              WithMeeting(list.back(), TimeAtMinute(again), TimeAtMinute(again + 5 * pick(0, 6)), days[pick(0, 4)]);
         }
       }
       t.Classes.push_back(Class(Code(k), std::move(list), {.Optional = pick(0, 6) == 0}));
