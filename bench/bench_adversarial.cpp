@@ -4,6 +4,7 @@
 // (otherwise its time is estimated from its measured rate).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "screens/ProgramState.h"
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
+#include "search/Infeasibility.h"
 #include "search/ReferenceEnumeration.h"
+#include "search/ranking/Ranking.h"
 #include "shell/BestSchedule.h"
 #include "shell/ConsoleSearch.h"
 
@@ -212,9 +215,46 @@ void Measure(const Row& row, double referenceRate) {
   if (outcome.TooLarge) std::printf("|   | %s | | | |\n", outcome.Refusal.c_str());
 }
 
+// The count of "[1]" past its list, the ranking's top 10 and the no-fit
+// explanation of a set, each the best of three, each given at most 20 s.
+void MeasureCountAndRanking(const Row& row) {
+  const auto limited = [] {
+    const auto t0 = std::chrono::steady_clock::now();
+    return StopCheck([t0] { return Since(t0) > 20'000; });
+  };
+  double count = 0, rank = 0, explain = 0;
+  ScheduleCount counted;
+  Ranking ranked;
+  Infeasibility why;
+  for (int run = 0; run < 3; ++run) {
+    auto t0 = std::chrono::steady_clock::now();
+    counted = CountCompatibleSchedules(row.Table, Preferences{}, limited());
+    const double c = Since(t0);
+    t0 = std::chrono::steady_clock::now();
+    ranked = RankTimetables(row.Table, Preferences{}, 10, limited());
+    const double r = Since(t0);
+    t0 = std::chrono::steady_clock::now();
+    if (counted.Schedules.IsZero() && !counted.Stopped) why = ExplainInfeasibility(row.Table, limited());
+    const double e = Since(t0);
+    count = run == 0 ? c : std::min(count, c);
+    rank = run == 0 ? r : std::min(rank, r);
+    explain = run == 0 ? e : std::min(explain, e);
+  }
+  const std::string schedules = counted.Stopped ? "stopped" : counted.Schedules.ToString();
+  std::string named = "-";
+  if (!why.ClashingSet.empty()) named = std::to_string(why.ClashingSet.size()) + " classes named";
+  if (!why.ClashingPairs.empty()) named = std::to_string(why.ClashingPairs.size()) + " pairs named";
+  if (why.Stopped) named = "stopped";
+  std::printf("| %s | %s | %.3f ms | %.3f ms%s | %.3f ms (%s) |\n", row.Name.c_str(), schedules.c_str(), count, rank,
+              ranked.Stopped ? " (stopped)" : "", explain, named.c_str());
+}
+
 }  // namespace
 
-int main() {
+// With a number, only that row (counting on through the second table), so
+// that each can be run on its own under a time limit.
+int main(int argc, char** argv) {
+  const int only = argc > 1 ? std::atoi(argv[1]) : -1;
   const double rate = ReferenceRate();
   std::printf("Reference rate: %.3g combinations/s\n\n", rate);
   std::printf("| Class set | Combinations / found | Search alone | End to end | Reference |\n|---|---|---|---|---|\n");
@@ -247,5 +287,33 @@ int main() {
        MeetingOnceMore(HiddenSchedules(8, 10, 10))},
       {"distinct states, every section meeting once more", MeetingOnceMore(DistinctStates(9, 10))},
   };
-  for (const Row& row : rows) Measure(row, rate);
+  int at = 0;
+  for (const Row& row : rows)
+    if (only < 0 || at++ == only) Measure(row, rate);
+
+  // Sliding windows and classes that all clash: a search that tries the
+  // placements one by one, or tests every pair of sections, crawls.
+  const Row hard[] = {
+      {"ten classes of one 50-minute window sliding in 5-minute steps over Monday, 970 sections (nine fit)",
+       SlidingWindows(10, 97, 50, 5)},
+      {"the same with nine classes", SlidingWindows(9, 97, 50, 5)},
+      {"ten classes of hour windows in 10-minute steps on Tuesday and Thursday (nine fit)",
+       SlidingWindows(10, 60, 60, 10, Tue | Thu)},
+      {"the ten windows behind 12 free classes of 10 sections",
+       Joined(Pigeonhole(12, 10, 0, true), SlidingWindows(10, 97, 50, 5))},
+      {"the ten windows and three optional windows",
+       Joined(SlidingWindows(10, 97, 50, 5), SlidingWindows(3, 97, 50, 5, Mon, 480, true))},
+      {"nine windows and two optional windows",
+       Joined(SlidingWindows(9, 97, 50, 5), SlidingWindows(2, 97, 50, 5, Mon, 480, true))},
+      {"50 optional classes of 1,000 sections that all clash (the same hour)", AllClashing(50, 1000)},
+      {"the same over 20 start times a minute apart", AllClashing(50, 1000, 0, 20)},
+      {"the same with 25 of the classes compulsory", AllClashing(50, 1000, 25, 20)},
+  };
+  const int first = at;
+  for (const Row& row : hard)
+    if (only < 0 || at++ == only) Measure(row, rate);
+  std::printf("\n| Class set | Schedules | Count | Ranking, top 10 | No-fit explanation |\n|---|---|---|---|---|\n");
+  at = first;
+  for (const Row& row : hard)
+    if (only < 0 || at++ == only) MeasureCountAndRanking(row);
 }

@@ -58,8 +58,15 @@ class DomainStack {
     for (int j = k + 1; j < n; ++j) At(k + 1, j) = At(k, j);
     DomainWord* out = arena_[static_cast<std::size_t>(k)].data();
     const auto& later = space_.LaterNeighbours(k);
+    // A choice that never meets (no section) leaves the classes it has no
+    // links with as they are: they keep the level's domains.
+    const bool meetsNever = !space_.Empty() && MeetsNever(space_.Choices(k)[i]);
     for (std::size_t nb = 0; nb < later.size(); ++nb) {
       const int j = later[nb];
+      if (meetsNever && !space_.Linked(k, j)) {
+        out += space_.Words(j);
+        continue;
+      }
       if (!space_.NarrowLater(k, i, nb, At(k, j), out)) return false;
       At(k + 1, j) = out;
       out += space_.Words(j);

@@ -1,6 +1,7 @@
 #include "search/Enumeration.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <limits>
 #include <optional>
@@ -111,7 +112,12 @@ class Search {
     const int n = table_.ClassCount();
     const auto choices = space_.Choices(k);
     const Word* mine = DomainAt(k, k);
-    for (std::size_t i = 0; i < choices.size(); ++i) {
+    // The choices ruled out before the first live one and after the last
+    // are counted at once (a class narrowed to "no section" has a thousand
+    // of them); the loop stays as it is for the others.
+    std::size_t first = 0, last = choices.size();
+    if (last > WordBits) SkipOutside(k, mine, first, last);
+    for (std::size_t i = first; i < last; ++i) {
       ++steps_;
       if (const std::uint64_t effort = steps_ * EffortPerStep + space_.Work(); effort >= nextPoll_) {
         nextPoll_ = effort + EffortPerPoll;
@@ -135,6 +141,7 @@ class Search {
       if (!Descend(k + 1)) return false;
       if (outcome_.Found == found && steps_ - steps >= MemoMinSteps) RememberDead(k + 1, steps_ - steps);
     }
+    if (last != choices.size()) SkipRun(k, choices.size() - last);
     return true;
   }
 
@@ -200,6 +207,39 @@ class Search {
     }
     ++outcome_.Found;
     return true;
+  }
+
+  // Narrows [first, last) of class k's choices to the first live one in
+  // domain and one past the last (an empty range when none is live),
+  // counting those before it.
+  [[gnu::noinline]] void SkipOutside(int k, const Word* domain, std::size_t& first, std::size_t& last) {
+    const std::size_t count = last;
+    const std::size_t words = (count + WordBits - 1) / WordBits;
+    first = last = 0;
+    for (std::size_t w = 0; w < words; ++w)
+      if (domain[w] != 0) {
+        first = w * WordBits + static_cast<std::size_t>(std::countr_zero(domain[w]));
+        break;
+      }
+    for (std::size_t w = words; w-- > 0;)
+      if (domain[w] != 0) {
+        last = w * WordBits + WordBits - static_cast<std::size_t>(std::countl_zero(domain[w]));
+        break;
+      }
+    first = std::min(first, last);
+    if (first != 0) SkipRun(k, first);
+  }
+
+  // Counts run choices of class k ruled out at once, as so many steps.
+  [[gnu::noinline]] void SkipRun(int k, std::size_t run) {
+    steps_ += run;
+    if (suffix64_[k + 1] != 0 && run <= std::numeric_limits<std::uint64_t>::max() / suffix64_[k + 1]) {
+      AddPending(suffix64_[k + 1] * run);
+      return;
+    }
+    BigCount all = suffix_[k + 1];
+    all.MultiplyBy(static_cast<std::uint32_t>(run));
+    pendingBig_ += all;
   }
 
   // Counts every combination of classes k..n-1 under the current prefix.

@@ -5,6 +5,8 @@
 #include <deque>
 #include <span>
 
+#include "search/Overload.h"
+
 namespace {
 
 constexpr long PollSteps = 1 << 16;
@@ -65,6 +67,11 @@ class FeasibilityCheck {
   }
 
   bool Feasible(const std::vector<std::size_t>& classes) {
+    // Windows that slide over one span of a day are decided by their
+    // minutes, where the search would try every order of every placement.
+    std::vector<LoadClass> load;
+    for (std::size_t i : classes) load.push_back({parts_[i].Choices, parts_[i].HasMore ? &parts_[i].More : nullptr});
+    if (Overloaded(load)) return false;
     chosen_.clear();
     times_.clear();
     plainTimes_.clear();

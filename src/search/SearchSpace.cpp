@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "search/OccupancyGrid.h"
+#include "search/Overload.h"
 
 namespace {
 
@@ -18,6 +19,15 @@ constexpr std::uint64_t WorkPerPoll = 1u << 16;
 constexpr std::uint64_t MaxPruneWork = 200'000'000;
 // Clash tests the clash rows may cost to build.
 constexpr std::uint64_t MaxRowTests = 20'000'000;
+
+// Meetings the overload check of one group may look at for its least gaps.
+constexpr std::uint64_t MaxOverloadWork = 1u << 22;
+
+// A class is narrowed through the summary of its sections (when it has no
+// clash rows) from so many choices on, and with at most one day mask in
+// the summary per so many choices.
+constexpr std::size_t MinCliqueChoices = 128;
+constexpr std::size_t MinCliqueChoicesPerMask = 16;
 
 constexpr DaySet AllDays = DaysUpTo(GridDays - 1);
 
@@ -165,7 +175,67 @@ SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck&
   for (auto& list : neighbours_) std::sort(list.begin(), list.end());
 
   if (!Prune(stop) || !BuildRows(stop)) return Status::Stopped;
+  BuildCliques();
   return Status::Ready;
+}
+
+void SearchSpace::BuildCliques() {
+  sectionSummary_.clear();
+  neverMeets_.clear();
+  if (!rows_.empty() || empty_) return;
+  const int n = ClassCount();
+  sectionSummary_.resize(static_cast<std::size_t>(n));
+  neverMeets_.resize(static_cast<std::size_t>(n));
+  std::vector<DomainWord> sections;
+  for (int j = 0; j < n; ++j) {
+    const auto choices = Choices(j);
+    if (choices.size() < MinCliqueChoices) continue;
+    std::vector<DomainWord> never(Words(j), 0);
+    for (std::size_t b = 0; b < choices.size(); ++b)
+      if (MeetsNever(choices[b])) never[b / DomainWordBits] |= DomainWord{1} << (b % DomainWordBits);
+    sections.assign(Domain(j), Domain(j) + Words(j));
+    for (std::size_t w = 0; w < sections.size(); ++w) sections[w] &= ~never[w];
+    ChoiceSummary& summary = sectionSummary_[static_cast<std::size_t>(j)];
+    summary.Build(choices, sections.data());
+    work_ += Live(j);
+    // One test per day mask must stay far cheaper than a test per choice.
+    if (summary.Masks() == 0 || summary.Masks() * MinCliqueChoicesPerMask > choices.size()) {
+      summary = ChoiceSummary();
+      continue;
+    }
+    neverMeets_[static_cast<std::size_t>(j)] = std::move(never);
+  }
+}
+
+bool SearchSpace::ClashesWithEverySection(int k, std::size_t i, int j) {
+  if (neverMeets_.empty() || neverMeets_[static_cast<std::size_t>(j)].empty() || Linked(k, j)) return false;
+  const Choice& c = Choices(k)[i];
+  if (MeetsNever(c)) return false;
+  const ChoiceSummary& summary = sectionSummary_[static_cast<std::size_t>(j)];
+  work_ += summary.Masks();
+  return !summary.HasPartner(c, MoreMeetings(k, i));
+}
+
+bool SearchSpace::Overloaded() {
+  if (empty_) return true;
+  std::vector<const DomainWord*> domains;
+  std::vector<int> all;
+  for (int k = 0; k < ClassCount(); ++k) {
+    domains.push_back(Domain(k));
+    all.push_back(k);
+    work_ += Live(k);
+  }
+  return OverloadedAmong(domains, all, MaxOverloadWork);
+}
+
+bool SearchSpace::OverloadedAmong(std::span<const DomainWord* const> domains, std::span<const int> classes,
+                                  std::size_t exactWork) {
+  std::vector<LoadClass> load;
+  for (const int k : classes) {
+    const auto uk = static_cast<std::size_t>(k);
+    load.push_back({Choices(k), more_[uk].Empty() ? nullptr : &more_[uk], domains[uk]});
+  }
+  return ::Overloaded(load, exactWork);
 }
 
 void SearchSpace::BuildLinks(const ClassTable& table, bool anyLinks) {
@@ -271,7 +341,15 @@ bool SearchSpace::BuildRows(const StopCheck& stop) {
 
 bool SearchSpace::NarrowLater(int k, std::size_t i, std::size_t n, const DomainWord* src, DomainWord* dst) {
   const int j = LaterNeighbours(k)[n];
-  if (rows_.empty()) return Narrow(k, i, j, src, dst) != 0;
+  if (rows_.empty()) {
+    if (!ClashesWithEverySection(k, i, j)) return Narrow(k, i, j, src, dst) != 0;
+    // Only the choices that never meet are left: no test per choice.
+    const DomainWord* never = neverMeets_[static_cast<std::size_t>(j)].data();
+    DomainWord any = 0;
+    for (std::size_t w = 0; w < Words(j); ++w) any |= dst[w] = src[w] & never[w];
+    work_ += Words(j);
+    return any != 0;
+  }
   const std::size_t words = Words(j);
   const DomainWord* row = &rows_[rowAt_[static_cast<std::size_t>(k)][n] + i * words];
   DomainWord any = 0;
@@ -634,6 +712,17 @@ SearchSpace::Existence SearchSpace::AnyScheduleAmong(std::span<const int> classe
   for (std::size_t g = 0; g < groups.size(); ++g) {
     if (work_ >= limit) return Existence::Unknown;
     const std::uint64_t share = std::max<std::uint64_t>((limit - work_) / (groups.size() - g), 1);
+    // Windows that slide over one span of a day are decided by their
+    // minutes, when the share of the work allows a look at every choice.
+    if (groups[g].size() > 1) {
+      std::uint64_t live = 0;
+      for (const int k : groups[g]) live += Live(k);
+      if (live <= share) {
+        work_ += live;
+        if (OverloadedAmong(domains, groups[g], static_cast<std::size_t>(std::min(share - live, MaxOverloadWork))))
+          return Existence::No;
+      }
+    }
     const Existence answer = ExistenceSearch(*this, groups[g], domains, share, stop).Run();
     if (answer == Existence::No) return Existence::No;
     if (answer == Existence::Unknown) undecided.push_back(&groups[g]);

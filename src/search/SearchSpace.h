@@ -122,6 +122,8 @@ class ChoiceSummary {
       return (m.Days & c.Days) == 0 || m.MinLast < c.First || m.MaxFirst > c.Last;
     });
   }
+  // How many distinct day masks it holds: what one test costs.
+  std::size_t Masks() const { return masks_.size(); }
 
  private:
   struct Mask {
@@ -240,6 +242,11 @@ class SearchSpace {
   bool HasRows() const { return !rows_.empty(); }
   static constexpr std::size_t MaxRowBytes = 64u << 20;
 
+  // Whether no schedule exists because some class has no choice left, or
+  // because on some day the classes that must meet between two times do
+  // not fit between them (Overload.h): a look at every choice, no search.
+  bool Overloaded();
+
   enum class Existence { Yes, No, Unknown };
   // Whether one choice of every class fits together, ignoring the odometer
   // order: each of HardGroups() on its own, the smallest first, in each the
@@ -257,6 +264,9 @@ class SearchSpace {
   std::vector<std::vector<int>> Components(std::vector<char> in) const;
   std::vector<char> HardAmong(std::vector<char> in, std::span<const DomainWord* const> domains) const;
   bool Prune(const StopCheck& stop);
+  // Whether the classes listed, class k with the live choices domains[k],
+  // cannot be taken together by the overload check (Overload.h).
+  bool OverloadedAmong(std::span<const DomainWord* const> domains, std::span<const int> classes, std::size_t exactWork);
   bool BuildRows(const StopCheck& stop);
   void BuildLinks(const ClassTable& table, bool anyLinks);
   // Clears in dst (of class j) what the links of choice i of class k, or of
@@ -266,6 +276,11 @@ class SearchSpace {
   bool HasPartnerIn(int j, std::size_t b, int k);
   [[gnu::noinline]] bool PruneAgainst(int j, int k, const ChoiceSummary& summary);
   std::size_t NarrowByTime(int k, std::size_t i, int j, const DomainWord* src, DomainWord* dst);
+  void BuildCliques();
+  // Whether choice i of class k clashes with every section of class j
+  // still live after the pruning (then only the choices of j that never
+  // meet are left), told by the summary of j's sections, without links.
+  bool ClashesWithEverySection(int k, std::size_t i, int j);
 
   std::vector<std::vector<Choice>> choices_;
   std::vector<MeetingLists> more_;
@@ -284,6 +299,11 @@ class SearchSpace {
   std::vector<std::vector<int>> later_;
   std::vector<DomainWord> rows_;
   std::vector<std::vector<std::size_t>> rowAt_;  // per class and later neighbour: the first row word
+  // Without clash rows, per class of many choices and few day masks: the
+  // summary of its live sections and the choices that never meet (empty
+  // for the other classes).
+  std::vector<ChoiceSummary> sectionSummary_;
+  std::vector<std::vector<DomainWord>> neverMeets_;
   bool empty_ = false;
   std::uint64_t work_ = 0;
   std::uint64_t nextPoll_ = 0;

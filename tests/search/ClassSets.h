@@ -311,6 +311,51 @@ inline ClassTable WideClasses(std::mt19937& rng, int wide, int others, bool clas
   return t;
 }
 
+// The sliding windows: `classes` classes whose sections are all one window
+// of `minutes` sliding in steps of `step` minutes from firstMinute, `starts`
+// starts in all, on `days`. Only as many classes fit as windows that leave
+// each other room (both ends of a section count, so a window that ends
+// when the next begins clashes with it): with 50 minutes in steps of 5
+// over 97 starts, nine fit and ten do not.
+inline ClassTable SlidingWindows(int classes, int starts, int minutes, int step, DaySet days = Mon,
+                                 int firstMinute = 8 * 60, bool optional = false) {
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < starts; ++s) {
+      const int start = firstMinute + step * s;
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + minutes), days, std::to_string(s + 1)));
+    }
+    t.Classes.push_back(Class("W" + std::to_string(k + 1), std::move(list), {.Optional = optional}));
+  }
+  return t;
+}
+
+// The classes of b after those of a.
+inline ClassTable Joined(ClassTable a, const ClassTable& b) {
+  for (const ClassRecord& c : b.Classes) a.Classes.push_back(c);
+  return a;
+}
+
+// `classes` classes of `sections` each, every section clashing with every
+// other: all on Wednesday from 10:00 for an hour, or at one of `times`
+// starts a minute apart (at most 61: all still share 11:00). The first
+// `compulsory`
+// classes must be taken, the others are optional: with none compulsory a
+// schedule takes one section of one class, or nothing.
+inline ClassTable AllClashing(int classes, int sections, int compulsory = 0, int times = 1) {
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int s = 0; s < sections; ++s) {
+      const int start = 600 + s % times;
+      list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 60), Wed, std::to_string(s + 1)));
+    }
+    t.Classes.push_back(Class("A" + std::to_string(k + 1), std::move(list), {.Optional = k >= compulsory}));
+  }
+  return t;
+}
+
 // A large university's term: classes of many sections on the usual day
 // patterns (MWF 50 minutes, TuTh 75, and others), on the hour or half hour
 // from 8 AM to 8 PM, the last ones optional.

@@ -13,11 +13,13 @@
 namespace {
 
 // Nine classes of ten one-minute sections, then three that share two hours
-// (20 sections each), then a class of 90 one-minute sections each of which
-// meets exactly one section of the first nine, and one more section in the
-// first of the two hours. No schedule exists, but every choice of the first
-// nine leaves the last class different, so nothing the search has seen
-// before repeats; and the last section ties the three to the rest, so the
+// (20 sections each, the first hour on Tuesdays, the second on Wednesdays,
+// so that no class has all its sections on one day and no count of minutes
+// settles it), then a class of 90 one-minute sections each of which meets
+// exactly one section of the first nine, and one more section in the first
+// of the two hours. No schedule exists, but every choice of the first nine
+// leaves the last class different, so nothing the search has seen before
+// repeats; and the last section ties the three to the rest, so the
 // existence check, which takes the classes with the fewest choices first,
 // meets them behind the nine and runs out of work.
 ClassTable StressTerm() {
@@ -33,7 +35,10 @@ ClassTable StressTerm() {
   auto oneMinute = [](int minute) { return SectionRecord{"S", "1", TimeAtMinute(minute), TimeAtMinute(minute), 0x02}; };
   for (int k = 1; k <= 9; ++k) add(k, 10, [&](int s) { return oneMinute(8 * 60 + 10 * (k - 1) + s); });
   for (int k = 10; k <= 12; ++k)
-    add(k, 20, [](int s) { return SectionRecord{"S", "1", s < 10 ? 18.0 : 19.0, s < 10 ? 18.50 : 19.50, 0x1F}; });
+    add(k, 20, [](int s) {
+      return SectionRecord{"S", "1", s < 10 ? 18.0 : 19.0, s < 10 ? 18.50 : 19.50,
+                           static_cast<DaySet>(s < 10 ? 0x02 : 0x04)};
+    });
   add(13, 91, [&](int s) { return s < 90 ? oneMinute(8 * 60 + s) : SectionRecord{"S", "1", 18.0, 18.50, 0x02}; });
   return t;
 }

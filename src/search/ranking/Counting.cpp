@@ -89,6 +89,7 @@ std::optional<ScheduleCounts> CountBoth(DomainStack& m, const std::vector<std::v
 }  // namespace
 
 ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll) {
+  if (space.Overloaded()) return {};
   DomainStack m(space);
   if (auto quick = CountBoth(m, weight, poll, QuickCountSteps)) return *quick;
   if (poll.Stopped()) return {};

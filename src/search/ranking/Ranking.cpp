@@ -27,7 +27,8 @@ TopSchedules RankTopSchedules(const ClassTable& table, const Preferences& prefs,
   SearchSpace space;
   TopSchedules top;
   const SearchSpace::Status status = ranking::BuildSpace(space, table, prefs, stop);
-  if (status == SearchSpace::Status::Ready) top.Best = TopSearch(table, prefs, space, k, poll, walk).Run();
+  if (status == SearchSpace::Status::Ready && !space.Overloaded())
+    top.Best = TopSearch(table, prefs, space, k, poll, walk).Run();
   top.Stopped = poll.Stopped() || status == SearchSpace::Status::Stopped;
   top.TooLarge = status == SearchSpace::Status::TooLarge;
   if (top.TooLarge) top.Refusal = space.Refusal();
@@ -95,6 +96,11 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
       return ranking;
     case SearchSpace::Status::Stopped: ranking.Stopped = true; return ranking;
     case SearchSpace::Status::Ready: break;
+  }
+  // No schedule, and no walk to prove it: proven and counted at once.
+  if (space.Overloaded()) {
+    ranking.Bounded = true;
+    return ranking;
   }
   Poller poll(stop);
   // Each kept section stands for the equal sections folded into it.
