@@ -14,6 +14,7 @@
 #include "cli/FilterOptions.h"
 #include "formats/RankingText.h"
 #include "search/Enumeration.h"
+#include "search/SearchSpace.h"
 #include "search/ranking/Ranking.h"
 #include "storage/FileRead.h"
 
@@ -59,12 +60,21 @@ class StreamSink : public ScheduleSink {
   const FilteredTable* filtered_;
 };
 
+// The slot's class set as it is, before any filter: one too large for the
+// search is refused with the search's line, whatever the filters leave of
+// it, as the screens refuse it before their filters can be set.
+ClassTable ReadSearchableSlot(const CommandContext& context, int n) {
+  ClassTable classes = ReadSlot(context.WorkDir, n);
+  if (std::string refusal = SearchSpace::RefusalOf(classes); !refusal.empty()) throw Refusal{std::move(refusal)};
+  return classes;
+}
+
 }  // namespace
 
 FoundSchedules CountSchedulesOf(const CommandContext& context, int n, const ScheduleFilters& filters) {
   FoundSchedules found;
   ScheduleSelection& f = found.Selection;
-  f.Classes = ReadSlot(context.WorkDir, n);
+  f.Classes = ReadSearchableSlot(context, n);
   const Preferences prefs = ReadPreferences(context.WorkDir);
   found.Filtered = FilteredClasses(f.Classes, filters);
   // The count comes before the first schedule (in every heading and at the
@@ -121,7 +131,7 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
                                   std::string_view option, const ScheduleFilters& filters,
                                   std::optional<double> timeLimit) {
   ScheduleSelection f;
-  f.Classes = ReadSlot(context.WorkDir, n);
+  f.Classes = ReadSearchableSlot(context, n);
   if (const std::size_t most = RankableEntries(f.Classes, cost); k > most) {
     if (!option.empty())
       throw Refusal{std::string(option) + " " + std::to_string(k) + ": a ranking of " + SlotName(n) +

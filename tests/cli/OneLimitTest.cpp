@@ -68,7 +68,9 @@ TEST(OneLimit, EveryPathRefusesTheSameSetWithTheSameLine) {
   ASSERT_TRUE(WriteSlotFile(SlotPath(dir.Path(), 1), "over", over));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"schedules", "--slot", "1"},
+        {"schedules", "--slot", "1", "--free", "F"},  // refused before the filter leaves fewer
         {"schedules", "--slot", "1", "--best", "--top", "1"},
+        {"schedules", "--slot", "1", "--best", "--free", "F"},
         {"schedules", "--slot", "1", "--best", "--format", "json"},
         {"schedules", "--slot", "1", "--best", "--time-limit", "5"},
         {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"},
