@@ -1,12 +1,12 @@
 // The packed sections of the kept schedules: what goes in comes out, and
 // the words compare as found order does (section by section in the table's
 // order of the classes, none after every section).
-#include "search/ranking/PackedSections.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "search/ranking/PackedSections.h"
 
 namespace {
 
@@ -20,10 +20,19 @@ std::uint16_t Pick(std::mt19937& rng, std::size_t sections) {
 TEST(PackedSections, RoundTripAndFoundOrderOverWordEdges) {
   std::mt19937 rng(27);
   // Classes of one section, of a few, of 62,500 and of the most a class
-  // holds, so that fields meet the ends of words.
+  // holds, so that fields meet the ends of words; and classes of none.
   const std::vector<std::vector<std::size_t>> shapes = {
-      {}, {1}, {2, 1, 3}, std::vector<std::size_t>(50, 2), {62'500, 62'500, 62'500, 62'500, 62'500},
-      {65'535, 1, 65'535, 7, 65'535, 65'535, 300}, std::vector<std::size_t>(33, 5)};
+      {},
+      {1},
+      {2, 1, 3},
+      std::vector<std::size_t>(50, 2),
+      {62'500, 62'500, 62'500, 62'500, 62'500},
+      {65'535, 1, 65'535, 7, 65'535, 65'535, 300},
+      std::vector<std::size_t>(33, 5),
+      // Classes without sections (always none), first in a word and after a full one.
+      {0},
+      {0, 2, 0, 5},
+      {65'535, 65'535, 65'535, 65'535, 0, 3}};
   for (const std::vector<std::size_t>& sizes : shapes) {
     SCOPED_TRACE(sizes.size());
     const ranking::SectionPacking packing(sizes);

@@ -92,10 +92,13 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
   // the bound as it is). Tried only now and then where it seldom cuts; with
   // many sums to rate, only for a branch the joint bound below keeps.
   const auto byBusyDays = [&](double kept) {
-    BoundUse& busyUse = busyUse_[static_cast<std::size_t>(r.level)];
-    if (quick || r.busySums.empty() || cut == -std::numeric_limits<double>::infinity() || kept + BoundSlack < cut ||
-        !busyUse.Worth())
+    // (The sums and their uses are made for the bounded walk only.)
+    const auto level = static_cast<std::size_t>(r.level);
+    if (quick || r.busySums.empty() || level >= busyUse_.size() || cut == -std::numeric_limits<double>::infinity() ||
+        kept + BoundSlack < cut)
       return kept;
+    BoundUse& busyUse = busyUse_[level];
+    if (!busyUse.Worth()) return kept;
     double busySep = Best(W(RatingTerm::EvenSpread), even);
     AddDayShareBound(busySep, w, mostShare, leastShare, leastCount_, stretch);
     busySep += Best(W(RatingTerm::Compact), compact) + times;

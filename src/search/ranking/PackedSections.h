@@ -28,7 +28,9 @@ class SectionPacking {
         left = 64;
       }
       left -= width;
-      fields_.push_back({word, left, width == 0 ? 0 : ~std::uint64_t{0} >> (64 - width),
+      // A class without sections takes no bits (its field is always none,
+      // at shift 0: a shift by 64 would be undefined).
+      fields_.push_back({word, width == 0 ? 0 : left, width == 0 ? 0 : ~std::uint64_t{0} >> (64 - width),
                          static_cast<std::uint16_t>(count)});
     }
     words_ = word + 1;
