@@ -24,7 +24,8 @@ class TextStream : public ScheduleStream {
     const ScheduleSelection& f = Selection();
     if (const RankedTimetable* entry = Entry(); f.Ranked && entry) {
       const RankedTimetable& e = *entry;
-      text_.WriteLine(RankedHeading(static_cast<std::size_t>(number), RankedOutOf(*f.Ranked), e.Rating, TiedWith()));
+      const auto place = static_cast<std::size_t>(number);
+      text_.WriteLine(RankedHeading(place, RankedOutOf(*f.Ranked), e.Rating, TiedWith(*f.Ranked, place - 1)));
       writer_.List(text_, schedule);
       for (const std::string& line : AlsoLines(f.Classes, e)) text_.WriteLine(line);
     } else {
