@@ -47,7 +47,7 @@ class CsvStream : public ScheduleStream {
  protected:
   void Write(std::uint64_t number, ScheduleRecord schedule) override {
     const ScheduleSelection& f = Selection();
-    const RankedTimetable* entry = f.Ranked ? Entry() : nullptr;
+    const RankedTimetable* entry = Entry();
     const std::string lead = std::to_string(number) + "," + (entry ? SignedRating(entry->Rating) : "") + "," +
                              std::to_string(ScheduleCredits(f.Classes, schedule)) + ",";
     std::string text;

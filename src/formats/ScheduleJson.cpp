@@ -110,7 +110,7 @@ class JsonStream : public ScheduleStream {
     const ScheduleSelection& f = Selection();
     std::string s = number > 1 ? "," : "";
     s += "{\"number\":" + std::to_string(number);
-    const RankedTimetable* entry = f.Ranked ? Entry() : nullptr;
+    const RankedTimetable* entry = Entry();
     if (entry) s += ",\"rating\":" + Rating(entry->Rating);
     s += ",\"credits\":" + std::to_string(ScheduleCredits(f.Classes, schedule));
     s += ",\"sections\":";

@@ -56,8 +56,8 @@ class ScheduleStream {
   void Put(std::string_view utf8) { sink_(utf8); }
   // How many schedules have been written.
   std::uint64_t Written() const { return number_; }
-  // In Write, for an entry of a ranking: the entry (number Written() - 1
-  // of f.Ranked).
+  // In Write: the entry of the ranking being written (number Written() - 1
+  // of f.Ranked), null for a schedule of List.
   const RankedTimetable* Entry() const { return entry_; }
 
  private:

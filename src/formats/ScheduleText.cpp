@@ -22,7 +22,7 @@ class TextStream : public ScheduleStream {
  protected:
   void Write(std::uint64_t number, ScheduleRecord schedule) override {
     const ScheduleSelection& f = Selection();
-    if (const RankedTimetable* entry = Entry(); f.Ranked && entry) {
+    if (const RankedTimetable* entry = Entry()) {
       const RankedTimetable& e = *entry;
       const auto place = static_cast<std::size_t>(number);
       text_.WriteLine(RankedHeading(place, RankedOutOf(*f.Ranked), e.Rating, TiedWith(*f.Ranked, place - 1)));

@@ -229,8 +229,7 @@ std::optional<double> TopSearch::SettledMost(int level) const {
 bool TopSearch::SettledOut(int level) const {
   if (!settled_ || !settledUse_.Worth()) return false;
   const std::optional<double> most = SettledMost(level);
-  const bool out = most && (*most < floor_ || *most < bar_ ||
-                            (*most == bar_ && (perm_.empty() || (kept_.size() >= k_ && settledTiesAfter_))));
+  const bool out = most && (BelowKept(*most) || (*most == bar_ && kept_.size() >= k_ && settledTiesAfter_));
   settledUse_.Count(out);
   return out;
 }

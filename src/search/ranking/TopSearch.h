@@ -187,6 +187,10 @@ class TopSearch {
   // Whether k are kept at the most any schedule can rate: then none can
   // pass them, and only one found earlier can take the place of the k-th.
   bool AtCap() const { return kept_.size() >= k_ && bar_ == cap_; }
+  // Whether a branch that rates at most `most` has nothing the kept ones let
+  // in: below the first look's floor or the k-th, or in the table's order
+  // equal to the k-th (everything in the branch is found after what is kept).
+  bool BelowKept(double most) const { return most < floor_ || (perm_.empty() ? most <= bar_ : most < bar_); }
 
   // The plain walk (PlainWalk.cpp).
   bool TryRateAll();
