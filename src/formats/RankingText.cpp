@@ -120,14 +120,21 @@ std::vector<std::string> FilterLines(const std::vector<std::string>& filters) {
 }
 
 std::size_t TiedWith(const Ranking& ranking, std::size_t i) {
-  const double rating = ranking.Best[i].Rating;
-  if (i == 0 || ranking.Best[i - 1].Rating != rating) return 0;
-  // Best is in order of rating, so the run of equal ratings before i starts
-  // where the better ones end: a binary search, not a walk back over the run.
-  const auto before = ranking.Best.begin() + static_cast<std::ptrdiff_t>(i);
-  const auto first = std::partition_point(ranking.Best.begin(), before,
-                                          [rating](const RankedTimetable& e) { return e.Rating > rating; });
-  return static_cast<std::size_t>(first - ranking.Best.begin()) + 1;
+  const double rating = ranking.EntryRating(i);
+  if (i == 0 || ranking.EntryRating(i - 1) != rating) return 0;
+  // The entries are in order of rating, so the run of equal ratings before i
+  // starts where the better ones end: a binary search, not a walk back over
+  // the run.
+  std::size_t first = 0;
+  for (std::size_t last = i; first < last;) {
+    const std::size_t mid = first + (last - first) / 2;
+    if (ranking.EntryRating(mid) > rating) {
+      first = mid + 1;
+    } else {
+      last = mid;
+    }
+  }
+  return first + 1;
 }
 
 void ListRanked(const Ranking& ranking, int classCount, ScheduleList& list) {

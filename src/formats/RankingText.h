@@ -54,8 +54,9 @@ std::vector<std::string> AlsoItems(const SectionList& sections, const std::vecto
 // items at a page's 80 columns; nothing when there are none.
 std::vector<std::string> FilterLines(const std::vector<std::string>& filters);
 
-// The place of entry i (0-based) of the ranking, for its heading: the entry
-// before it of the same rating, counted from 1, or 0. Logarithmic in the
+// The place of entry i (0-based) of the ranking (in either form), for its
+// heading: the first entry before it of the same rating, counted from 1, or
+// 0. Logarithmic in the
 // place, so a long run of ties costs no more than its entries.
 std::size_t TiedWith(const Ranking& ranking, std::size_t i);
 

@@ -3,6 +3,7 @@
 #include "base/Cp437.h"
 #include "exchange/ClassCsv.h"
 #include "formats/RatingReasons.h"
+#include "formats/SectionTexts.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ class CsvStream : public ScheduleStream {
  protected:
   void Write(std::uint64_t number, ScheduleRecord schedule) override {
     const ScheduleSelection& f = Selection();
-    const RankedTimetable* entry = f.Ranked ? Entry() : nullptr;
-    const std::string lead = std::to_string(number) + "," + (entry ? SignedRating(entry->Rating) : "") +
-                             "," + std::to_string(ScheduleCredits(f.Classes, schedule)) + ",";
+    const RankedTimetable* entry = Entry();
+    const std::string lead = std::to_string(number) + "," + (entry ? SignedRating(entry->Rating) : "") + "," +
+                             std::to_string(ScheduleCredits(f.Classes, schedule)) + ",";
     std::string text;
     bool any = false;
     for (int k = 1; k <= f.Classes.ClassCount(); ++k) {
@@ -68,33 +69,22 @@ class CsvStream : public ScheduleStream {
 
  private:
   // The rows of a section after their lead: one per meeting, the section as
-  // if it met only then, in the class CSV's columns. Made the first time
-  // the section is written and kept while the kept ones take less than
-  // MaxKeptText bytes.
-  static constexpr std::size_t MaxKeptText = 32u << 20;
+  // if it met only then, in the class CSV's columns; made once.
   const std::vector<std::string>& Rows(int k, const SectionRecord& s) {
-    const ClassTable& classes = Selection().Classes;
-    auto& list = kept_[static_cast<std::size_t>(k - 1)];
-    if (list.empty()) list.resize(classes.Class(k).Sections.size());
-    std::vector<std::string>& rows = list[static_cast<std::size_t>(&s - classes.Class(k).Sections.data())];
-    if (!rows.empty()) return rows;
-    std::vector<std::string>& out = keptBytes_ > MaxKeptText ? scratch_ : rows;
-    out.clear();
-    ClassTable& one = alone_[static_cast<std::size_t>(k - 1)];
-    for (const MeetingRecord& m : MeetingsOf(s)) {
-      one.Classes.front().Sections = {{m.ScheduleText, s.SectionNumber, m.StartTime, m.EndTime, m.Days}};
-      const std::string csv = EncodeClassCsv(one);
-      out.push_back(csv.substr(csv.find('\n') + 1));  // the row after the header
-      if (&out == &rows) keptBytes_ += out.back().size();
-    }
-    return out;
+    return rows_.Of(Selection().Classes, k, s, [&] {
+      std::vector<std::string> rows;
+      ClassTable& one = alone_[static_cast<std::size_t>(k - 1)];
+      for (const MeetingRecord& m : MeetingsOf(s)) {
+        one.Classes.front().Sections = {{m.ScheduleText, s.SectionNumber, m.StartTime, m.EndTime, m.Days}};
+        const std::string csv = EncodeClassCsv(one);
+        rows.push_back(csv.substr(csv.find('\n') + 1));  // the row after the header
+      }
+      return rows;
+    });
   }
 
   std::vector<ClassTable> alone_;
-  std::vector<std::vector<std::vector<std::string>>> kept_ = std::vector<std::vector<std::vector<std::string>>>(
-      static_cast<std::size_t>(Selection().Classes.ClassCount()));  // per class and section
-  std::size_t keptBytes_ = 0;
-  std::vector<std::string> scratch_;
+  SectionTexts<std::vector<std::string>> rows_{Selection().Classes};
 };
 
 }  // namespace

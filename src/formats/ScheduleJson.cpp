@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/Cp437.h"
+#include "formats/SectionTexts.h"
 #include "model/ClockTime.h"
 
 namespace {
@@ -62,7 +63,8 @@ void AppendSections(std::string& out, const ClassTable& t, ScheduleRecord schedu
       continue;
     }
     Json also = Json::array();
-    for (const std::uint16_t a : entry->Alternatives[c]) also.push_back(Cp437ToUtf8(t.Classes[c].Sections[a].SectionNumber));
+    for (const std::uint16_t a : entry->Alternatives[c])
+      also.push_back(Cp437ToUtf8(t.Classes[c].Sections[a].SectionNumber));
     out.append(object, 0, object.size() - 1);
     out += ",\"also\":" + also.dump() + "}";
   }
@@ -108,36 +110,19 @@ class JsonStream : public ScheduleStream {
     const ScheduleSelection& f = Selection();
     std::string s = number > 1 ? "," : "";
     s += "{\"number\":" + std::to_string(number);
-    const RankedTimetable* entry = f.Ranked ? Entry() : nullptr;
+    const RankedTimetable* entry = Entry();
     if (entry) s += ",\"rating\":" + Rating(entry->Rating);
     s += ",\"credits\":" + std::to_string(ScheduleCredits(f.Classes, schedule));
     s += ",\"sections\":";
-    AppendSections(s, f.Classes, schedule, entry,
-                   [this, &f](int k, const SectionRecord& sec) -> const std::string& { return Text(f.Classes, k, sec); });
+    // Each section's object, dumped once.
+    AppendSections(s, f.Classes, schedule, entry, [this, &f](int k, const SectionRecord& sec) -> const std::string& {
+      return objects_.Of(f.Classes, k, sec, [&] { return SectionJson(k, f.Classes.Class(k), sec).dump(); });
+    });
     Put(s + "}");
   }
 
  private:
-  // Each section's object, dumped the first time it is written and kept
-  // while the kept ones take less than MaxKeptText bytes.
-  static constexpr std::size_t MaxKeptText = 32u << 20;
-  const std::string& Text(const ClassTable& t, int k, const SectionRecord& s) {
-    auto& list = kept_[static_cast<std::size_t>(k - 1)];
-    if (list.empty()) list.resize(t.Class(k).Sections.size());
-    std::string& text = list[static_cast<std::size_t>(&s - t.Class(k).Sections.data())];
-    if (!text.empty()) return text;
-    if (keptBytes_ > MaxKeptText) {
-      scratch_ = SectionJson(k, t.Class(k), s).dump();
-      return scratch_;
-    }
-    text = SectionJson(k, t.Class(k), s).dump();
-    keptBytes_ += text.size();
-    return text;
-  }
-  std::vector<std::vector<std::string>> kept_ = std::vector<std::vector<std::string>>(
-      static_cast<std::size_t>(Selection().Classes.ClassCount()));  // per class and section
-  std::size_t keptBytes_ = 0;
-  std::string scratch_;
+  SectionTexts<std::string> objects_{Selection().Classes};
 };
 
 }  // namespace

@@ -7,8 +7,6 @@ int ScheduleCredits(const ClassTable& table, ScheduleRecord schedule) {
   return total;
 }
 
-std::size_t SelectedCount(const ScheduleSelection& f) { return f.Ranked ? f.Ranked->EntryCount() : f.List.size(); }
-
 void WriteSelection(ScheduleStream& stream, const ScheduleSelection& f, std::size_t shown) {
   stream.Begin();
   for (std::size_t i = 0; i < shown; ++i) {

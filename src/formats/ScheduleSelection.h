@@ -28,10 +28,6 @@ struct ScheduleSelection {
 // The credits of the classes that take a section in the schedule.
 int ScheduleCredits(const ClassTable& table, ScheduleRecord schedule);
 
-// How many schedules the selection has to write: the ranking's entries, or
-// List's.
-std::size_t SelectedCount(const ScheduleSelection& f);
-
 // One form of the command line written as the schedules come: Begin, one
 // Next per schedule in order, then End. Each piece goes to the sink in UTF-8
 // as soon as it is made, so no more than one schedule's text is held at a
@@ -48,12 +44,6 @@ class ScheduleStream {
   void Next(ScheduleRecord schedule) { Write(++number_, schedule); }
   // The next entry of the ranking.
   void NextRanked(const RankedTimetable& entry) {
-    // Entries come best first: an entry of the rating of the one before it
-    // ties with the first of that rating.
-    const bool tie = number_ > 0 && entry.Rating == lastRating_;
-    if (!tie) runStart_ = number_ + 1;
-    tiedWith_ = tie ? runStart_ : 0;
-    lastRating_ = entry.Rating;
     entry_ = &entry;
     Write(++number_, entry.Sections);
     entry_ = nullptr;
@@ -66,22 +56,19 @@ class ScheduleStream {
   void Put(std::string_view utf8) { sink_(utf8); }
   // How many schedules have been written.
   std::uint64_t Written() const { return number_; }
-  // In Write, for an entry of a ranking: the entry, and the number of the
-  // entry it ties with (the first of its rating), 0 when none.
+  // In Write: the entry of the ranking being written (number Written() - 1
+  // of f.Ranked), null for a schedule of List.
   const RankedTimetable* Entry() const { return entry_; }
-  std::size_t TiedWith() const { return static_cast<std::size_t>(tiedWith_); }
 
  private:
   const ScheduleSelection& f_;
   Sink sink_;
   std::uint64_t number_ = 0;
   const RankedTimetable* entry_ = nullptr;
-  double lastRating_ = 0;
-  std::uint64_t runStart_ = 0, tiedWith_ = 0;
 };
 
 // Writes the first `shown` schedules of the selection to stream: Begin,
-// their Next calls and End.
+// their Next (NextRanked for a ranking) calls and End.
 void WriteSelection(ScheduleStream& stream, const ScheduleSelection& f, std::size_t shown);
 
 // The whole text of a stream over the first `shown` schedules of the

@@ -22,9 +22,10 @@ class TextStream : public ScheduleStream {
  protected:
   void Write(std::uint64_t number, ScheduleRecord schedule) override {
     const ScheduleSelection& f = Selection();
-    if (const RankedTimetable* entry = Entry(); f.Ranked && entry) {
+    if (const RankedTimetable* entry = Entry()) {
       const RankedTimetable& e = *entry;
-      text_.WriteLine(RankedHeading(static_cast<std::size_t>(number), RankedOutOf(*f.Ranked), e.Rating, TiedWith()));
+      const auto place = static_cast<std::size_t>(number);
+      text_.WriteLine(RankedHeading(place, RankedOutOf(*f.Ranked), e.Rating, TiedWith(*f.Ranked, place - 1)));
       writer_.List(text_, schedule);
       for (const std::string& line : AlsoLines(f.Classes, e)) text_.WriteLine(line);
     } else {

@@ -109,19 +109,20 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
   };
   const bool fewSums = r.busySums.size() <= FewBusySums;
   if (fewSums) bound = std::min(bound, byBusyDays(bound));
+  const auto done = [&](double b) { return fewSums ? b : byBusyDays(b); };
   // The bound that weighs each class's choices together costs more: only
   // for a branch the sum above would keep.
   if (quick || r.options.empty() || cut == -std::numeric_limits<double>::infinity() || bound + BoundSlack < cut)
-    return fewSums ? bound : byBusyDays(bound);
+    return done(bound);
   // Where it seldom cuts a branch (shallow levels, many options), it is
   // tried only now and then.
   BoundUse& use = jointUse_[static_cast<std::size_t>(r.level)];
-  if (!use.Worth()) return fewSums ? bound : byBusyDays(bound);
+  if (!use.Worth()) return done(bound);
   const double joint = Joint(
       p, r, bound, cut,
       JointInput{used, busy, span, usedDays, maxBusy, compact.hi, compact.lo, even.hi, mostShare, leastShare, stretch});
   use.Count(joint + BoundSlack < cut);
-  return fewSums ? std::min(bound, joint) : byBusyDays(std::min(bound, joint));
+  return done(std::min(bound, joint));
 }
 
 // The ratings by credits, when the rating depends on them alone: the terms
@@ -182,15 +183,7 @@ double TopSearch::ByCreditsBound(int lo, int hi) const {
 // below the k-th's a completion may come first, above it none does, and
 // equal to it only those that take it are compared on.
 bool TopSearch::FoundAfterKth(int k) const {
-  const std::uint64_t* kth = &keptPool_[kept_.front().at];
-  for (std::size_t c = 0; c < walkPos_.size(); ++c) {
-    const int at = walkPos_[c];
-    const auto u = static_cast<std::size_t>(at);
-    const std::uint16_t here = at > k ? FirstOpen(k, at) : current_[u];
-    const std::uint16_t kthHere = KeptAt(kth, c);
-    if (here != kthHere) return here > kthHere;
-  }
-  return true;
+  return AfterKth([&](int at) { return at > k ? FirstOpen(k, at) : current_[static_cast<std::size_t>(at)]; });
 }
 
 }  // namespace ranking

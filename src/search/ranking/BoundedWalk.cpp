@@ -110,9 +110,7 @@ bool TopSearch::Descend(int k) {
     if (!m_.Take(k, i)) continue;
     Take(here, there, k, mine[i]);
     const double bound = Bound(there, rest_[static_cast<std::size_t>(k) + 1]) + Slack();
-    // In the table's order everything in the branch is found after what is
-    // kept, so even an equal rating ranks behind.
-    if (bound < floor_ || (perm_.empty() ? bound <= bar_ : bound < bar_)) continue;
+    if (BelowKept(bound)) continue;
     if (SettledOut(k + 1)) continue;
     if (!later.empty()) ReportOpen(k, bound, later[i + 1]);
     if (!Descend(k + 1)) return false;

@@ -31,16 +31,6 @@ inline bool TopSearch::EarlierFound(const std::uint64_t* a, const std::uint64_t*
   return packing_.Before(a, b);
 }
 
-// Whether the current path comes before a kept schedule in found order.
-inline bool TopSearch::CurrentBefore(const std::uint64_t* kept) const {
-  for (std::size_t c = 0; c < current_.size(); ++c) {
-    const std::uint16_t s = current_[perm_.empty() ? c : static_cast<std::size_t>(walkPos_[c])];
-    const std::uint16_t t = packing_.At(kept, c);
-    if (s != t) return s < t;
-  }
-  return false;
-}
-
 // The sections of the current path at the end of a pool.
 inline std::size_t TopSearch::Store(std::vector<std::uint16_t>& pool) const {
   const std::size_t at = pool.size();
@@ -96,7 +86,7 @@ inline void TopSearch::Offer(double rating) {
   if (perm_.empty() ? !(rating > bar_) : rating < bar_) return;
   if (kept_.size() >= k_) {
     // An equal rating found later (in the table's order) ranks behind.
-    if (rating == bar_ && !CurrentBefore(&keptPool_[kept_.front().at])) return;
+    if (rating == bar_ && AfterKth([this](int at) { return current_[static_cast<std::size_t>(at)]; })) return;
     std::pop_heap(kept_.begin(), kept_.end(), Ahead());
     kept_.back().rating = rating;
     kept_.back().seq = seq;

@@ -159,6 +159,13 @@ bool TopSearch::SettledSplit(int level) const {
   return true;
 }
 
+// Class j's section in the branch at that level completed with the
+// sections of settledFixed_.
+std::uint16_t TopSearch::SettledAt(int level, int j) const {
+  const auto u = static_cast<std::size_t>(j);
+  return j < level ? current_[u] : settledFixed_[u];
+}
+
 // The rating of the branch at that level completed with the sections of
 // settledFixed_, summed class by class in the table's order as the walk
 // sums it.
@@ -167,15 +174,8 @@ double TopSearch::SettledRating(int level) const {
   for (int j = level; j < m_.n; ++j)
     if (const std::uint16_t s = settledFixed_[static_cast<std::size_t>(j)]; s != NoSection)
       rater_.AddSection(st, static_cast<std::size_t>(j), s);
-  if (!perm_.empty() && !prefs_.WantedBreaks.empty()) {
-    // The break costs in the table's order, as the rater sums them.
-    st.breakCost = 0;
-    for (const int w : walkPos_) {
-      const auto u = static_cast<std::size_t>(w);
-      const std::uint16_t s = w < level ? current_[u] : settledFixed_[u];
-      if (s != NoSection) st.breakCost += rater_.Facts(u, s).breakCost;
-    }
-  }
+  if (!perm_.empty() && !prefs_.WantedBreaks.empty())
+    return RateInTableOrder(st, [&](int w) { return SettledAt(level, w); });
   return rater_.RateStats(st);
 }
 
@@ -185,15 +185,7 @@ double TopSearch::SettledRating(int level) const {
 // comes before the branch's sections with these and, for the other classes,
 // their first section left.
 bool TopSearch::SettledAfterKth(int level) const {
-  const std::uint64_t* kth = &keptPool_[kept_.front().at];
-  for (std::size_t c = 0; c < walkPos_.size(); ++c) {
-    const int w = walkPos_[c];
-    const auto u = static_cast<std::size_t>(w);
-    const std::uint16_t s = w < level ? current_[u] : settledFixed_[u];
-    const std::uint16_t kthHere = KeptAt(kth, c);
-    if (s != kthHere) return s > kthHere;
-  }
-  return true;
+  return AfterKth([&](int w) { return SettledAt(level, w); });
 }
 
 // The most any completion of the branch at that level can rate, exactly,
@@ -237,8 +229,7 @@ std::optional<double> TopSearch::SettledMost(int level) const {
 bool TopSearch::SettledOut(int level) const {
   if (!settled_ || !settledUse_.Worth()) return false;
   const std::optional<double> most = SettledMost(level);
-  const bool out = most && (*most < floor_ || *most < bar_ ||
-                            (*most == bar_ && (perm_.empty() || (kept_.size() >= k_ && settledTiesAfter_))));
+  const bool out = most && (BelowKept(*most) || (*most == bar_ && kept_.size() >= k_ && settledTiesAfter_));
   settledUse_.Count(out);
   return out;
 }

@@ -131,8 +131,8 @@ class TopSearch {
   // The kept schedules (KeptSchedules.h, KeptSchedules.cpp).
   bool Better(const Entry& a, const Entry& b) const;
   bool EarlierFound(const std::uint64_t* a, const std::uint64_t* b) const;
-  bool CurrentBefore(const std::uint64_t* kept) const;
-  std::uint16_t KeptAt(const std::uint64_t* kept, std::size_t c) const { return packing_.At(kept, c); }
+  template <typename SectionAt>
+  bool AfterKth(SectionAt sectionAt) const;
   auto Ahead() const {
     return [this](const Entry& a, const Entry& b) { return Better(a, b); };
   }
@@ -171,6 +171,8 @@ class TopSearch {
   // Ratings (TopSearch.cpp).
   void Saw(double rating);
   double RateWith(const Partial& p, int k, const Choice& c) const;
+  template <typename SectionAt>
+  double RateInTableOrder(ScheduleRater::DayStats& st, SectionAt sectionAt) const;
 
   // The first look (FirstLook.cpp).
   void LookedAt(double rating);
@@ -185,6 +187,10 @@ class TopSearch {
   // Whether k are kept at the most any schedule can rate: then none can
   // pass them, and only one found earlier can take the place of the k-th.
   bool AtCap() const { return kept_.size() >= k_ && bar_ == cap_; }
+  // Whether a branch that rates at most `most` has nothing the kept ones let
+  // in: below the first look's floor or the k-th, or in the table's order
+  // equal to the k-th (everything in the branch is found after what is kept).
+  bool BelowKept(double most) const { return most < floor_ || (perm_.empty() ? most <= bar_ : most < bar_); }
 
   // The plain walk (PlainWalk.cpp).
   bool TryRateAll();
@@ -203,6 +209,7 @@ class TopSearch {
   void BuildSettled();
   bool SettledSplit(int level) const;
   double SettledRating(int level) const;
+  std::uint16_t SettledAt(int level, int j) const;
   bool SettledAfterKth(int level) const;
   std::optional<double> SettledMost(int level) const;
   bool SettledOut(int level) const;
@@ -235,7 +242,7 @@ class TopSearch {
   // comes after the k-th in found order. Empty otherwise.
   std::vector<double> byCredits_;
   int byCreditsFrom_ = 0;
-  double cap_ = 0;  // no schedule rates above it (RatingCap)
+  double cap_ = 0;              // no schedule rates above it (RatingCap)
   RangeMax startsAt_, endsAt_;  // their weighted sums by minute, when two or more weigh
   // The same by minute for the bound of the minutes per day, and the
   // minutes where either changes slope (BusyDaysBound.cpp).
@@ -311,19 +318,41 @@ inline void TopSearch::Saw(double rating) {
   progress_->Rated = ratings_;
 }
 
+// In a walk in another order than the table's, with k kept: whether the
+// schedule of section sectionAt(j) for each class j (of the walk's order)
+// comes after the k-th kept in found order, or is it. Always in the table's
+// own order (no walkPos_).
+template <typename SectionAt>
+bool TopSearch::AfterKth(SectionAt sectionAt) const {
+  const std::uint64_t* kth = &keptPool_[kept_.front().at];
+  for (std::size_t c = 0; c < walkPos_.size(); ++c) {
+    const std::uint16_t here = sectionAt(walkPos_[c]);
+    const std::uint16_t kthHere = packing_.At(kth, c);
+    if (here != kthHere) return here > kthHere;
+  }
+  return true;
+}
+
+// The rating of st with its break costs summed again class by class in the
+// table's order, as the rater sums them: sectionAt(j) is the section of
+// class j (of the walk's order).
+template <typename SectionAt>
+double TopSearch::RateInTableOrder(ScheduleRater::DayStats& st, SectionAt sectionAt) const {
+  st.breakCost = 0;
+  for (const int at : walkPos_) {
+    const std::uint16_t s = sectionAt(at);
+    if (s != NoSection) st.breakCost += rater_.Facts(static_cast<std::size_t>(at), s).breakCost;
+  }
+  return rater_.RateStats(st);
+}
+
 // The rating of the whole schedule p completes with choice c of the last
 // class k, gathered straight into the rater's facts.
 inline double TopSearch::RateWith(const Partial& p, int k, const Choice& c) const {
   if (!perm_.empty() && !prefs_.WantedBreaks.empty()) {
-    // The break costs summed in the table's order, as the rater sums them.
     ScheduleRater::DayStats st = p;
     if (c.Section != NoSection) rater_.AddSection(st, static_cast<std::size_t>(k), c.Section);
-    st.breakCost = 0;
-    for (const int at : walkPos_) {
-      const std::uint16_t s = current_[static_cast<std::size_t>(at)];
-      if (s != NoSection) st.breakCost += rater_.Facts(static_cast<std::size_t>(at), s).breakCost;
-    }
-    return rater_.RateStats(st);
+    return RateInTableOrder(st, [this](int at) { return current_[static_cast<std::size_t>(at)]; });
   }
   if (c.Section == NoSection) return rater_.RateStats(p);
   return rater_.RateWith(p, static_cast<std::size_t>(k), c.Section);
