@@ -154,7 +154,9 @@ ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::siz
     return f;
   }
   f.Filters = DescribeFilters(filters);
-  if (f.Ranked->Stopped)
+  if (f.Ranked->Stopped && f.Ranked->Proven)
+    context.Note("the time limit stopped the count of the schedules: the ranking is proven, its counts are not given");
+  else if (f.Ranked->Stopped)
     context.Note(f.Ranked->EntryCount() == 0
                      ? std::string("the time limit stopped the ranking before a schedule was rated")
                      : "the time limit stopped the ranking before it was proven: " +

@@ -97,8 +97,11 @@ class JsonStream : public ScheduleStream {
                   ",\"count\":" + (counted ? f.Ranked->Schedules.ToString() : std::string("null"))
             : "{\"ranked\":false,\"count\":" + f.Count.ToString() +
                   ",\"complete\":" + (f.Incomplete ? "false" : "true");
-    // A ranking stopped before it was proven: the most any schedule can rate.
-    if (f.Ranked && f.Ranked->Stopped)
+    // A ranking stopped before it was proven: the most any schedule can
+    // rate; one stopped only in its count is proven, without counts.
+    if (f.Ranked && f.Ranked->Stopped && f.Ranked->Proven)
+      s += ",\"proven\":true";
+    else if (f.Ranked && f.Ranked->Stopped)
       s += std::string(",\"proven\":false,\"bound\":") + (f.Ranked->Bounded ? Rating(f.Ranked->Bound) : "null");
     Put(s + ",\"schedules\":[");
   }

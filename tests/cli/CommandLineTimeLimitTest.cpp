@@ -67,6 +67,29 @@ TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
   EXPECT_NE(calendar.out.find("BEGIN:VCALENDAR"), std::string::npos);
 }
 
+// Electives whose ranking is done long before their count: a limit that
+// stops the count gives the proven ranking without counts.
+TEST(CommandLineTimeLimit, ALimitThatStopsTheCountGivesTheProvenRankingWithoutCounts) {
+  std::mt19937 rng(11);
+  const LargeSlot slot(classsets::LargeTerm(rng, 14, 10, 8));
+  const Outcome json =
+      slot.Run({"schedules", "--slot", "1", "--best", "--top", "3", "--format", "json", "--time-limit", "2"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const auto doc = nlohmann::json::parse(json.out);
+  EXPECT_TRUE(doc.at("timetables").is_null());
+  EXPECT_TRUE(doc.at("count").is_null());
+  ASSERT_EQ(doc.at("schedules").size(), 3u);
+  // On a machine slow enough to stop the walk itself, the other note.
+  if (doc.at("proven") == true) {
+    EXPECT_EQ(doc.count("bound"), 0u);
+    EXPECT_NE(json.err.find("the time limit stopped the count of the schedules: the ranking is proven"),
+              std::string::npos)
+        << json.err;
+  } else {
+    EXPECT_NE(json.err.find(kUnproven), std::string::npos) << json.err;
+  }
+}
+
 TEST(CommandLineTimeLimit, AProvenRankingSaysNothingMoreAndABadLimitIsRefused) {
   std::mt19937 rng(5);
   const LargeSlot slot(classsets::LargeTerm(rng, 4, 6, 1));

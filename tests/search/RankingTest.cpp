@@ -574,6 +574,7 @@ TEST(Ranking, ARankingStoppedWhileItCountsGivesNoCounts) {
         t, Preferences{}, 10, [&] { return ++asked >= polls; }, RankingWalk::Fastest, &progress);
     ASSERT_TRUE(r.Stopped);
     stoppedWhileCounting = progress.Counting;
+    EXPECT_EQ(r.Proven, progress.Counting);
     // The progress says the count runs only once the walk has proven its best.
     if (progress.Counting) {
       ASSERT_FALSE(r.Best.empty());

@@ -99,6 +99,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
   }
   // No schedule, and no walk to prove it: proven and counted at once.
   if (space.Overloaded()) {
+    ranking.Proven = true;
     ranking.Bounded = true;
     return ranking;
   }
@@ -127,6 +128,7 @@ Ranking RankTimetables(const ClassTable& table, const Preferences& prefs, std::s
     if (!best.Empty()) ranking.Bound = std::max(ranking.Bound, best.Rating(0));
   } else {
     // Done (even if the count that follows is stopped): its best is proven.
+    ranking.Proven = true;
     ranking.Bounded = true;
     ranking.Bound = best.Empty() ? 0 : best.Rating(0);
   }

@@ -111,6 +111,9 @@ struct Ranking {
   // best of those seen, or the most a branch still open could reach).
   bool Bounded = false;
   double Bound = 0;
+  // The walk went to its end: the entries are the exact best, even when the
+  // count that follows it was stopped (Stopped, no counts).
+  bool Proven = false;
 
   // The entries in either form: how many, the rating of one, one whole.
   std::size_t EntryCount() const { return Best.empty() ? Entries.Size() : Best.size(); }
