@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -178,16 +179,29 @@ class DayCheck {
 // placed.
 class SpreadCheck {
  public:
-  SpreadCheck(std::span<const LoadClass> classes, DaySet days) : days_(days) {
-    for (const LoadClass& c : classes) Collect(c);
+  // Collects at most maxMeetings meetings: a look at each start with every
+  // one of them is the work of the check.
+  SpreadCheck(std::span<const LoadClass> classes, DaySet days, std::size_t maxMeetings) : days_(days) {
+    for (const LoadClass& c : classes) {
+      Collect(c);
+      if (meets_.size() > maxMeetings) return;
+    }
+    complete_ = true;
   }
 
   bool Overloaded(std::size_t& budget) {
     const long long width = std::popcount(static_cast<unsigned>(days_));
-    if (static_cast<long long>(lens_.size()) <= width) return false;
+    if (!complete_ || static_cast<long long>(lens_.size()) <= width) return false;
     const long long gap = LeastGapOfDays();
+    // A class is within [a, b] only if a <= its latest start: a span that
+    // holds more than one class per day starts no later than the latest
+    // start of the (|D| + 1)-th class by it.
+    std::vector<int> latest = latestStart_;
+    std::nth_element(latest.begin(), latest.begin() + width, latest.end(), std::greater<>());
+    const int lastA = latest[static_cast<std::size_t>(width)];
     std::vector<int> starts;
-    for (const Meet& m : meets_) starts.push_back(m.First);
+    for (const Meet& m : meets_)
+      if (m.First <= lastA) starts.push_back(m.First);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     const std::size_t work = starts.size() * (meets_.size() + lens_.size() * lens_.size());
@@ -198,6 +212,7 @@ class SpreadCheck {
     for (const int a : starts) {
       within.clear();
       for (std::size_t k = 0; k < lens_.size(); ++k) {
+        if (latestStart_[k] < a) continue;
         const int hi = Latest(k, a);
         if (hi >= 0) within.emplace_back(hi, lens_[k]);
       }
@@ -240,16 +255,20 @@ class SpreadCheck {
   void Collect(const LoadClass& c) {
     const std::size_t fromMeets = meets_.size(), fromChoices = choiceEnd_.size();
     long long len = NoGap;
+    int latestStart = 1 << 20;  // the least, over the choices, of a choice's latest start
     bool confinable = true, any = false;
     ForEachLiveChoice(c, [&](std::size_t i) {
       const std::size_t before = meets_.size();
+      int choiceLatest = -1;
       ForEachMeeting(c.Choices[i], MoreOf(c, i), [&](const MeetingSpan& m) {
         for (int d = 0; d < DaysInWeek; ++d)
           if (((m.Days & days_) >> d) & 1) {
             meets_.push_back({d, m.First, m.Last});
             len = std::min<long long>(len, m.Last - m.First + 1);
+            choiceLatest = std::max<int>(choiceLatest, m.First);
           }
       });
+      latestStart = std::min(latestStart, choiceLatest);
       any = true;
       confinable = meets_.size() > before;
       choiceEnd_.push_back(meets_.size());
@@ -257,6 +276,7 @@ class SpreadCheck {
     });
     if (confinable && any) {
       lens_.push_back(len);
+      latestStart_.push_back(latestStart);
       classEnd_.push_back(choiceEnd_.size());
       return;
     }
@@ -293,10 +313,12 @@ class SpreadCheck {
   }
 
   DaySet days_;
+  bool complete_ = false;
   std::vector<Meet> meets_;            // every meeting of the classes' live choices on the set's days
   std::vector<std::size_t> choiceEnd_;  // where each choice's meetings end in meets_
   std::vector<std::size_t> classEnd_;   // where each class's choices end in choiceEnd_
   std::vector<long long> lens_;         // each class's shortest meeting on the set's days
+  std::vector<int> latestStart_;        // the latest a of a span [a, b] that can hold each class
 };
 
 // The sets of days looked at together: the days on which some class's live
@@ -331,6 +353,6 @@ bool Overloaded(std::span<const LoadClass> classes, std::size_t exactWork) {
   for (int d = 0; d < DaysInWeek; ++d)
     if (((twice >> d) & 1) != 0 && DayCheck(classes, common, d).Overloaded(budget)) return true;
   for (const DaySet days : SpreadDaySets(classes))
-    if (SpreadCheck(classes, days).Overloaded(budget)) return true;
+    if (SpreadCheck(classes, days, budget / 64).Overloaded(budget)) return true;
   return false;
 }
