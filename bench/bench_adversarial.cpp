@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -305,6 +306,10 @@ int main(int argc, char** argv) {
        Joined(SlidingWindows(10, 97, 50, 5), SlidingWindows(3, 97, 50, 5, Mon, 480, true))},
       {"nine windows and two optional windows",
        Joined(SlidingWindows(9, 97, 50, 5), SlidingWindows(2, 97, 50, 5, Mon, 480, true))},
+      {"19 classes of the 50-minute windows over Monday and over Tuesday, each section on one day (18 fit)",
+       SpreadWindows(19, 97, 50, 5, Mon | Tue)},
+      {"28 classes of the windows over Monday, Wednesday and Friday (27 fit)",
+       SpreadWindows(28, 97, 50, 5, Mon | Wed | Fri)},
       {"50 optional classes of 1,000 sections that all clash (the same hour)", AllClashing(50, 1000)},
       {"the same over 20 start times a minute apart", AllClashing(50, 1000, 0, 20)},
       {"the same with 25 of the classes compulsory", AllClashing(50, 1000, 25, 20)},
@@ -316,4 +321,21 @@ int main(int argc, char** argv) {
   at = first;
   for (const Row& row : hard)
     if (only < 0 || at++ == only) MeasureCountAndRanking(row);
+
+  // Sets that still crawl, measured only when named by number: the spread
+  // windows that fit (the count past the list's bound), and the Monday
+  // windows whose classes share one section outside them (ten: the ranking;
+  // eleven, where nothing fits: the search itself).
+  const Row crawling[] = {
+      {"18 classes of the windows over Monday and over Tuesday (they fit)", SpreadWindows(18, 97, 50, 5, Mon | Tue)},
+      {"ten classes of the Monday windows, each with one Friday section they share (nine and the escape fit)",
+       WindowsWithEscape(10)},
+      {"eleven such classes (nothing fits)", WindowsWithEscape(11)},
+  };
+  at = first + static_cast<int>(std::size(hard));
+  for (const Row& row : crawling)
+    if (at++ == only) {
+      Measure(row, rate);
+      MeasureCountAndRanking(row);
+    }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,6 +158,187 @@ class DayCheck {
   std::vector<Rep> reps_;
 };
 
+// The same count over a set D of days with one span [a, b] on each of them:
+// the classes whose every live choice has a meeting within [a, b] on some
+// day of D. Take any schedule and place each such class on one day of D on
+// which its chosen section meets within the span (it may meet on others
+// too, which only leaves less room). On a day that holds n_d > 0 of them,
+// their meetings there do not clash, so sorted by start each ends before
+// the next begins, at least the least gap g before it: the day needs
+// sum(shortest meetings) + (n_d - 1) g <= b - a + 1. Summed over the days
+// used, D' (at most |D| of them): sum(shortest meetings of all) +
+// (n - |D'|) g <= |D'| (b - a + 1), and as g >= 0 and |D'| <= |D|, also
+// sum + (n - |D|) g <= |D| (b - a + 1). More than that: no schedule, however
+// the classes are shared among the days. And as the n_d classes of a day
+// need at least the n_d shortest meetings of all, n_d is at most the most
+// m for which the m shortest and m - 1 gaps fit the span, so n is at most
+// |D| times that (which decides equal windows, where each day's room left
+// over is less than one more class needs but all of it together is not).
+// g is the least gap between two meetings on one day of D among all the
+// meetings of the classes looked at, never more than that of the meetings
+// placed.
+class SpreadCheck {
+ public:
+  // Collects at most maxMeetings meetings: a look at each start with every
+  // one of them is the work of the check.
+  SpreadCheck(std::span<const LoadClass> classes, DaySet days, std::size_t maxMeetings) : days_(days) {
+    for (const LoadClass& c : classes) {
+      Collect(c);
+      if (meets_.size() > maxMeetings) return;
+    }
+    complete_ = true;
+  }
+
+  bool Overloaded(std::size_t& budget) {
+    const long long width = std::popcount(static_cast<unsigned>(days_));
+    if (!complete_ || static_cast<long long>(lens_.size()) <= width) return false;
+    const long long gap = LeastGapOfDays();
+    // A class is within [a, b] only if a <= its latest start: a span that
+    // holds more than one class per day starts no later than the latest
+    // start of the (|D| + 1)-th class by it.
+    std::vector<int> latest = latestStart_;
+    std::nth_element(latest.begin(), latest.begin() + width, latest.end(), std::greater<>());
+    const int lastA = latest[static_cast<std::size_t>(width)];
+    std::vector<int> starts;
+    for (const Meet& m : meets_)
+      if (m.First <= lastA) starts.push_back(m.First);
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    const std::size_t work = starts.size() * (meets_.size() + lens_.size() * lens_.size());
+    if (budget < work) return false;
+    budget -= work;
+    std::vector<long long> sorted;  // the confined classes' lengths so far, shortest first
+    std::vector<std::pair<int, long long>> within;  // each confined class's latest minute and length
+    for (const int a : starts) {
+      within.clear();
+      for (std::size_t k = 0; k < lens_.size(); ++k) {
+        if (latestStart_[k] < a) continue;
+        const int hi = Latest(k, a);
+        if (hi >= 0) within.emplace_back(hi, lens_[k]);
+      }
+      std::sort(within.begin(), within.end());
+      long long energy = 0, count = 0;
+      sorted.clear();
+      for (std::size_t t = 0; t < within.size(); ++t) {
+        energy += within[t].second;
+        ++count;
+        sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), within[t].second), within[t].second);
+        if ((t + 1 < within.size() && within[t + 1].first == within[t].first) || count <= width) continue;
+        const long long span = within[t].first - a + 1;
+        if (energy + (count - width) * gap > width * span || count > width * MostThatFit(sorted, gap, span))
+          return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  struct Meet {
+    int Day = 0;
+    int First = 0;
+    int Last = 0;
+  };
+
+  // The most of the classes that fit one span: their shortest meetings and
+  // the gaps between them.
+  static long long MostThatFit(const std::vector<long long>& sorted, long long gap, long long span) {
+    long long need = 0, most = 0;
+    for (const long long len : sorted) {
+      need += len + (most > 0 ? gap : 0);
+      if (need > span) break;
+      ++most;
+    }
+    return most;
+  }
+
+  // A class counts only if every live choice meets on some day of the set.
+  void Collect(const LoadClass& c) {
+    const std::size_t fromMeets = meets_.size(), fromChoices = choiceEnd_.size();
+    long long len = NoGap;
+    int latestStart = 1 << 20;  // the least, over the choices, of a choice's latest start
+    bool confinable = true, any = false;
+    ForEachLiveChoice(c, [&](std::size_t i) {
+      const std::size_t before = meets_.size();
+      int choiceLatest = -1;
+      ForEachMeeting(c.Choices[i], MoreOf(c, i), [&](const MeetingSpan& m) {
+        for (int d = 0; d < DaysInWeek; ++d)
+          if (((m.Days & days_) >> d) & 1) {
+            meets_.push_back({d, m.First, m.Last});
+            len = std::min<long long>(len, m.Last - m.First + 1);
+            choiceLatest = std::max<int>(choiceLatest, m.First);
+          }
+      });
+      latestStart = std::min(latestStart, choiceLatest);
+      any = true;
+      confinable = meets_.size() > before;
+      choiceEnd_.push_back(meets_.size());
+      return confinable;
+    });
+    if (confinable && any) {
+      lens_.push_back(len);
+      latestStart_.push_back(latestStart);
+      classEnd_.push_back(choiceEnd_.size());
+      return;
+    }
+    meets_.resize(fromMeets);
+    choiceEnd_.resize(fromChoices);
+  }
+
+  // The latest minute by which every live choice of class k can have met
+  // within the set's days from minute a on, or -1 when some choice has no
+  // meeting there that starts at a or later.
+  int Latest(std::size_t k, int a) const {
+    int hi = -1;
+    for (std::size_t i = k == 0 ? 0 : classEnd_[k - 1]; i < classEnd_[k]; ++i) {
+      int best = -1;
+      for (std::size_t j = i == 0 ? 0 : choiceEnd_[i - 1]; j < choiceEnd_[i]; ++j)
+        if (meets_[j].First >= a && (best < 0 || meets_[j].Last < best)) best = meets_[j].Last;
+      if (best < 0) return -1;
+      hi = std::max(hi, best);
+    }
+    return hi;
+  }
+
+  long long LeastGapOfDays() const {
+    long long gap = NoGap;
+    for (int d = 0; d < DaysInWeek; ++d) {
+      if (((days_ >> d) & 1) == 0) continue;
+      std::vector<Rep> byFirst, byLast;
+      for (const Meet& m : meets_)
+        if (m.Day == d) byFirst.push_back({m.First, m.Last, 0});
+      SortByFirstAndLast(byFirst, byLast);
+      gap = std::min(gap, LeastGap(byFirst, byLast, nullptr));
+    }
+    return gap;
+  }
+
+  DaySet days_;
+  bool complete_ = false;
+  std::vector<Meet> meets_;            // every meeting of the classes' live choices on the set's days
+  std::vector<std::size_t> choiceEnd_;  // where each choice's meetings end in meets_
+  std::vector<std::size_t> classEnd_;   // where each class's choices end in choiceEnd_
+  std::vector<long long> lens_;         // each class's shortest meeting on the set's days
+  std::vector<int> latestStart_;        // the latest a of a span [a, b] that can hold each class
+};
+
+// The sets of days looked at together: the days on which some class's live
+// choices meet, where that is more than one day.
+std::vector<DaySet> SpreadDaySets(std::span<const LoadClass> classes) {
+  std::vector<DaySet> sets;
+  for (const LoadClass& c : classes) {
+    DaySet days = 0;
+    ForEachLiveChoice(c, [&](std::size_t i) {
+      ForEachMeeting(c.Choices[i], MoreOf(c, i),
+                     [&](const MeetingSpan& m) { days = static_cast<DaySet>(days | m.Days); });
+      return true;
+    });
+    if (std::popcount(static_cast<unsigned>(days)) > 1) sets.push_back(days);
+  }
+  std::sort(sets.begin(), sets.end());
+  sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
+  return sets;
+}
+
 }  // namespace
 
 bool Overloaded(std::span<const LoadClass> classes, std::size_t exactWork) {
@@ -169,5 +352,7 @@ bool Overloaded(std::span<const LoadClass> classes, std::size_t exactWork) {
   std::size_t budget = exactWork;
   for (int d = 0; d < DaysInWeek; ++d)
     if (((twice >> d) & 1) != 0 && DayCheck(classes, common, d).Overloaded(budget)) return true;
+  for (const DaySet days : SpreadDaySets(classes))
+    if (SpreadCheck(classes, days, budget / 64).Overloaded(budget)) return true;
   return false;
 }

@@ -331,6 +331,37 @@ inline ClassTable SlidingWindows(int classes, int starts, int minutes, int step,
   return t;
 }
 
+// The sliding windows spread over days: the same windows as SlidingWindows
+// on each day of `days`, every section on one day only. The per-day count
+// does not decide them: with 50 minutes in steps of 5 over 97 starts on
+// Monday and Tuesday, 18 fit and 19 do not.
+inline ClassTable SpreadWindows(int classes, int starts, int minutes, int step, DaySet days) {
+  ClassTable t;
+  for (int k = 0; k < classes; ++k) {
+    std::vector<SectionRecord> list;
+    for (int d = 0; d < 7; ++d) {
+      if (((days >> d) & 1) == 0) continue;
+      for (int s = 0; s < starts; ++s) {
+        const int start = 8 * 60 + step * s;
+        list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + minutes), static_cast<DaySet>(1u << d),
+                               std::to_string(list.size() + 1)));
+      }
+    }
+    t.Classes.push_back(Class("W" + std::to_string(k + 1), std::move(list)));
+  }
+  return t;
+}
+
+// The sliding windows of Monday, each class with one more section, an
+// "escape" on Friday at one hour that every class shares: at most one class
+// takes it, so nine windows and the escape fit ten classes, and eleven do
+// not fit.
+inline ClassTable WindowsWithEscape(int classes) {
+  ClassTable t = SlidingWindows(classes, 97, 50, 5);
+  for (ClassRecord& c : t.Classes) c.Sections.push_back(Section(TimeAtMinute(600), TimeAtMinute(650), Fri, "98"));
+  return t;
+}
+
 // The classes of b after those of a.
 inline ClassTable Joined(ClassTable a, const ClassTable& b) {
   for (const ClassRecord& c : b.Classes) a.Classes.push_back(c);

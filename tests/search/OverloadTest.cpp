@@ -125,6 +125,71 @@ TEST(Overload, NeverWhereAScheduleFits) {
   EXPECT_GT(overloaded, 300);
 }
 
+// Windows spread over days, each section on one day: the days' spans hold
+// the classes together, however they are shared among the days. A class
+// with a section outside the span, or an optional one, is no part of it.
+TEST(Overload, CountsWindowsSpreadOverDays) {
+  struct Case {
+    int classes, starts, minutes, step;
+    DaySet days;
+    bool overloaded;
+  };
+  const Case cases[] = {
+      {19, 97, 50, 5, Mon | Tue, true},        {18, 97, 50, 5, Mon | Tue, false},
+      {28, 97, 50, 5, Mon | Wed | Fri, true},  {27, 97, 50, 5, Mon | Wed | Fri, false},
+      {5, 4, 10, 5, Mon | Tue, true},          {4, 4, 10, 5, Mon | Tue, false},
+      {3, 1, 50, 5, Tue | Thu, true},          {2, 1, 50, 5, Tue | Thu, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.classes) + " x " + std::to_string(c.starts) + " windows of " +
+                 std::to_string(c.minutes) + " on days " + std::to_string(c.days));
+    EXPECT_EQ(Loaded(SpreadWindows(c.classes, c.starts, c.minutes, c.step, c.days)).Overloaded(), c.overloaded);
+  }
+  ClassTable escape = SpreadWindows(19, 97, 50, 5, Mon | Tue);
+  escape.Classes.back().Sections.push_back(Section(TimeAtMinute(1200), TimeAtMinute(1250), Mon, "195"));
+  EXPECT_FALSE(Loaded(escape).Overloaded());
+  ClassTable optional = SpreadWindows(19, 97, 50, 5, Mon | Tue);
+  optional.Classes.back().Optional = true;
+  EXPECT_FALSE(Loaded(optional).Overloaded());
+  // Eleven classes that share one Friday section: a search decides them
+  // (the check alone cannot, the Friday section is outside the windows).
+  EXPECT_FALSE(Loaded(WindowsWithEscape(11)).Overloaded());
+}
+
+// Never an overload where the straightforward search finds a schedule, on
+// crowded short spans of two or three days, sections on one day or on two,
+// some meeting again on another day, some classes optional.
+TEST(Overload, NeverWhereAScheduleFitsOverSeveralDays) {
+  std::mt19937 rng(2702);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const DaySet days[] = {Mon, Tue, Wed, Mon, Tue, Mon | Tue, Tue | Wed};
+  int overloaded = 0;
+  for (int round = 0; round < 2000; ++round) {
+    ClassTable t;
+    for (int k = pick(4, 9); k > 0; --k) {
+      std::vector<SectionRecord> list;
+      for (int s = pick(2, 4); s > 0; --s) {
+        const int start = 480 + 5 * pick(0, 8);
+        list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 5 * pick(4, 7)),
+                               days[pick(0, round % 2 == 0 ? 1 : 6)], std::to_string(s)));
+        if (pick(0, 6) == 0) {
+          const int again = 480 + 5 * pick(0, 24);
+          list.back() =
+              WithMeeting(list.back(), TimeAtMinute(again), TimeAtMinute(again + 5 * pick(0, 6)), days[pick(0, 6)]);
+        }
+      }
+      t.Classes.push_back(Class(Code(k), std::move(list), {.Optional = pick(0, 8) == 0}));
+    }
+    if (!Loaded(t).Overloaded()) continue;
+    ++overloaded;
+    ScriptedBackend keys;
+    Console con(keys);
+    ScheduleList list;
+    ASSERT_EQ(reference::FindCompatibleSchedules(con, t, Preferences{}, list).Found, 0u) << "round " << round;
+  }
+  EXPECT_GT(overloaded, 700);
+}
+
 // The existence check, the count and the no-fit explanation decide the
 // sliding windows behind free classes without a search.
 TEST(Overload, DecidesWindowsForTheSearchAndTheExplanation) {
