@@ -33,15 +33,13 @@ std::size_t RankingMemory();
 // measured, with room to spare). The entries are kept compactly (a rating
 // and at most 16 bits a class, twice while the ranking hands them over, and
 // up to four candidates an entry in its plain walk) and the text is written
-// one entry at a time, so every form costs what the ranking does.
+// one entry at a time, so every form (text, csv, json, calendar) costs what
+// the ranking does: RankingEntry.
 struct EntryCost {
   std::size_t Base = 0;
   std::size_t PerClass = 0;
 };
 inline constexpr EntryCost RankingEntry{192, 12};
-inline constexpr EntryCost TextEntry = RankingEntry;
-inline constexpr EntryCost CsvEntry = RankingEntry;
-inline constexpr EntryCost JsonEntry = RankingEntry;
 
 // How many entries of a ranking of the classes a command takes at once: as
 // many as fit in memory at cost each, at most MaxKeptSchedules.

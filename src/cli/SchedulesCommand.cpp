@@ -19,12 +19,11 @@ namespace {
 struct Format {
   std::string_view Name;
   std::unique_ptr<ScheduleStream> (*Stream)(const ScheduleSelection&, ScheduleStream::Sink);
-  EntryCost Cost;  // of a ranked entry written in this form
 };
 constexpr std::array<Format, 3> Formats = {{
-    {"text", ScheduleTextStream, TextEntry},
-    {"csv", ScheduleCsvStream, CsvEntry},
-    {"json", ScheduleJsonStream, JsonEntry},
+    {"text", ScheduleTextStream},
+    {"csv", ScheduleCsvStream},
+    {"json", ScheduleJsonStream},
 }};
 
 // "text, csv or json".
@@ -66,7 +65,7 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
     // The ranking keeps only the entries it is asked for: the top, or as
     // many as one search keeps.
     const ScheduleSelection f =
-        RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, format.Cost,
+        RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, RankingEntry,
                         top ? "--top" : "", filters, TimeLimitOption(*o.TimeLimit));
     if (f.NoneKeepsFilters) return 1;
     const std::size_t shown = f.Ranked->EntryCount();

@@ -36,20 +36,14 @@ class TextStream : public ScheduleStream {
   }
 
  private:
-  // The CP437 text of one piece, handed on in UTF-8.
-  class Piece : public TextOutput {
-   public:
-    void Write(std::string_view cp437) override { text += cp437; }
-    std::string text;
-  };
-
+  // Hands on the CP437 text of one piece in UTF-8.
   void Flush() {
-    Put(Cp437ToUtf8(text_.text));
-    text_.text.clear();
+    Put(Cp437ToUtf8(text_.Text()));
+    text_.Clear();
   }
 
   ScheduleWriter writer_;
-  Piece text_;
+  StringOutput text_;
 };
 
 }  // namespace

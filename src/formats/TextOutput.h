@@ -24,11 +24,13 @@ class TextOutput {
   bool Failed() const { return !State().Ok(); }
 };
 
-// Collects the text in memory, for the tests.
+// Collects the text in memory: for the tests, and for a writer that hands
+// its text on in pieces (Clear after each).
 class StringOutput : public TextOutput {
  public:
   void Write(std::string_view cp437) override { text_ += cp437; }
   const std::string& Text() const { return text_; }
+  void Clear() { text_.clear(); }
 
  private:
   std::string text_;

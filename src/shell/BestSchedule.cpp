@@ -25,6 +25,8 @@ constexpr const char* kFiltersHint = "[F] filters: free days, earliest start, la
 // A long ranking shows its progress after this long, and this often.
 constexpr auto kProgressAfter = std::chrono::seconds(1);
 constexpr auto kProgressEvery = std::chrono::milliseconds(500);
+// A progress line filled with blanks to 79 columns, so it covers the one before.
+std::string ProgressLine(const std::string& s) { return s + std::string(s.size() < 79 ? 79 - s.size() : 0, ' '); }
 
 std::string ClassName(const ClassTable& table, int k) {
   const std::string& code = table.Class(k).CourseCode;
@@ -97,7 +99,7 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
       std::string line = "Schedules rated so far: " + GroupedCount(BigCount(progress.Rated));
       if (progress.Rated > 0) line += ", the best " + SignedRating(progress.Best);
       con.MoveCursor(1, row);
-      con.Write(line + std::string(line.size() < 79 ? 79 - line.size() : 0, ' '));
+      con.Write(ProgressLine(line));
       // Below it, once the bounded walk has begun, what is proven so far
       // (on two lines where one is too narrow).
       if (progress.Rated > 0 && progress.Bounded) {
@@ -106,14 +108,13 @@ bool RankInto(Console& con, const ProgramState& st, Ranking& ranking, ScheduleLi
                                                      : UnprovenNote(progress.Best, true, progress.Bound) + ";";
         const std::string still =
             progress.Counting ? "counting the schedules ([ESC] keeps it)" : "still proving ([ESC] keeps it)";
-        const auto pad = [](const std::string& s) { return s + std::string(s.size() < 79 ? 79 - s.size() : 0, ' '); };
         con.MoveCursor(1, row + 1);
         if (proven.size() + 1 + still.size() <= 79) {
-          con.Write(pad(proven + " " + still));
+          con.Write(ProgressLine(proven + " " + still));
         } else {
-          con.Write(pad(proven));
+          con.Write(ProgressLine(proven));
           con.MoveCursor(1, row + 2);
-          con.Write(pad(still));
+          con.Write(ProgressLine(still));
         }
       }
       con.MoveCursor(1, row);

@@ -440,10 +440,10 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
   Imported t;
   ClassTable three;
   three.Classes.resize(3);
-  EXPECT_EQ(RankableEntries(three, JsonEntry, 64u << 20), 294'337u);  // 228 bytes an entry of three classes
-  EXPECT_EQ(RankableEntries(three, TextEntry, 128u << 20), 588'674u);
-  EXPECT_EQ(RankableEntries(three, JsonEntry, std::size_t{1} << 40), MaxKeptSchedules);
-  const std::size_t fit = RankableEntries(three, TextEntry);
+  EXPECT_EQ(RankableEntries(three, RankingEntry, 64u << 20), 294'337u);  // 228 bytes an entry of three classes
+  EXPECT_EQ(RankableEntries(three, RankingEntry, 128u << 20), 588'674u);
+  EXPECT_EQ(RankableEntries(three, RankingEntry, std::size_t{1} << 40), MaxKeptSchedules);
+  const std::size_t fit = RankableEntries(three, RankingEntry);
   const std::size_t fitCalendar = RankableEntries(three, RankingEntry);
   const std::string most = GroupedCount(BigCount(fit));
   const struct {
