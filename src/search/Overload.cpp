@@ -53,16 +53,21 @@ std::span<const MeetingSpan> MoreOf(const LoadClass& c, std::size_t i) {
   return c.More->Of(i);
 }
 
+// The days on which choice i of a class meets.
+DaySet DaysOf(const LoadClass& c, std::size_t i) {
+  DaySet days = 0;
+  ForEachMeeting(c.Choices[i], MoreOf(c, i),
+                 [&](const MeetingSpan& m) { days = static_cast<DaySet>(days | m.Days); });
+  return days;
+}
+
 // The days on which every live choice of a class meets (none when one of
 // them never meets); false when no choice is live.
 bool CommonDays(const LoadClass& c, DaySet& common) {
   bool any = false;
   common = 0x7F;
   ForEachLiveChoice(c, [&](std::size_t i) {
-    DaySet days = 0;
-    ForEachMeeting(c.Choices[i], MoreOf(c, i),
-                   [&](const MeetingSpan& m) { days = static_cast<DaySet>(days | m.Days); });
-    common = static_cast<DaySet>(common & days);
+    common = static_cast<DaySet>(common & DaysOf(c, i));
     any = true;
     return common != 0;
   });
@@ -328,8 +333,7 @@ std::vector<DaySet> SpreadDaySets(std::span<const LoadClass> classes) {
   for (const LoadClass& c : classes) {
     DaySet days = 0;
     ForEachLiveChoice(c, [&](std::size_t i) {
-      ForEachMeeting(c.Choices[i], MoreOf(c, i),
-                     [&](const MeetingSpan& m) { days = static_cast<DaySet>(days | m.Days); });
+      days = static_cast<DaySet>(days | DaysOf(c, i));
       return true;
     });
     if (std::popcount(static_cast<unsigned>(days)) > 1) sets.push_back(days);

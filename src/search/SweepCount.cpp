@@ -161,6 +161,21 @@ ScheduleCounts TotalOf(const States& states, std::uint64_t mandatory) {
   return total.Exact();
 }
 
+// From minute t on: a state that has not taken a class that must be taken
+// and has no choice left from t on (one of due) has no schedule; every other
+// goes into next as what it leaves ahead (ahead(s)), equal ones summed.
+// False when poll says to stop.
+template <typename States, typename Poll, typename Ahead>
+bool KeepAhead(const States& states, States& next, std::uint64_t due, Poll& poll, Ahead&& ahead) {
+  next.clear();
+  for (const auto& [s, count] : states) {
+    if (!poll()) return false;
+    if ((s.used & due) != due) continue;
+    next[ahead(s)].AddTimes(count, 1);
+  }
+  return true;
+}
+
 template <typename N>
 Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
               const StopCheck& stop, ScheduleCounts& out) {
@@ -181,20 +196,16 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
 
   for (std::size_t e = 0; e < events.size();) {
     const int t = events[e].first;
-    // From minute t on: a day busy until before t is free, and a state that
-    // has not taken a class that must be taken and has no choice left from
-    // t on has no schedule.
-    const std::uint64_t due = DueBy(*line, t), kept = KeptFrom(*line, t);
-    next.clear();
-    for (auto& [s, count] : states) {
-      if (!poll()) return Outcome::Stopped;
-      if ((s.used & due) != due) continue;
+    // From minute t on a day busy until before t is free.
+    const std::uint64_t kept = KeptFrom(*line, t);
+    const bool polled = KeepAhead(states, next, DueBy(*line, t), poll, [&](const State& s) {
       State free = s;
       free.used &= kept;
       for (std::int16_t& b : free.busy)
         if (b < t) b = -1;
-      next[free].AddTimes(count, 1);
-    }
+      return free;
+    });
+    if (!polled) return Outcome::Stopped;
     // Each state takes every set of the choices that start at minute t and
     // fit it and each other: one pass over the states for all of them.
     const std::size_t at = e;
@@ -265,16 +276,14 @@ Outcome SweepMeetings(const SearchSpace& space, const std::vector<std::vector<st
 
   for (std::size_t e = 0; e < events.size();) {
     const int t = events[e].first;
-    const std::uint64_t due = DueBy(*line, t), kept = KeptFrom(*line, t);
-    next.clear();
-    for (auto& [s, count] : states) {
-      if (!poll()) return Outcome::Stopped;
-      if ((s.used & due) != due) continue;
+    const std::uint64_t kept = KeptFrom(*line, t);
+    const bool polled = KeepAhead(states, next, DueBy(*line, t), poll, [&](const MeetingState& s) {
       MeetingState ahead{s.used & kept, {}};
       for (std::uint32_t b : s.busy)
         if (LastOf(b) >= t) ahead.busy.push_back(b);
-      next[std::move(ahead)].AddTimes(count, 1);
-    }
+      return ahead;
+    });
+    if (!polled) return Outcome::Stopped;
     std::swap(states, next);
     for (; e < events.size() && events[e].first == t; ++e) {
       const Event& ev = events[e];
