@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "search/ClassSets.h"
 #include "search/Enumeration.h"
 #include "search/Filters.h"
 #include "storage/SlotFile.h"
+#include "support/CommandLineRun.h"
 #include "support/Files.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -31,26 +33,14 @@ constexpr const char* kTerm =
 
 constexpr const char* kTermDays = "2026-09-07..2026-12-18";
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
 struct Term {
   TempDir dir;
   Term() {
     WriteFile(dir.Path() / "term.csv", kTerm);
     EXPECT_EQ(Run({"import", (dir.Path() / "term.csv").string(), "--slot", "1"}).code, 0);
   }
-  Outcome Run(std::vector<std::string> args) const {
-    std::ostringstream out, err;
-    Outcome r;
-    r.code = RunCommandLine(args, out, err, dir.Path());
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
-  Outcome Schedules(std::vector<std::string> args) const {
+  CliOutcome Run(const std::vector<std::string>& args) const { return RunCli(dir.Path(), args); }
+  CliOutcome Schedules(std::vector<std::string> args) const {
     args.insert(args.begin(), {"schedules", "--slot", "1"});
     return Run(args);
   }
@@ -69,11 +59,6 @@ std::vector<std::string> Bodies(const std::string& text) {
   return bodies;
 }
 
-class Silent : public SearchProgress {
- public:
-  void Tried(const BigCount&) override {}
-};
-
 }  // namespace
 
 // Each filter alone and a few together: the schedules in the order found
@@ -84,7 +69,7 @@ TEST(CommandLineFilters, EachFilterKeepsExactlyTheSchedulesThatKeepIt) {
   ClassTable table;
   table.Classes = ReadSlotFile(t.dir.Path() / "SCHED0.DAT")->Classes;
   ScheduleList all(table.ClassCount());
-  Silent progress;
+  classsets::QuietProgress progress;
   FindCompatibleSchedules(table, Preferences{}, all, progress);
   ASSERT_EQ(all.size(), 12u);
   const std::vector<std::string> allBodies = Bodies(t.Schedules({}).out);
@@ -112,7 +97,7 @@ TEST(CommandLineFilters, EachFilterKeepsExactlyTheSchedulesThatKeepIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + c.args[1]);
-    const Outcome found = t.Schedules(c.args);
+    const CliOutcome found = t.Schedules(c.args);
     ASSERT_EQ(found.code, 0) << found.err;
     EXPECT_EQ(found.err, "");
     std::vector<std::string> kept;
@@ -124,7 +109,7 @@ TEST(CommandLineFilters, EachFilterKeepsExactlyTheSchedulesThatKeepIt) {
 
     std::vector<std::string> json = c.args;
     json.insert(json.end(), {"--best", "--format", "json"});
-    const Outcome ranked = t.Schedules(json);
+    const CliOutcome ranked = t.Schedules(json);
     ASSERT_EQ(ranked.code, 0) << ranked.err;
     const auto doc = nlohmann::json::parse(ranked.out);
     EXPECT_EQ(doc["count"], c.schedules);
@@ -138,7 +123,7 @@ TEST(CommandLineFilters, EachFilterKeepsExactlyTheSchedulesThatKeepIt) {
 // as the only one left of three.
 TEST(CommandLineFilters, ARankingAndACalendarTakeTheLockedSectionsAndLeaveOutTheExcluded) {
   Term t;
-  const Outcome text = t.Schedules({"--best", "--top", "1", "--lock", "CS101/03", "--not-after", "14:00"});
+  const CliOutcome text = t.Schedules({"--best", "--top", "1", "--lock", "CS101/03", "--not-after", "14:00"});
   ASSERT_EQ(text.code, 0) << text.err;
   EXPECT_TRUE(
       text.out.starts_with("RANKING: 2 distinct timetables of 2 compatible schedules\n"
@@ -156,7 +141,7 @@ TEST(CommandLineFilters, ARankingAndACalendarTakeTheLockedSectionsAndLeaveOutThe
     std::vector<std::string> args = {"calendar", "--slot",  "1",    "--best",
                                      "--term",   kTermDays, "--tz", "America/Chicago"};
     args.insert(args.end(), c.filters.begin(), c.filters.end());
-    const Outcome cal = t.Run(args);
+    const CliOutcome cal = t.Run(args);
     ASSERT_EQ(cal.code, 0) << cal.err;
     EXPECT_NE(cal.out.find("SUMMARY:CS101 Intro to Programming"), std::string::npos) << cal.out;
     EXPECT_NE(cal.out.find("DESCRIPTION:Section " + c.section), std::string::npos) << c.section << cal.out;
@@ -191,7 +176,7 @@ TEST(CommandLineFilters, FiltersThatLeaveNothingSayWhichAndExitWith1) {
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
     if (args.back() != "CS101/02") args.insert(args.end(), filters.begin(), filters.end());
-    const Outcome r = t.Run(args);
+    const CliOutcome r = t.Run(args);
     EXPECT_EQ(r.code, 1) << c.err;
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "") << c.err;
@@ -220,12 +205,12 @@ TEST(CommandLineFilters, AFilterThatCannotBeReadOrNamesWhatIsNotThereIsRefused) 
       {{"--lock"}, "--lock needs a value (try --help)"},
   };
   for (const auto& c : cases) {
-    const Outcome r = t.Schedules(c.args);
+    const CliOutcome r = t.Schedules(c.args);
     EXPECT_EQ(r.code, 2) << c.err;
     EXPECT_EQ(r.err, "classplan: schedules: " + c.err + "\n");
     EXPECT_EQ(r.out, "");
   }
-  const Outcome cal = t.Run(
+  const CliOutcome cal = t.Run(
       {"calendar", "--slot", "1", "--best", "--term", kTermDays, "--tz", "America/Chicago", "--exclude", "CS101/04"});
   EXPECT_EQ(cal.code, 2);
   EXPECT_EQ(cal.err, "classplan: calendar: --exclude CS101/04: no section 04 of CS101\n");
@@ -237,7 +222,7 @@ TEST(CommandLineFilters, AFilterThatCannotBeReadOrNamesWhatIsNotThereIsRefused) 
 // are written as before.
 TEST(CommandLineFilters, TheRankingsJsonAndCsvNameTheEqualSections) {
   Term t;
-  const Outcome json = t.Schedules({"--best", "--format", "json"});
+  const CliOutcome json = t.Schedules({"--best", "--format", "json"});
   ASSERT_EQ(json.code, 0) << json.err;
   const auto doc = nlohmann::json::parse(json.out);
   int folded = 0;
@@ -256,7 +241,7 @@ TEST(CommandLineFilters, TheRankingsJsonAndCsvNameTheEqualSections) {
             std::string::npos)
       << json.out;
 
-  const Outcome csv = t.Schedules({"--best", "--format", "csv"});
+  const CliOutcome csv = t.Schedules({"--best", "--format", "csv"});
   ASSERT_EQ(csv.code, 0) << csv.err;
   std::istringstream rows(csv.out);
   std::string row;
@@ -270,7 +255,7 @@ TEST(CommandLineFilters, TheRankingsJsonAndCsvNameTheEqualSections) {
   }
   EXPECT_EQ(rowsWithAlso, 4);
 
-  const Outcome none = t.Schedules({"--best", "--format", "json", "--exclude", "CS101/03"});
+  const CliOutcome none = t.Schedules({"--best", "--format", "json", "--exclude", "CS101/03"});
   ASSERT_EQ(none.code, 0) << none.err;
   EXPECT_EQ(none.out.find("\"also\""), std::string::npos) << none.out;
   for (const char* format : {"json", "csv"})

@@ -20,6 +20,7 @@
 #include "storage/PreferencesCodec.h"
 #include "storage/SlotFile.h"
 #include "support/CalendarReaders.h"
+#include "support/CommandLineRun.h"
 #include "support/Files.h"
 #include "support/MachineZone.h"
 #include "support/Records.h"
@@ -37,27 +38,13 @@ constexpr const char* kTerm =
     "MA201,\"Calculus, II\",3,Y,2,10:00AM,10:50AM,MWF,\n"
     "ART1,Dessin \xC3\xA0 main lev\xC3\xA9\x65,2,N,A,2:00PM,4:45PM,TH,Studio\n";
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-Outcome Cli(const fs::path& dir, std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Outcome r;
-  r.code = RunCommandLine(args, out, err, dir);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
-
 // The classes as a user would start: the CSV file imported into slot 1.
 struct Imported {
   TempDir dir;
   fs::path csv = dir.Path() / "term.csv";
   Imported() {
     WriteFile(csv, kTerm);
-    const Outcome r = Cli(dir.Path(), {"import", csv.string(), "--slot", "1", "--description", "Fall"});
+    const CliOutcome r = RunCli(dir.Path(), {"import", csv.string(), "--slot", "1", "--description", "Fall"});
     EXPECT_EQ(r.code, 0) << r.err;
   }
 };
@@ -76,13 +63,13 @@ TEST(CommandLineTool, ImportWritesTheSlotAndRefusesAnExistingOneWithoutForce) {
             "e");
   const auto before = ReadBytes(slot);
 
-  Outcome again = Cli(t.dir.Path(), {"import", t.csv.string(), "--slot=1"});
+  CliOutcome again = RunCli(t.dir.Path(), {"import", t.csv.string(), "--slot=1"});
   EXPECT_EQ(again.code, 2);
   EXPECT_EQ(again.err, "classplan: import: slot 1 (SCHED0.DAT) already holds \"Fall\"; --force replaces it\n");
   EXPECT_EQ(again.out, "");
   EXPECT_EQ(ReadBytes(slot), before);
 
-  Outcome forced = Cli(t.dir.Path(), {"import", t.csv.string(), "--slot", "1", "--force"});
+  CliOutcome forced = RunCli(t.dir.Path(), {"import", t.csv.string(), "--slot", "1", "--force"});
   EXPECT_EQ(forced.code, 0) << forced.err;
   EXPECT_EQ(forced.out, "SCHED0.DAT: 3 classes, 5 sections\n");
   ASSERT_TRUE((contents = ReadSlotFile(slot)));
@@ -95,7 +82,7 @@ TEST(CommandLineTool, AFileNameOutsideTheCharacterSetStillDescribesTheSlot) {
   TempDir dir;
   const fs::path csv = dir.Path() / "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC.csv";  // "été €.csv"
   WriteFile(csv, kTerm);
-  const Outcome r = Cli(dir.Path(), {"import", csv.string(), "--slot", "1"});
+  const CliOutcome r = RunCli(dir.Path(), {"import", csv.string(), "--slot", "1"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadSlotFile(dir.Path() / "SCHED0.DAT")->Description, "Imported from \x82t\x82 ?.csv");
 }
@@ -149,7 +136,7 @@ TEST(CommandLineTool, ABadFileOrRequestIsRefusedWithExitCode2AndChangesNothing) 
       {{"schedules", "--slot", "1", "--best=yes"}, "classplan: schedules: --best takes no value (try --help)\n"},
   };
   for (const auto& c : cases) {
-    const Outcome r = Cli(t.dir.Path(), c.args);
+    const CliOutcome r = RunCli(t.dir.Path(), c.args);
     EXPECT_EQ(r.code, 2) << c.err;
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "") << c.err;
@@ -167,15 +154,15 @@ TEST(CommandLineTool, HelpAndVersion) {
                                                {"import", "-h"},
                                                {"schedules", "--slot", "1", "--help"},
                                                {"calendar", "--best", "-h", "--term", "x"}}) {
-    const Outcome r = Cli(dir.Path(), args);
+    const CliOutcome r = RunCli(dir.Path(), args);
     EXPECT_EQ(r.code, 0) << args.back();
     EXPECT_EQ(r.out, UsageText()) << args.back();
     EXPECT_EQ(r.err, "");
   }
-  EXPECT_EQ(Cli(dir.Path(), {"--version"}).out, std::string(ProgramName) + " " + ProgramVersion + "\n");
+  EXPECT_EQ(RunCli(dir.Path(), {"--version"}).out, std::string(ProgramName) + " " + ProgramVersion + "\n");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--help", "x"}, {"-h", "export"}, {"--version", "--slot"}}) {
-    const Outcome r = Cli(dir.Path(), args);
+    const CliOutcome r = RunCli(dir.Path(), args);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "classplan: unknown argument '" + args[1] + "' (try --help)\n");
     EXPECT_EQ(r.out, "");
@@ -184,14 +171,14 @@ TEST(CommandLineTool, HelpAndVersion) {
 
 TEST(CommandLineTool, ExportThenImportGivesTheSameSlotFileByteForByte) {
   Imported t;
-  const Outcome exported = Cli(t.dir.Path(), {"export", "--slot", "1"});
+  const CliOutcome exported = RunCli(t.dir.Path(), {"export", "--slot", "1"});
   ASSERT_EQ(exported.code, 0) << exported.err;
   WriteFile(t.dir.Path() / "again.csv", exported.out);
-  const Outcome imported =
-      Cli(t.dir.Path(), {"import", (t.dir.Path() / "again.csv").string(), "--slot", "2", "--description", "Fall"});
+  const CliOutcome imported =
+      RunCli(t.dir.Path(), {"import", (t.dir.Path() / "again.csv").string(), "--slot", "2", "--description", "Fall"});
   ASSERT_EQ(imported.code, 0) << imported.err;
   EXPECT_EQ(ReadBytes(t.dir.Path() / "SCHED1.DAT"), ReadBytes(t.dir.Path() / "SCHED0.DAT"));
-  EXPECT_EQ(Cli(t.dir.Path(), {"export", "--slot", "2"}).out, exported.out);
+  EXPECT_EQ(RunCli(t.dir.Path(), {"export", "--slot", "2"}).out, exported.out);
 }
 
 // Standard output that takes nothing (a full disk, a closed pipe): an error
@@ -226,16 +213,16 @@ TEST(CommandLineTool, SchedulesAsTextAreTheListOfScheduleTxt) {
   const std::string file = ReadAll(t.dir.Path() / "SCHEDULE.TXT");
   ASSERT_EQ(count, 8u);
 
-  const Outcome all = Cli(t.dir.Path(), {"schedules", "--slot", "1"});
+  const CliOutcome all = RunCli(t.dir.Path(), {"schedules", "--slot", "1"});
   EXPECT_EQ(all.code, 0) << all.err;
   EXPECT_EQ(all.out, file);
-  const Outcome top = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--top", "2"});
+  const CliOutcome top = RunCli(t.dir.Path(), {"schedules", "--slot", "1", "--top", "2"});
   EXPECT_EQ(top.out, file.substr(0, file.find("SCHEDULE # 3 OF")));
 }
 
 TEST(CommandLineTool, TheRankingInCsvAndJsonIsBestFirstWithRatings) {
   Imported t;
-  const Outcome csv = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--format", "csv"});
+  const CliOutcome csv = RunCli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--format", "csv"});
   ASSERT_EQ(csv.code, 0) << csv.err;
   std::istringstream lines(csv.out);
   std::string line;
@@ -257,7 +244,7 @@ TEST(CommandLineTool, TheRankingInCsvAndJsonIsBestFirstWithRatings) {
   EXPECT_EQ(lastNumber, 8);
   EXPECT_GE(rows, 16);  // every schedule takes CS101 and MA201
 
-  const Outcome json = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", "3", "--format", "json"});
+  const CliOutcome json = RunCli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", "3", "--format", "json"});
   ASSERT_EQ(json.code, 0) << json.err;
   WriteFile(t.dir.Path() / "out.json", json.out);
   // An independent reader: the JSON parses and holds the three best.
@@ -289,7 +276,7 @@ TEST(CommandLineTool, ARatingThatRoundsToZeroIsWrittenWithoutAMinus) {
     p.CompactWeight = c.compactWeight;
     const std::vector<std::uint8_t> bytes = EncodePreferences(p);
     WriteFile(t.dir.Path() / PreferencesFileName, std::string(bytes.begin(), bytes.end()));
-    const Outcome r = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--format", c.format});
+    const CliOutcome r = RunCli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--format", c.format});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find(c.zero), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("-0.00"), std::string::npos) << r.out;
@@ -310,7 +297,7 @@ TEST(CommandLineTool, TheRankingAsTextIsWhatBestWritesToAFile) {
   BestScheduleOperation(s.con, s.st, best, ranking);
   const std::string file = ReadAll(t.dir.Path() / "SCHEDULE.TXT");
   ASSERT_FALSE(file.empty()) << s.Text();
-  const Outcome ranked = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best"});
+  const CliOutcome ranked = RunCli(t.dir.Path(), {"schedules", "--slot", "1", "--best"});
   EXPECT_EQ(ranked.code, 0) << ranked.err;
   EXPECT_EQ(ranked.out, file);
 }
@@ -370,10 +357,10 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
     auto run = [&](bool force) {
       std::vector<std::string> args = o.args;
       if (force) args.push_back("--force");
-      return Cli(t.dir.Path(), args);
+      return RunCli(t.dir.Path(), args);
     };
     auto refused = [&](bool force, const std::string& why) {
-      const Outcome r = run(force);
+      const CliOutcome r = run(force);
       EXPECT_EQ(r.code, 2);
       EXPECT_EQ(r.err, "classplan: " + o.command + ": " + o.shown + why + "\n");
     };
@@ -384,7 +371,7 @@ TEST(CommandLineTool, AnOutputNameThatIsNotAnOrdinaryFileIsRefusedAndALinkNeedsF
       EXPECT_TRUE(IsFifo(o.path));
       // Nor is a slot read from one.
       if (o.command == "import") {
-        EXPECT_EQ(Cli(t.dir.Path(), {"export", "--slot", "2"}).err,
+        EXPECT_EQ(RunCli(t.dir.Path(), {"export", "--slot", "2"}).err,
                   "classplan: export: SCHED1.DAT is not an ordinary file\n");
       }
     }
@@ -420,9 +407,9 @@ TEST(CommandLineTool, AnOutputNameThatCannotBeWrittenSaysWhy) {
   auto run = [&](const std::string& name) {
     std::vector<std::string> args(std::begin(calendar), std::end(calendar));
     args.push_back(name);
-    return Cli(t.dir.Path(), args);
+    return RunCli(t.dir.Path(), args);
   };
-  Outcome r = run("");
+  CliOutcome r = run("");
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.err, "classplan: calendar: the file name given to -o is empty\n");
   const std::string longName = (t.dir.Path() / std::string(250, 'c')).string();
@@ -458,12 +445,12 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
            GroupedCount(BigCount(fitCalendar)) + " at once (what memory holds)\n"},
   };
   for (const auto& c : cases) {
-    const Outcome r = Cli(t.dir.Path(), c.args);
+    const CliOutcome r = RunCli(t.dir.Path(), c.args);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
-  const Outcome within = Cli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", std::to_string(fit)});
+  const CliOutcome within = RunCli(t.dir.Path(), {"schedules", "--slot", "1", "--best", "--top", std::to_string(fit)});
   EXPECT_EQ(within.code, 0) << within.err;
 }
 
@@ -474,12 +461,12 @@ TEST(CommandLineTool, MessagesNeverCarryControlCharacters) {
   const fs::path evil = t.dir.Path() / "evil\x1b[2J.csv";
   const std::string header = "code,name,credits,must,section,start,end,days,schedule,\x1b]0;owned\a\n";
   WriteFile(evil, header);
-  const Outcome noted = Cli(t.dir.Path(), {"import", evil.string(), "--slot", "2"});
+  const CliOutcome noted = RunCli(t.dir.Path(), {"import", evil.string(), "--slot", "2"});
   EXPECT_EQ(noted.code, 0) << noted.err;
   EXPECT_EQ(noted.err,
             "classplan: import: " + (t.dir.Path() / "evil?[2J.csv").string() + ": ignored columns: ?]0;owned?\n");
   WriteFile(evil, header + "B1,Beta,3,Y,1,\x1b[2J" + std::string(100, '9') + ",9:50AM,MWF,,\n");
-  const Outcome refused = Cli(t.dir.Path(), {"import", evil.string(), "--slot", "3"});
+  const CliOutcome refused = RunCli(t.dir.Path(), {"import", evil.string(), "--slot", "3"});
   EXPECT_EQ(refused.code, 2);
   EXPECT_EQ(refused.err.find('\x1b'), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("evil?[2J.csv"), std::string::npos) << refused.err;
@@ -491,12 +478,12 @@ TEST(CommandLineTool, AFileNameTheSlotCannotHoldStillImports) {
   Imported t;
   const fs::path euro = t.dir.Path() / "fall \u20AC.csv";
   WriteFile(euro, kTerm);
-  const Outcome r = Cli(t.dir.Path(), {"import", euro.string(), "--slot", "2"});
+  const CliOutcome r = RunCli(t.dir.Path(), {"import", euro.string(), "--slot", "2"});
   EXPECT_EQ(r.code, 0) << r.err;
   auto contents = ReadSlotFile(t.dir.Path() / "SCHED1.DAT");
   ASSERT_TRUE(contents) << contents.Reason();
   EXPECT_EQ(contents->Description, "Imported from fall ?.csv");
-  const Outcome given = Cli(t.dir.Path(), {"import", euro.string(), "--slot", "3", "--description", "\u20AC"});
+  const CliOutcome given = RunCli(t.dir.Path(), {"import", euro.string(), "--slot", "3", "--description", "\u20AC"});
   EXPECT_EQ(given.code, 2);
   EXPECT_EQ(given.err.rfind("classplan: import: the description holds the character \"\u20AC\"", 0), 0u) << given.err;
 }
@@ -507,10 +494,10 @@ TEST(CommandLineTool, AFileThatCannotBeReadIsRefusedWithItsReason) {
   const fs::path csv = t.dir.Path() / "failing.csv";
   fs::create_symlink("/proc/self/mem", csv);
   fs::create_symlink("/proc/self/mem", t.dir.Path() / "SCHED2.DAT");
-  const Outcome import = Cli(t.dir.Path(), {"import", csv.string(), "--slot", "2"});
+  const CliOutcome import = RunCli(t.dir.Path(), {"import", csv.string(), "--slot", "2"});
   EXPECT_EQ(import.code, 2);
   EXPECT_EQ(import.err, "classplan: import: cannot read " + csv.string() + ": Input/output error\n");
-  const Outcome schedules = Cli(t.dir.Path(), {"schedules", "--slot", "3"});
+  const CliOutcome schedules = RunCli(t.dir.Path(), {"schedules", "--slot", "3"});
   EXPECT_EQ(schedules.code, 2);
   EXPECT_EQ(schedules.err, "classplan: schedules: slot 3 (SCHED2.DAT): cannot read SCHED2.DAT: Input/output error\n");
 }
@@ -522,7 +509,7 @@ TEST(CommandLineTool, StaleTemporaryFilesOfAKilledRunAreRemoved) {
   WriteFile(t.dir.Path() / ".term.ics.0badf00d.tmp", "half a calendar");
   WriteFile(t.dir.Path() / ".SCHED1.DAT.12345678.tmp", "half a slot");
   WriteFile(t.dir.Path() / "notes.tmp", "mine");
-  const Outcome r = Cli(t.dir.Path(), {"export", "--slot", "1"});
+  const CliOutcome r = RunCli(t.dir.Path(), {"export", "--slot", "1"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_FALSE(fs::exists(t.dir.Path() / ".term.ics.0badf00d.tmp"));
   EXPECT_FALSE(fs::exists(t.dir.Path() / ".SCHED1.DAT.12345678.tmp"));
@@ -548,7 +535,7 @@ TEST(CommandLineTool, ImportTakesARegistrarsFileInEachOfItsForms) {
   for (const std::string& form : {comma, semicolon, utf16}) {
     const fs::path csv = dir.Path() / ("form" + std::to_string(n) + ".csv");
     WriteFile(csv, form);
-    const Outcome r = Cli(dir.Path(), {"import", csv.string(), "--slot", std::to_string(n), "--description", "Fall"});
+    const CliOutcome r = RunCli(dir.Path(), {"import", csv.string(), "--slot", std::to_string(n), "--description", "Fall"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "SCHED" + std::to_string(n - 1) + ".DAT: 2 classes, 4 sections\n");
     EXPECT_EQ(r.err, "classplan: import: " + csv.string() + ": ignored columns: CRN, Instructor\n");
@@ -568,7 +555,7 @@ TEST(CommandLineTool, ImportTakesARegistrarsFileInEachOfItsForms) {
                      "20500,PHYS 1,Physics,4,A,MX,9am,10am,,Roe\n"
                      "20501,PHYS 1,Physics,four,B,M,9am,10am,,Roe\n"
                      "20502,PHYS 1,Physics,4,C,M,10am,9am,,Roe\n");
-  const Outcome r = Cli(dir.Path(), {"import", bad.string(), "--slot", "5"});
+  const CliOutcome r = RunCli(dir.Path(), {"import", bad.string(), "--slot", "5"});
   EXPECT_EQ(r.code, 2);
   const std::string at = "classplan: import: " + bad.string() + ": line ";
   EXPECT_EQ(r.err, "classplan: import: " + bad.string() + ": ignored columns: CRN, Instructor\n" + at +
@@ -609,14 +596,14 @@ TEST(CommandLineTool, ACalendarInANamedZoneWithDaysSkipped) {
        "classplan: calendar: --skip: \"11/26\" is not a date (write it as YYYY-MM-DD, for example 2026-09-07)\n"},
   };
   for (const auto& r : refused) {
-    const Outcome o = Cli(t.dir.Path(), with(r.more));
+    const CliOutcome o = RunCli(t.dir.Path(), with(r.more));
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.err, r.err);
     EXPECT_FALSE(fs::exists(ics));
   }
   {
     ZoneOfTheMachine odd("Mars/Olympus_Mons");
-    const Outcome o = Cli(t.dir.Path(), with({"-o", ics.string()}));
+    const CliOutcome o = RunCli(t.dir.Path(), with({"-o", ics.string()}));
     EXPECT_EQ(o.err,
               "classplan: calendar: the machine's time zone \"Mars/Olympus_Mons\" is not one ClassPlan knows: give "
               "--tz Area/City\n");
@@ -625,7 +612,7 @@ TEST(CommandLineTool, ACalendarInANamedZoneWithDaysSkipped) {
 
   const std::vector<std::string> chicago = {"--tz",   "America/Chicago",        "--skip", "2026-10-12..2026-10-16",
                                             "--skip", "2026-11-26..2026-11-27", "-o",     ics.string()};
-  const Outcome o = Cli(t.dir.Path(), with(chicago));
+  const CliOutcome o = RunCli(t.dir.Path(), with(chicago));
   ASSERT_EQ(o.code, 0) << o.err;
   const auto slot = ReadSlotFile(t.dir.Path() / "SCHED0.DAT");
   ASSERT_TRUE(slot);
@@ -658,7 +645,7 @@ TEST(CommandLineTool, ACalendarInANamedZoneWithDaysSkipped) {
   // The last day moved: the same UIDs, so a calendar program updates them.
   std::vector<std::string> args = {"calendar", "--slot", "1", "--best", "--term", "2026-09-08..2026-12-11"};
   args.insert(args.end(), chicago.begin(), chicago.end());
-  ASSERT_EQ(Cli(t.dir.Path(), args).code, 0);
+  ASSERT_EQ(RunCli(t.dir.Path(), args).code, 0);
   const auto again = ReadWith(CalendarReader::IcalJs, ics).Events;
   ASSERT_EQ(again.size(), first.Events.size());
   for (const auto& [uid, ev] : first.Events) EXPECT_EQ(again.count(uid), 1u) << uid;

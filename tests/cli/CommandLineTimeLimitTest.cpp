@@ -10,26 +10,15 @@
 #include "cli/CommandLine.h"
 #include "search/ClassSets.h"
 #include "storage/SlotFile.h"
+#include "support/CommandLineRun.h"
 #include "support/Session.h"
 
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
 struct LargeSlot {
   TempDir dir;
   explicit LargeSlot(const ClassTable& t) { EXPECT_TRUE(WriteSlotFile(SlotPath(dir.Path(), 1), "large", t)); }
-  Outcome Run(std::vector<std::string> args) const {
-    std::ostringstream out, err;
-    Outcome r;
-    r.code = RunCommandLine(args, out, err, dir.Path());
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-  }
+  CliOutcome Run(const std::vector<std::string>& args) const { return RunCli(dir.Path(), args); }
 };
 
 constexpr const char* kUnproven = "the time limit stopped the ranking before it was proven: best ";
@@ -37,7 +26,7 @@ constexpr const char* kUnproven = "the time limit stopped the ranking before it 
 TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
   std::mt19937 rng(11);
   const LargeSlot slot(classsets::LargeTerm(rng, 12, 30, 3));
-  const Outcome json =
+  const CliOutcome json =
       slot.Run({"schedules", "--slot", "1", "--best", "--top", "10", "--format", "json", "--time-limit", "0.3"});
   ASSERT_EQ(json.code, 0) << json.err;
   EXPECT_NE(json.err.find(kUnproven), std::string::npos) << json.err;
@@ -51,7 +40,7 @@ TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
     EXPECT_GE(doc.at("bound").get<double>(), doc.at("schedules")[0].at("rating").get<double>());
     EXPECT_NE(json.err.find("; no schedule can rate above +"), std::string::npos) << json.err;
   }
-  const Outcome text = slot.Run({"schedules", "--slot", "1", "--best", "--top", "1", "--time-limit", "0.01"});
+  const CliOutcome text = slot.Run({"schedules", "--slot", "1", "--best", "--top", "1", "--time-limit", "0.01"});
   EXPECT_EQ(text.code, 0) << text.err;
   EXPECT_NE(text.err.find("the time limit stopped the ranking"), std::string::npos) << text.err;
   // The entry is numbered among the schedules rated, as on the screen.
@@ -60,7 +49,7 @@ TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
   ASSERT_NE(of, std::string::npos);
   const std::string ratedCount = text.out.substr(rated + 9, text.out.find(' ', rated + 9) - rated - 9);
   EXPECT_EQ(text.out.substr(of + 12, ratedCount.size() + 1), ratedCount + " ") << text.out;
-  const Outcome calendar = slot.Run({"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz",
+  const CliOutcome calendar = slot.Run({"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz",
                                      "America/Chicago", "--time-limit", "0.3"});
   EXPECT_EQ(calendar.code, 0) << calendar.err;
   EXPECT_NE(calendar.err.find(kUnproven), std::string::npos) << calendar.err;
@@ -72,7 +61,7 @@ TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
 TEST(CommandLineTimeLimit, ALimitThatStopsTheCountGivesTheProvenRankingWithoutCounts) {
   std::mt19937 rng(11);
   const LargeSlot slot(classsets::LargeTerm(rng, 14, 10, 8));
-  const Outcome json =
+  const CliOutcome json =
       slot.Run({"schedules", "--slot", "1", "--best", "--top", "3", "--format", "json", "--time-limit", "2"});
   ASSERT_EQ(json.code, 0) << json.err;
   const auto doc = nlohmann::json::parse(json.out);
@@ -93,8 +82,8 @@ TEST(CommandLineTimeLimit, ALimitThatStopsTheCountGivesTheProvenRankingWithoutCo
 TEST(CommandLineTimeLimit, AProvenRankingSaysNothingMoreAndABadLimitIsRefused) {
   std::mt19937 rng(5);
   const LargeSlot slot(classsets::LargeTerm(rng, 4, 6, 1));
-  const Outcome plain = slot.Run({"schedules", "--slot", "1", "--best", "--format", "json"});
-  const Outcome limited = slot.Run({"schedules", "--slot", "1", "--best", "--format", "json", "--time-limit", "60"});
+  const CliOutcome plain = slot.Run({"schedules", "--slot", "1", "--best", "--format", "json"});
+  const CliOutcome limited = slot.Run({"schedules", "--slot", "1", "--best", "--format", "json", "--time-limit", "60"});
   ASSERT_EQ(limited.code, 0);
   EXPECT_EQ(limited.out, plain.out);
   EXPECT_EQ(limited.err, "");
@@ -105,7 +94,7 @@ TEST(CommandLineTimeLimit, AProvenRankingSaysNothingMoreAndABadLimitIsRefused) {
                                                {"--time-limit", "5"}}) {
     std::vector<std::string> all = {"schedules", "--slot", "1"};
     all.insert(all.end(), args.begin(), args.end());
-    const Outcome r = slot.Run(all);
+    const CliOutcome r = slot.Run(all);
     EXPECT_EQ(r.code, 2) << args.back();
     EXPECT_NE(r.err.find("--time-limit"), std::string::npos) << r.err;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "search/ClassSets.h"
 #include "search/Enumeration.h"
 #include "search/SearchSpace.h"
 #include "search/ranking/Ranking.h"
@@ -31,11 +32,6 @@ ClassTable Equal(std::size_t sections) {
   return t;
 }
 
-class Quiet : public SearchProgress {
- public:
-  void Tried(const BigCount&) override {}
-};
-
 }  // namespace
 
 TEST(OneLimit, EveryPathRefusesTheSameSetWithTheSameLine) {
@@ -45,7 +41,7 @@ TEST(OneLimit, EveryPathRefusesTheSameSetWithTheSameLine) {
   EXPECT_EQ(SearchSpace::RefusalOf(Equal(1'000'000)), "");
 
   ScheduleList list;
-  Quiet quiet;
+  classsets::QuietProgress quiet;
   const EnumerationOutcome search = FindCompatibleSchedules(over, Preferences{}, list, quiet);
   EXPECT_TRUE(search.TooLarge);
   EXPECT_EQ(CountLine(search), line);

@@ -22,6 +22,27 @@ void RandomCredits(std::mt19937& rng, ClassTable& t) {
 
 std::vector<std::uint16_t> Of(ScheduleRecord r) { return {r.begin(), r.end()}; }
 
+// The full ranking folded by hand: each timetable where it first appears
+// (`Firsts`, places in `ranked`) and how many schedules make it (`Members`).
+struct Folded {
+  std::vector<std::size_t> Firsts;
+  std::vector<std::uint64_t> Members;
+};
+
+Folded FoldTimetables(const ClassTable& t, const ScheduleList& ranked) {
+  std::map<Timetable, std::size_t> seen;
+  Folded f;
+  for (std::size_t i = 0; i < ranked.size(); ++i) {
+    const auto [it, fresh] = seen.emplace(TimetableOf(t, ranked[i]), f.Firsts.size());
+    if (fresh) {
+      f.Firsts.push_back(i);
+      f.Members.push_back(0);
+    }
+    ++f.Members[it->second];
+  }
+  return f;
+}
+
 const char* WalkName(RankingWalk walk) {
   switch (walk) {
     case RankingWalk::Fastest: return "fastest walk";
@@ -355,18 +376,7 @@ TEST(Ranking, EqualTimetablesAreOneEntryInTheOrderOfTheirFirstSchedule) {
     SCOPED_TRACE("round " + std::to_string(round));
     const ScheduleList all = AllSchedules(t, p);
     const ScheduleList ranked = RankSchedules(t, p, all);
-    // Fold the full ranking by hand: each timetable where it first appears.
-    std::map<Timetable, std::size_t> seen;
-    std::vector<std::size_t> firsts;
-    std::vector<std::uint64_t> members;
-    for (std::size_t i = 0; i < ranked.size(); ++i) {
-      const auto [it, fresh] = seen.emplace(TimetableOf(t, ranked[i]), firsts.size());
-      if (fresh) {
-        firsts.push_back(i);
-        members.push_back(0);
-      }
-      ++members[it->second];
-    }
+    const auto [firsts, members] = FoldTimetables(t, ranked);
     const std::size_t k = round % 2 == 0 ? 5 : 1000;
     const RankingWalk walks[] = {RankingWalk::Fastest, RankingWalk::Bounded, RankingWalk::Reordered};
     const Ranking r = RankTimetables(t, p, k, {}, walks[round % 6 / 2]);
@@ -421,17 +431,7 @@ TEST(Ranking, EqualTimetablesWithMeetingsAndLinksAreOneEntry) {
     const Preferences p = RandomPreferences(rng);
     SCOPED_TRACE("round " + std::to_string(round));
     const ScheduleList ranked = RankSchedules(t, p, AllSchedules(t, p));
-    std::map<Timetable, std::size_t> seen;
-    std::vector<std::size_t> firsts;
-    std::vector<std::uint64_t> members;
-    for (std::size_t i = 0; i < ranked.size(); ++i) {
-      const auto [it, fresh] = seen.emplace(TimetableOf(t, ranked[i]), firsts.size());
-      if (fresh) {
-        firsts.push_back(i);
-        members.push_back(0);
-      }
-      ++members[it->second];
-    }
+    const auto [firsts, members] = FoldTimetables(t, ranked);
     const std::size_t k = round % 2 == 0 ? 5 : 1000;
     const RankingWalk walks[] = {RankingWalk::Fastest, RankingWalk::Bounded, RankingWalk::Reordered};
     const Ranking r = RankTimetables(t, p, k, {}, walks[round % 6 / 2]);

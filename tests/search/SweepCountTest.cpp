@@ -42,6 +42,17 @@ ScheduleCounts FromAllSchedules(const ClassTable& t, int lastDay, const SearchSp
   return c;
 }
 
+// Random weights for the choices of `space`; the sweep's counts with them
+// are those of every stored schedule.
+void ExpectSweepAgrees(std::mt19937& rng, const ClassTable& t, int lastDay, const SearchSpace& space) {
+  const auto w = RandomWeights(rng, space);
+  const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
+  ASSERT_TRUE(swept.has_value());
+  const ScheduleCounts expected = FromAllSchedules(t, lastDay, space, w);
+  EXPECT_EQ(swept->Timetables, expected.Timetables);
+  EXPECT_EQ(swept->Schedules, expected.Schedules);
+}
+
 // The sweep against the stored schedules on generated sets: boundary
 // minutes, one-minute sections, optional classes, classes without sections,
 // weekends counted or not.
@@ -53,12 +64,7 @@ TEST(SweepCount, CountsWhatTheSearchFindsOnGeneratedSets) {
     const int lastDay = round % 4 == 0 ? 6 : 4;
     SearchSpace space;
     ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
-    const auto w = RandomWeights(rng, space);
-    const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
-    ASSERT_TRUE(swept.has_value());
-    const ScheduleCounts expected = FromAllSchedules(t, lastDay, space, w);
-    EXPECT_EQ(swept->Timetables, expected.Timetables);
-    EXPECT_EQ(swept->Schedules, expected.Schedules);
+    ASSERT_NO_FATAL_FAILURE(ExpectSweepAgrees(rng, t, lastDay, space));
   }
 }
 
@@ -71,12 +77,7 @@ TEST(SweepCount, CountsTermsWhoseChoicesStartTogether) {
     const ClassTable t = LargeTerm(rng, 5 + round % 3, 5, 1 + round % 3);
     SearchSpace space;
     ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
-    const auto w = RandomWeights(rng, space);
-    const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
-    ASSERT_TRUE(swept.has_value());
-    const ScheduleCounts expected = FromAllSchedules(t, 4, space, w);
-    EXPECT_EQ(swept->Timetables, expected.Timetables);
-    EXPECT_EQ(swept->Schedules, expected.Schedules);
+    ASSERT_NO_FATAL_FAILURE(ExpectSweepAgrees(rng, t, 4, space));
   }
 }
 
@@ -94,12 +95,7 @@ TEST(SweepCount, CountsSectionsOfSeveralMeetingsAndLeavesLinkedSets) {
     SearchSpace space;
     ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
     several += space.HasMoreMeetings() ? 1 : 0;
-    const auto w = RandomWeights(rng, space);
-    const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
-    ASSERT_TRUE(swept.has_value());
-    const ScheduleCounts expected = FromAllSchedules(t, lastDay, space, w);
-    EXPECT_EQ(swept->Timetables, expected.Timetables);
-    EXPECT_EQ(swept->Schedules, expected.Schedules);
+    ASSERT_NO_FATAL_FAILURE(ExpectSweepAgrees(rng, t, lastDay, space));
   }
   EXPECT_GT(several, 200);
   ClassTable linked;

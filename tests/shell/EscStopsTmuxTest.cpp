@@ -44,6 +44,23 @@ struct Program {
     tmux.Type("*");
     ASSERT_TRUE(tmux.WaitFor("[1]. Show all possible compatible schedules.")) << tmux.Capture();
   }
+
+  // At the file name prompt: the default name, over SCHEDULE.TXT, then Esc
+  // as the write starts leaves the earlier file and no temporary file.
+  void EscDuringTheWriteOverAnEarlierFile() {
+    ASSERT_TRUE(tmux.WaitFor("Enter filename:")) << tmux.Capture();
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitFor("Do you want to overwrite it (Y/N)?")) << tmux.Capture();
+    tmux.Type("Y");
+    ASSERT_TRUE(tmux.WaitFor("Creating file...")) << tmux.Capture();
+    tmux.SendKeys("Escape");
+    ASSERT_TRUE(tmux.WaitFor("Writing stopped: the file was not written; an earlier one is as it was.",
+                             std::chrono::seconds(3)))
+        << tmux.Capture();
+    EXPECT_EQ(ReadAll(dir.Path() / "SCHEDULE.TXT"), "the old output\n");
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+      EXPECT_FALSE(IsTemporaryFileOf(e.path().filename().string(), "SCHEDULE.TXT")) << e.path();
+  }
 };
 
 // Three classes of 30,000 sections that can clash: Esc typed with the
@@ -100,18 +117,7 @@ TEST(EscStopsTmux, TheFileWrite) {
   p.tmux.Type("1");
   ASSERT_TRUE(p.tmux.WaitFor("Compatible schedules found: 248832", std::chrono::seconds(30))) << p.tmux.Capture();
   p.tmux.Type(" ");
-  ASSERT_TRUE(p.tmux.WaitFor("Enter filename:")) << p.tmux.Capture();
-  p.tmux.SendKeys("Enter");
-  ASSERT_TRUE(p.tmux.WaitFor("Do you want to overwrite it (Y/N)?")) << p.tmux.Capture();
-  p.tmux.Type("Y");
-  ASSERT_TRUE(p.tmux.WaitFor("Creating file...")) << p.tmux.Capture();
-  p.tmux.SendKeys("Escape");
-  ASSERT_TRUE(p.tmux.WaitFor("Writing stopped: the file was not written; an earlier one is as it was.",
-                             std::chrono::seconds(3)))
-      << p.tmux.Capture();
-  EXPECT_EQ(ReadAll(p.dir.Path() / "SCHEDULE.TXT"), "the old output\n");
-  for (const auto& e : fs::directory_iterator(p.dir.Path()))
-    EXPECT_FALSE(IsTemporaryFileOf(e.path().filename().string(), "SCHEDULE.TXT")) << e.path();
+  p.EscDuringTheWriteOverAnEarlierFile();
 }
 
 // The best 248,832 distinct timetables in Both mode to SCHEDULE.TXT: Esc
@@ -139,18 +145,7 @@ TEST(EscStopsTmux, TheRankingsFileWrite) {
   p.tmux.SendKeys("BSpace");
   p.tmux.Type("A");
   p.tmux.SendKeys("Enter");
-  ASSERT_TRUE(p.tmux.WaitFor("Enter filename:")) << p.tmux.Capture();
-  p.tmux.SendKeys("Enter");
-  ASSERT_TRUE(p.tmux.WaitFor("Do you want to overwrite it (Y/N)?")) << p.tmux.Capture();
-  p.tmux.Type("Y");
-  ASSERT_TRUE(p.tmux.WaitFor("Creating file...")) << p.tmux.Capture();
-  p.tmux.SendKeys("Escape");
-  ASSERT_TRUE(p.tmux.WaitFor("Writing stopped: the file was not written; an earlier one is as it was.",
-                             std::chrono::seconds(3)))
-      << p.tmux.Capture();
-  EXPECT_EQ(ReadAll(p.dir.Path() / "SCHEDULE.TXT"), "the old output\n");
-  for (const auto& e : fs::directory_iterator(p.dir.Path()))
-    EXPECT_FALSE(IsTemporaryFileOf(e.path().filename().string(), "SCHEDULE.TXT")) << e.path();
+  p.EscDuringTheWriteOverAnEarlierFile();
 }
 
 }  // namespace

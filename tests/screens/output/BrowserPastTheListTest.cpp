@@ -33,17 +33,12 @@ class OnScreen : public OutputDestination {
   Console& con_;
 };
 
-class Quiet : public SearchProgress {
- public:
-  void Tried(const BigCount&) override {}
-};
-
 // 3 classes of 3 sections that all fit: 27 schedules; the list keeps `kept`.
 struct PastTheList : Session {
   ScheduleList list;
   explicit PastTheList(std::size_t kept) {
     st.Classes = classsets::AllCompatible(3, 3);
-    Quiet quiet;
+    classsets::QuietProgress quiet;
     FindCompatibleSchedules(st.Classes, st.Prefs, list, quiet, kept);
   }
 };
