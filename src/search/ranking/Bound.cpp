@@ -91,6 +91,8 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
   // cut the branch, what they give in place of their separate bounds (else
   // the bound as it is). Tried only now and then where it seldom cuts; with
   // many sums to rate, only for a branch the joint bound below keeps.
+  // (Weighed against the sum of the separate bounds as it stands here.)
+  const double separate = bound;
   const auto byBusyDays = [&](double kept) {
     // (The sums and their uses are made for the bounded walk only.)
     const auto level = static_cast<std::size_t>(r.level);
@@ -102,10 +104,10 @@ double TopSearch::Bound(const Partial& p, const Rest& r, bool quick) const {
     double busySep = Best(W(RatingTerm::EvenSpread), even);
     AddDayShareBound(busySep, w, mostShare, leastShare, leastCount_, stretch);
     busySep += Best(W(RatingTerm::Compact), compact) + times;
-    const double need = busySep + (cut - BoundSlack - bound);
+    const double need = busySep + (cut - BoundSlack - separate);
     const double busyBest = BusyTermsBest(p, r, windows, compact, need);
     busyUse.Count(busyBest < need);
-    return busyBest < need ? bound - busySep + busyBest : kept;
+    return busyBest < need ? separate - busySep + busyBest : kept;
   };
   const bool fewSums = r.busySums.size() <= FewBusySums;
   if (fewSums) bound = std::min(bound, byBusyDays(bound));

@@ -138,21 +138,28 @@ Envelope SurelyWithin(const DomainStack& m, const ScheduleRater& rater, const Pa
 bool TopSearch::SettledSplit(int level) const {
   const Envelope within = SurelyWithin(m_, rater_, partial_[static_cast<std::size_t>(level)], level);
   settledMatter_.clear();
+  settledLive_.clear();
+  settledEnds_.clear();
   settledFixed_.assign(static_cast<std::size_t>(m_.n), NoSection);
   std::size_t ratings = 1;
   for (int j = level; j < m_.n; ++j) {
     const auto u = static_cast<std::size_t>(j);
     bool inside = alike_[u] != 0;
-    std::size_t count = 0;
+    const std::size_t from = settledLive_.size();
     EachLive(m_, level, j, [&](const Choice& c) {
-      ++count;
+      settledLive_.push_back(c.Section);
       inside = inside && within.Holds(rater_.Facts(u, c.Section));
       if (inside && settledFixed_[u] == NoSection) settledFixed_[u] = c.Section;
     });
+    const std::size_t count = settledLive_.size() - from;
     if (count == 0) return false;
-    if (inside) continue;
+    if (inside) {
+      settledLive_.resize(from);
+      continue;
+    }
     settledFixed_[u] = NoSection;
     settledMatter_.push_back(j);
+    settledEnds_.push_back(settledLive_.size());
     ratings *= count;
     if (ratings > MaxSettledRatings) return false;
   }
@@ -200,23 +207,18 @@ std::optional<double> TopSearch::SettledMost(int level) const {
   double most = -std::numeric_limits<double>::infinity();
   const bool ties = !perm_.empty() && kept_.size() >= k_;
   settledTiesAfter_ = true;
+  // The live sections of the i-th class that matters, as SettledSplit found them.
+  const auto from = [&](std::size_t i) { return i == 0 ? std::size_t{0} : settledEnds_[i - 1]; };
   for (bool more = true; more;) {
-    for (std::size_t i = 0; i < settledMatter_.size(); ++i) {
-      const int j = settledMatter_[i];
-      std::size_t seen = 0;
-      EachLive(m_, level, j, [&](const Choice& c) {
-        if (seen++ == at[i]) settledFixed_[static_cast<std::size_t>(j)] = c.Section;
-      });
-    }
+    for (std::size_t i = 0; i < settledMatter_.size(); ++i)
+      settledFixed_[static_cast<std::size_t>(settledMatter_[i])] = settledLive_[from(i) + at[i]];
     const double rating = SettledRating(level);
     most = std::max(most, rating);
     if (ties && rating == bar_ && settledTiesAfter_) settledTiesAfter_ = SettledAfterKth(level);
     // The next choices, the first class's first.
     more = false;
     for (std::size_t m = 0; m < settledMatter_.size() && !more; ++m) {
-      std::size_t count = 0;
-      EachLive(m_, level, settledMatter_[m], [&](const Choice&) { ++count; });
-      more = ++at[m] < count;
+      more = ++at[m] < settledEnds_[m] - from(m);
       if (!more) at[m] = 0;
     }
   }

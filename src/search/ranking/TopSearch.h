@@ -257,6 +257,10 @@ class TopSearch {
   mutable bool settledTiesAfter_ = true;  // of the last SettledMost: its ties come after the k-th
   mutable std::vector<int> settledMatter_;
   mutable std::vector<std::uint16_t> settledFixed_;
+  // The live sections of the classes of settledMatter_ one after another,
+  // and where each class's ones end.
+  mutable std::vector<std::uint16_t> settledLive_;
+  mutable std::vector<std::size_t> settledEnds_;
   mutable std::vector<std::size_t> settledAt_;
   // The bounds' working space.
   mutable std::vector<RatioTerm> scratch_, evenScratch_, negated_;
