@@ -9,18 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include "search/SweepTimeline.h"
+
 namespace {
 
-constexpr int Days = DaysInWeek;
 constexpr std::size_t StepsPerPoll = 4096;
 // The share of the states a sweep of sections of several meetings may keep.
 constexpr std::size_t MeetingStateShare = 16;
 
+using namespace sweep;
+
 // What a partial schedule leaves to the choices still to come: the classes
-// it took, and per day the last minute it is busy (-1: free from now on).
+// it took, and per day the last minute it is busy.
 struct State {
   std::uint64_t used = 0;
-  std::array<std::int16_t, Days> busy{-1, -1, -1, -1, -1, -1, -1};
+  Busy busy = FreeWeek;
   friend bool operator==(const State&, const State&) = default;
 };
 
@@ -32,100 +35,7 @@ struct StateHash {
   }
 };
 
-// A choice that takes a section, at its first minute.
-struct Event {
-  std::int16_t first;
-  int klass;
-  std::size_t choice;
-};
-
 enum class Outcome { Done, GaveUp, Stopped };
-
-// The choices that take a section in the order of their first minutes, per
-// class the last first minute among them (-1: none), and the classes that
-// must be taken.
-struct Timeline {
-  std::vector<Event> events;
-  std::vector<int> lastStart;
-  std::uint64_t mandatory = 0;
-};
-
-// The timeline of a search space, its choices taken at firstOf(class,
-// choice); none when a class that must be taken has no section left.
-template <typename FirstMinute>
-std::optional<Timeline> TimelineOf(const SearchSpace& space, FirstMinute firstOf) {
-  const int n = space.ClassCount();
-  Timeline line;
-  line.lastStart.assign(static_cast<std::size_t>(n), -1);
-  for (int k = 0; k < n; ++k) {
-    bool optional = false;
-    const auto choices = space.Choices(k);
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-      if (!space.IsLive(k, i)) continue;
-      if (choices[i].Section == NoSection) {
-        optional = true;
-        continue;
-      }
-      const int first = firstOf(k, i);
-      line.events.push_back({static_cast<std::int16_t>(first), k, i});
-      line.lastStart[static_cast<std::size_t>(k)] = std::max(line.lastStart[static_cast<std::size_t>(k)], first);
-    }
-    if (!optional) line.mandatory |= std::uint64_t{1} << k;
-    if (!optional && line.lastStart[static_cast<std::size_t>(k)] < 0) return std::nullopt;
-  }
-  std::stable_sort(line.events.begin(), line.events.end(),
-                   [](const Event& a, const Event& b) { return a.first < b.first; });
-  return line;
-}
-
-// The classes that have no choice left from minute t on.
-std::uint64_t DoneBy(const Timeline& line, int t) {
-  std::uint64_t done = 0;
-  for (std::size_t k = 0; k < line.lastStart.size(); ++k)
-    if (line.lastStart[k] < t) done |= std::uint64_t{1} << k;
-  return done;
-}
-
-// The classes that must be taken and have no choice left from minute t on.
-std::uint64_t DueBy(const Timeline& line, int t) { return DoneBy(line, t) & line.mandatory; }
-
-// What a state must still know of the classes it took from minute t on:
-// whether it took an optional class with no choice left changes nothing
-// ahead, so that bit is dropped and states that differ only in it are one
-// (a class that must be taken is kept: every state alive has taken it).
-std::uint64_t KeptFrom(const Timeline& line, int t) { return ~DoneBy(line, t) | line.mandatory; }
-
-// Whether a state is free on every day of a section's days.
-bool FreeOn(const State& s, unsigned days) {
-  for (; days != 0; days &= days - 1)
-    if (s.busy[static_cast<std::size_t>(std::countr_zero(days))] >= 0) return false;
-  return true;
-}
-
-// Per day, the first minutes of the choices that meet that day, sorted,
-// each once.
-using StartsByDay = std::array<std::vector<std::int16_t>, Days>;
-StartsByDay StartsOf(const SearchSpace& space, const std::vector<Event>& events) {
-  StartsByDay starts;
-  for (const Event& ev : events)
-    for (unsigned days = space.Choices(ev.klass)[ev.choice].Days; days != 0; days &= days - 1)
-      starts[static_cast<std::size_t>(std::countr_zero(days))].push_back(ev.first);
-  for (auto& day : starts) day.erase(std::unique(day.begin(), day.end()), day.end());
-  return starts;
-}
-
-// The state with a section's days busy until its last minute. A day is
-// kept busy until just before the next choice of that day that starts after
-// it (or until the last choice of that day): the choices ahead see the same,
-// and states that differ only in minutes no choice starts in are one.
-void TakeDays(State& s, unsigned days, std::int16_t last, const StartsByDay& starts) {
-  for (; days != 0; days &= days - 1) {
-    const auto d = static_cast<std::size_t>(std::countr_zero(days));
-    const std::vector<std::int16_t>& on = starts[d];
-    const auto after = std::upper_bound(on.begin(), on.end(), last);
-    s.busy[d] = after == on.end() ? on.back() : static_cast<std::int16_t>(*after - 1);
-  }
-}
 
 // Adds to into the state s with its count, and for each choice of now from
 // the first-th on that fits s (its class not taken, its days free) the
@@ -141,10 +51,10 @@ void TakeFrom(const SearchSpace& space, const std::vector<std::vector<std::uint3
     const Event& ev = now[j];
     const Choice& c = space.Choices(ev.klass)[ev.choice];
     const std::uint64_t bit = std::uint64_t{1} << ev.klass;
-    if ((s.used & bit) != 0 || !FreeOn(s, c.Days)) continue;
+    if ((s.used & bit) != 0 || !FreeOn(s.busy, c.Days)) continue;
     State with = s;
     with.used |= bit;
-    TakeDays(with, c.Days, c.Last, starts);
+    TakeDays(with.busy, c.Days, c.Last, starts);
     N part{};
     part.AddTimes(count, weight[static_cast<std::size_t>(ev.klass)][ev.choice]);
     TakeFrom(space, weight, starts, now, j + 1, with, part, into);
@@ -199,11 +109,7 @@ Outcome Sweep(const SearchSpace& space, const std::vector<std::vector<std::uint3
     // From minute t on a day busy until before t is free.
     const std::uint64_t kept = KeptFrom(*line, t);
     const bool polled = KeepAhead(states, next, DueBy(*line, t), poll, [&](const State& s) {
-      State free = s;
-      free.used &= kept;
-      for (std::int16_t& b : free.busy)
-        if (b < t) b = -1;
-      return free;
+      return State{s.used & kept, FreeFrom(s.busy, t)};
     });
     if (!polled) return Outcome::Stopped;
     // Each state takes every set of the choices that start at minute t and

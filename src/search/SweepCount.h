@@ -20,3 +20,15 @@
 std::optional<ScheduleCounts> SweepCount(const SearchSpace& space,
                                          const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxStates,
                                          const StopCheck& stop = {});
+
+// The same counts by a sweep that keeps, for each week of busy days it has
+// seen, a table of the counts of every set of the classes it may have taken
+// so far (those with choices both behind and ahead): far faster than the
+// states one by one when most such sets are alive, as with many optional
+// classes spread over the day. Gives up (nothing) when the tables would
+// pass maxBytes, when a count passes 128 bits, when a section meets more
+// than once, when a class set has more than 64 classes or has links, or
+// when stop says stop.
+std::optional<ScheduleCounts> TableSweepCount(const SearchSpace& space,
+                                              const std::vector<std::vector<std::uint32_t>>& weight,
+                                              std::size_t maxBytes, const StopCheck& stop = {});

@@ -42,15 +42,21 @@ ScheduleCounts FromAllSchedules(const ClassTable& t, int lastDay, const SearchSp
   return c;
 }
 
-// Random weights for the choices of `space`; the sweep's counts with them
-// are those of every stored schedule.
+// Random weights for the choices of `space`; both sweeps' counts with them
+// are those of every stored schedule (the sweep by tables only where every
+// section meets once).
 void ExpectSweepAgrees(std::mt19937& rng, const ClassTable& t, int lastDay, const SearchSpace& space) {
   const auto w = RandomWeights(rng, space);
+  const ScheduleCounts expected = FromAllSchedules(t, lastDay, space, w);
   const std::optional<ScheduleCounts> swept = SweepCount(space, w, 1'000'000);
   ASSERT_TRUE(swept.has_value());
-  const ScheduleCounts expected = FromAllSchedules(t, lastDay, space, w);
   EXPECT_EQ(swept->Timetables, expected.Timetables);
   EXPECT_EQ(swept->Schedules, expected.Schedules);
+  const std::optional<ScheduleCounts> tables = TableSweepCount(space, w, std::size_t{1} << 24);
+  ASSERT_EQ(tables.has_value(), !space.HasMoreMeetings());
+  if (!tables) return;
+  EXPECT_EQ(tables->Timetables, expected.Timetables);
+  EXPECT_EQ(tables->Schedules, expected.Schedules);
 }
 
 // The sweep against the stored schedules on generated sets: boundary
@@ -104,6 +110,7 @@ TEST(SweepCount, CountsSectionsOfSeveralMeetingsAndLeavesLinkedSets) {
   SearchSpace space;
   ASSERT_EQ(space.Build(linked, {}), SearchSpace::Status::Ready);
   EXPECT_FALSE(SweepCount(space, {{1}, {1}}, 1'000'000).has_value());
+  EXPECT_FALSE(TableSweepCount(space, {{1}, {1}}, std::size_t{1} << 24).has_value());
 }
 
 // A count past 64 bits (40 classes of 5 sections side by side: 5^40), and
@@ -129,6 +136,46 @@ TEST(SweepCount, CountsPastSixtyFourBitsAndGivesUpPastItsBound) {
   EXPECT_EQ(swept->Timetables, five40);
   EXPECT_EQ(swept->Schedules, ten40);
   EXPECT_FALSE(SweepCount(space, w, 3).has_value());
+}
+
+// The sweep by tables past 64 bits (30 classes of 5 sections side by side,
+// weighed 2: 10^30 schedules), not past 128 bits (weighed 10: 50^30), and
+// giving up when its tables would pass their bound: every class of a term
+// open all day needs a table of 2^classes.
+TEST(SweepCount, TablesCountPastSixtyFourBitsAndGiveUpPastTheirBounds) {
+  ClassTable t;
+  for (int k = 0; k < 30; ++k) {
+    std::vector<SectionRecord> sections;
+    for (int s = 0; s < 5; ++s)
+      sections.push_back(Section(TimeAtMinute(k * 30), TimeAtMinute(k * 30 + 20), static_cast<DaySet>(1u << s)));
+    t.Classes.push_back(Class(Code(k + 1), std::move(sections)));
+  }
+  SearchSpace space;
+  ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
+  std::vector<std::vector<std::uint32_t>> w(30, std::vector<std::uint32_t>(5, 2));
+  const std::optional<ScheduleCounts> swept = TableSweepCount(space, w, std::size_t{1} << 20);
+  ASSERT_TRUE(swept.has_value());
+  BigCount five30(1), ten30(1);
+  for (int k = 0; k < 30; ++k) {
+    five30.MultiplyBy(5);
+    ten30.MultiplyBy(10);
+  }
+  EXPECT_EQ(swept->Timetables, five30);
+  EXPECT_EQ(swept->Schedules, ten30);
+  EXPECT_FALSE(TableSweepCount(space, std::vector<std::vector<std::uint32_t>>(30, std::vector<std::uint32_t>(5, 10)),
+                               std::size_t{1} << 20)
+                   .has_value());
+
+  std::mt19937 rng(5);
+  const ClassTable open = LargeTerm(rng, 10, 10, 5);
+  ASSERT_EQ(space.Build(open, {}), SearchSpace::Status::Ready);
+  const std::vector<std::vector<std::uint32_t>> weights = RandomWeights(rng, space);
+  EXPECT_FALSE(TableSweepCount(space, weights, std::size_t{1} << 12).has_value());
+  const std::optional<ScheduleCounts> tables = TableSweepCount(space, weights, std::size_t{1} << 26);
+  const std::optional<ScheduleCounts> states = SweepCount(space, weights, 10'000'000);
+  ASSERT_TRUE(tables && states);
+  EXPECT_EQ(tables->Timetables, states->Timetables);
+  EXPECT_EQ(tables->Schedules, states->Schedules);
 }
 
 }  // namespace

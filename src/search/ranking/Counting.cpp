@@ -13,6 +13,8 @@ namespace {
 // tried, and the most states the sweep keeps at once (about 100 bytes each).
 constexpr std::uint64_t QuickCountSteps = 200'000;
 constexpr std::size_t MaxSweepStates = 1'000'000;
+// The most the sweep by tables of class sets may keep.
+constexpr std::size_t MaxTableBytes = std::size_t{128} << 20;
 
 template <typename N>
 class Counter {
@@ -92,6 +94,8 @@ ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std:
   if (space.Overloaded()) return {};
   DomainStack m(space);
   if (auto quick = CountBoth(m, weight, poll, QuickCountSteps)) return *quick;
+  if (poll.Stopped()) return {};
+  if (auto swept = TableSweepCount(space, weight, MaxTableBytes, [&poll] { return !poll.Now(); })) return *swept;
   if (poll.Stopped()) return {};
   if (auto swept = SweepCount(space, weight, MaxSweepStates, [&poll] { return !poll.Now(); })) return *swept;
   if (poll.Stopped()) return {};

@@ -1,0 +1,253 @@
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "search/SweepCount.h"
+#include "search/SweepTimeline.h"
+
+namespace {
+
+using namespace sweep;
+
+__extension__ using U128 = unsigned __int128;
+
+BigCount Big(std::uint64_t n) { return BigCount(n); }
+BigCount Big(U128 n) {
+  BigCount high(static_cast<std::uint64_t>(n >> 64));
+  for (int i = 0; i < 4; ++i) high.MultiplyBy(1u << 16);
+  high += static_cast<std::uint64_t>(n);
+  return high;
+}
+
+// The count of a set of partial schedules, each weighed by its choices, in
+// U (64 or 128 bits).
+template <typename U>
+struct Weighed {
+  U count = 0;
+  static constexpr Weighed Unit() { return {1}; }
+  bool Empty() const { return count == 0; }
+  // Adds from, weighed by weight; true when the count passed U.
+  bool AddTimes(const Weighed& from, std::uint32_t weight) {
+    U w = 0;
+    return __builtin_mul_overflow(from.count, static_cast<U>(weight), &w) | __builtin_add_overflow(count, w, &count);
+  }
+  BigCount Exact() const { return Big(count); }
+};
+
+struct CountPastBits {};
+
+constexpr std::size_t CellsPerPoll = std::size_t{1} << 16;
+
+enum class Outcome { Done, GaveUp, Stopped };
+
+// The partial schedules that leave one week of busy days ahead: their
+// counts by the set of the classes they took, bit p of the index standing
+// for the class at place p.
+template <typename C>
+struct Week {
+  Busy busy;
+  std::vector<C> cells;
+};
+
+template <typename C>
+class TableSweep {
+ public:
+  TableSweep(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, std::size_t maxBytes,
+             const StopCheck& stop)
+      : space_(space), weight_(weight), maxCells_(maxBytes / sizeof(C)), stop_(stop) {}
+
+  Outcome Run(BigCount& out) {
+    const std::optional<Timeline> line =
+        TimelineOf(space_, [&](int k, std::size_t i) { return static_cast<int>(space_.Choices(k)[i].First); });
+    if (!line) {
+      out = {};
+      return Outcome::Done;
+    }
+    const std::vector<Event>& events = line->events;
+    const StartsByDay starts = StartsOf(space_, events);
+    weeks_.push_back({FreeWeek, {C::Unit()}});
+
+    for (std::size_t e = 0; e < events.size();) {
+      const int t = events[e].first;
+      for (std::size_t p = classAt_.size(); p-- > 0;) {
+        const int k = classAt_[p];
+        if (line->lastStart[static_cast<std::size_t>(k)] < t) Drop(p, ((line->mandatory >> k) & 1) != 0);
+      }
+      FreeUntil(t);
+      for (std::size_t at = e; at < events.size() && events[at].first == t; ++at)
+        if (!Placed(events[at].klass) && !Place(events[at].klass)) return Outcome::GaveUp;
+      for (; e < events.size() && events[e].first == t; ++e) {
+        const Event& ev = events[e];
+        const Choice& c = space_.Choices(ev.klass)[ev.choice];
+        const std::uint32_t w = weight_[static_cast<std::size_t>(ev.klass)][ev.choice];
+        const std::size_t bit = std::size_t{1} << place_[static_cast<std::size_t>(ev.klass)];
+        // The weeks this choice makes are busy on its days, so none of them
+        // takes it again; those of the choices before it in this minute
+        // take it, which gives every set of this minute's choices that fit.
+        const std::size_t before = weeks_.size();
+        for (std::size_t p = 0; p < before; ++p) {
+          if (!Poll(weeks_[p].cells.size())) return Outcome::Stopped;
+          if (!FreeOn(weeks_[p].busy, c.Days)) continue;
+          Busy taken = weeks_[p].busy;
+          TakeDays(taken, c.Days, c.Last, starts);
+          const std::optional<std::size_t> q = WeekOf(taken);
+          if (!q) return Outcome::GaveUp;
+          Take(weeks_[*q].cells, weeks_[p].cells, bit, w);
+        }
+      }
+    }
+    C total;
+    std::size_t due = 0;
+    for (std::size_t p = 0; p < classAt_.size(); ++p)
+      if (((line->mandatory >> classAt_[p]) & 1) != 0) due |= std::size_t{1} << p;
+    bool past = false;
+    for (const Week<C>& week : weeks_)
+      for (std::size_t u = 0; u < week.cells.size(); ++u)
+        if ((u & due) == due) past |= total.AddTimes(week.cells[u], 1);
+    if (past) throw CountPastBits{};
+    out = total.Exact();
+    return Outcome::Done;
+  }
+
+ private:
+  bool Placed(int k) const { return place_[static_cast<std::size_t>(k)] >= 0; }
+
+  // Gives class k the next place, doubling every table (nothing taken it
+  // yet); false when the tables would pass their bound.
+  bool Place(int k) {
+    if (2 * weeks_.size() * CellsPerWeek() > maxCells_) return false;
+    place_[static_cast<std::size_t>(k)] = static_cast<int>(classAt_.size());
+    classAt_.push_back(k);
+    for (Week<C>& week : weeks_) week.cells.resize(2 * week.cells.size());
+    return true;
+  }
+
+  // Gives up the place p of a class with no choice left: whether an optional
+  // class was taken no longer matters, so both halves are summed; a class
+  // that must be taken keeps only the partial schedules that took it. The
+  // places above move down by one.
+  void Drop(std::size_t p, bool mandatory) {
+    const std::size_t bit = std::size_t{1} << p, low = bit - 1;
+    bool past = false;
+    for (Week<C>& week : weeks_) {
+      std::vector<C>& cells = week.cells;
+      // Index v of the halved table comes from u (bit p clear) and u | bit,
+      // both at or after v, so the table is rewritten in place.
+      for (std::size_t v = 0; v < cells.size() / 2; ++v) {
+        const std::size_t u = ((v & ~low) << 1) | (v & low);
+        C kept = cells[u | bit];
+        if (!mandatory) past |= kept.AddTimes(cells[u], 1);
+        cells[v] = kept;
+      }
+      cells.resize(cells.size() / 2);
+    }
+    if (past) throw CountPastBits{};
+    place_[static_cast<std::size_t>(classAt_[p])] = -1;
+    classAt_.erase(classAt_.begin() + static_cast<std::ptrdiff_t>(p));
+    for (std::size_t q = p; q < classAt_.size(); ++q) place_[static_cast<std::size_t>(classAt_[q])] = static_cast<int>(q);
+  }
+
+  // From minute t on a day busy until before t is free: the weeks that then
+  // look the same are summed into one.
+  void FreeUntil(int t) {
+    std::vector<Week<C>> merged;
+    bool past = false;
+    for (Week<C>& week : weeks_) {
+      const Busy busy = FreeFrom(week.busy, t);
+      auto same = std::find_if(merged.begin(), merged.end(), [&](const Week<C>& m) { return m.busy == busy; });
+      if (same == merged.end()) {
+        merged.push_back({busy, std::move(week.cells)});
+        continue;
+      }
+      for (std::size_t u = 0; u < same->cells.size(); ++u) past |= same->cells[u].AddTimes(week.cells[u], 1);
+    }
+    weeks_ = std::move(merged);
+    if (past) throw CountPastBits{};
+  }
+
+  // The place of the table of a week, a new empty one if there is none;
+  // nothing when it would pass the bound.
+  std::optional<std::size_t> WeekOf(const Busy& busy) {
+    for (std::size_t p = 0; p < weeks_.size(); ++p)
+      if (weeks_[p].busy == busy) return p;
+    if ((weeks_.size() + 1) * CellsPerWeek() > maxCells_) return std::nullopt;
+    weeks_.push_back({busy, std::vector<C>(CellsPerWeek())});
+    return weeks_.size() - 1;
+  }
+
+  // Adds to `to` the partial schedules of `from` that have not taken the
+  // class at bit, as taking it with weight w.
+  void Take(std::vector<C>& to, const std::vector<C>& from, std::size_t bit, std::uint32_t w) {
+    bool past = false;
+    for (std::size_t high = 0; high < from.size(); high += 2 * bit)
+      for (std::size_t u = high; u < high + bit; ++u)
+        if (!from[u].Empty()) past |= to[u | bit].AddTimes(from[u], w);
+    if (past) throw CountPastBits{};
+  }
+
+  // False when stop says stop, asked after every so many cells.
+  bool Poll(std::size_t cells) {
+    work_ += cells;
+    if (work_ < CellsPerPoll) return true;
+    work_ = 0;
+    return !StopNow(stop_);
+  }
+
+  std::size_t CellsPerWeek() const { return std::size_t{1} << classAt_.size(); }
+
+  const SearchSpace& space_;
+  const std::vector<std::vector<std::uint32_t>>& weight_;
+  std::size_t maxCells_;
+  const StopCheck& stop_;
+  std::vector<Week<C>> weeks_;
+  std::vector<int> place_ = std::vector<int>(static_cast<std::size_t>(space_.ClassCount()), -1);
+  std::vector<int> classAt_;
+  std::size_t work_ = 0;
+};
+
+// The count weighed by weight in 64 bits, again in 128 bits when it passes
+// 64; nothing when the sweep gives up or the count passes 128 bits.
+std::optional<BigCount> SweepIn(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
+                                      std::size_t maxBytes, const StopCheck& stop) {
+  BigCount out;
+  Outcome outcome = Outcome::Done;
+  try {
+    outcome = TableSweep<Weighed<std::uint64_t>>(space, weight, maxBytes, stop).Run(out);
+  } catch (const CountPastBits&) {
+    try {
+      outcome = TableSweep<Weighed<U128>>(space, weight, maxBytes, stop).Run(out);
+    } catch (const CountPastBits&) {
+      return std::nullopt;
+    }
+  }
+  if (outcome != Outcome::Done) return std::nullopt;
+  return out;
+}
+
+std::vector<std::vector<std::uint32_t>> UnitWeightsOf(const SearchSpace& space) {
+  std::vector<std::vector<std::uint32_t>> w;
+  for (int k = 0; k < space.ClassCount(); ++k) w.emplace_back(space.Choices(k).size(), 1u);
+  return w;
+}
+
+}  // namespace
+
+std::optional<ScheduleCounts> TableSweepCount(const SearchSpace& space,
+                                              const std::vector<std::vector<std::uint32_t>>& weight,
+                                              std::size_t maxBytes, const StopCheck& stop) {
+  if (space.ClassCount() > 64 || space.HasLinks() || space.HasMoreMeetings()) return std::nullopt;
+  if (space.Empty()) return ScheduleCounts{};
+  const bool weighed = std::any_of(weight.begin(), weight.end(), [](const std::vector<std::uint32_t>& w) {
+    return std::any_of(w.begin(), w.end(), [](std::uint32_t x) { return x != 1; });
+  });
+  // Unweighed, both counts are one; weighed, one sweep each, in half the
+  // room both would take at once.
+  const std::optional<BigCount> schedules = SweepIn(space, weight, maxBytes, stop);
+  if (!schedules) return std::nullopt;
+  if (!weighed) return ScheduleCounts{*schedules, *schedules};
+  const std::optional<BigCount> timetables = SweepIn(space, UnitWeightsOf(space), maxBytes, stop);
+  if (!timetables) return std::nullopt;
+  return ScheduleCounts{*timetables, *schedules};
+}
