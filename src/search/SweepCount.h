@@ -25,7 +25,10 @@ std::optional<ScheduleCounts> SweepCount(const SearchSpace& space,
 // seen, a table of the counts of every set of the classes it may have taken
 // so far (those with choices both behind and ahead): far faster than the
 // states one by one when most such sets are alive, as with many optional
-// classes spread over the day. Gives up (nothing) when the tables would
+// classes spread over the day. Where no section joins some days to the
+// others (Monday, Wednesday and Friday apart from Tuesday and Thursday), it
+// may take one group of days after the other, when that looks less work:
+// its weeks are then those of one group. Gives up (nothing) when the tables would
 // pass maxBytes, when a count passes 128 bits, when a section meets more
 // than once, when a class set has more than 64 classes or has links, or
 // when stop says stop.

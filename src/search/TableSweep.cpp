@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,6 +46,114 @@ constexpr std::size_t CellsPerPoll = std::size_t{1} << 16;
 
 enum class Outcome { Done, GaveUp, Stopped };
 
+// The order the sweep takes the choices in, per choice its group of days,
+// and per class the place of its last choice in that order.
+struct Order {
+  std::vector<Event> events;
+  std::vector<int> group;
+  std::vector<std::size_t> last;
+};
+
+// The sweep may take the choices of one group of days (days that no section
+// joins to the others: Monday, Wednesday and Friday apart from Tuesday and
+// Thursday) after those of another, each group in the order of the first
+// minutes. Each class then holds its place in the tables from its first
+// choice to its last in that order, and the weeks of busy days are those of
+// one group, not their products.
+std::array<int, Days> DayGroups(const SearchSpace& space, const std::vector<Event>& events) {
+  std::array<int, Days> group{0, 1, 2, 3, 4, 5, 6};
+  const auto root = [&](int d) {
+    while (group[static_cast<std::size_t>(d)] != d) d = group[static_cast<std::size_t>(d)];
+    return d;
+  };
+  for (const Event& ev : events) {
+    const unsigned days = space.Choices(ev.klass)[ev.choice].Days;
+    if (days == 0) continue;
+    const int first = root(std::countr_zero(days));
+    for (unsigned rest = days; rest != 0; rest &= rest - 1)
+      group[static_cast<std::size_t>(root(std::countr_zero(rest)))] = first;
+  }
+  for (int d = 0; d < Days; ++d) group[static_cast<std::size_t>(d)] = root(d);
+  return group;
+}
+
+// The choices with the groups of days taken one after another by their
+// ranks (all 0: in the order of their first minutes), and a guess at the
+// work: per choice, the cells of a table of
+// the classes holding a place then, times three ways of being busy per day
+// of its group that some choice meets on.
+Order Ordered(const SearchSpace& space, std::vector<Event> events, const std::array<int, Days>& rankOfDay,
+              double& work) {
+  Order order;
+  const auto groupOf = [&](const Event& ev) {
+    const unsigned days = space.Choices(ev.klass)[ev.choice].Days;
+    return days != 0 ? rankOfDay[static_cast<std::size_t>(std::countr_zero(days))] : 0;
+  };
+  std::stable_sort(events.begin(), events.end(),
+                   [&](const Event& a, const Event& b) { return groupOf(a) < groupOf(b); });
+  std::array<int, Days> daysOf{};
+  for (const Event& ev : events)
+    for (unsigned days = space.Choices(ev.klass)[ev.choice].Days; days != 0; days &= days - 1)
+      daysOf[static_cast<std::size_t>(groupOf(ev))] |= 1 << std::countr_zero(days);
+  order.last.assign(static_cast<std::size_t>(space.ClassCount()), 0);
+  std::vector<int> opens(events.size() + 1, 0);
+  std::vector<bool> seen(static_cast<std::size_t>(space.ClassCount()), false);
+  for (std::size_t e = 0; e < events.size(); ++e) {
+    const auto k = static_cast<std::size_t>(events[e].klass);
+    if (!seen[k]) ++opens[e];
+    seen[k] = true;
+    order.last[k] = e;
+    order.group.push_back(groupOf(events[e]));
+  }
+  for (std::size_t k = 0; k < seen.size(); ++k)
+    if (seen[k]) --opens[order.last[k] + 1];
+  work = 0;
+  int holding = 0;
+  for (std::size_t e = 0; e < events.size(); ++e) {
+    holding += opens[e];
+    work += std::ldexp(std::pow(3.0, std::popcount(static_cast<unsigned>(daysOf[static_cast<std::size_t>(order.group[e])]))),
+                       holding);
+  }
+  order.events = std::move(events);
+  return order;
+}
+
+// The order that looks the least work: by first minutes, or by groups of
+// days in some order of the groups (every order of up to three groups, else
+// two).
+Order Cheapest(const SearchSpace& space, const std::vector<Event>& events) {
+  const std::array<int, Days> root = DayGroups(space, events);
+  std::vector<int> groups;
+  for (const Event& ev : events)
+    for (unsigned days = space.Choices(ev.klass)[ev.choice].Days; days != 0; days &= days - 1)
+      groups.push_back(root[static_cast<std::size_t>(std::countr_zero(days))]);
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  double least = 0;
+  Order best = Ordered(space, events, {}, least);
+  const auto tryRanks = [&] {
+    std::array<int, Days> rankOfDay{};
+    for (std::size_t d = 0; d < rankOfDay.size(); ++d)
+      rankOfDay[d] = static_cast<int>(std::find(groups.begin(), groups.end(), root[d]) - groups.begin());
+    double work = 0;
+    Order order = Ordered(space, events, rankOfDay, work);
+    if (work < least) {
+      least = work;
+      best = std::move(order);
+    }
+  };
+  if (groups.size() < 2) return best;
+  if (groups.size() <= 3) {
+    do tryRanks();
+    while (std::next_permutation(groups.begin(), groups.end()));
+  } else {
+    tryRanks();
+    std::reverse(groups.begin(), groups.end());
+    tryRanks();
+  }
+  return best;
+}
+
 // The partial schedules that leave one week of busy days ahead: their
 // counts by the set of the classes they took, bit p of the index standing
 // for the class at place p.
@@ -65,20 +177,26 @@ class TableSweep {
       out = {};
       return Outcome::Done;
     }
-    const std::vector<Event>& events = line->events;
-    const StartsByDay starts = StartsOf(space_, events);
+    const StartsByDay starts = StartsOf(space_, line->events);
+    const Order order = Cheapest(space_, line->events);
+    const std::vector<Event>& events = order.events;
     weeks_.push_back({FreeWeek, {C::Unit()}});
 
+    int group = 0;
     for (std::size_t e = 0; e < events.size();) {
       const int t = events[e].first;
+      const auto same = [&](std::size_t at) { return events[at].first == t && order.group[at] == order.group[e]; };
       for (std::size_t p = classAt_.size(); p-- > 0;) {
         const int k = classAt_[p];
-        if (line->lastStart[static_cast<std::size_t>(k)] < t) Drop(p, ((line->mandatory >> k) & 1) != 0);
+        if (order.last[static_cast<std::size_t>(k)] < e) Drop(p, ((line->mandatory >> k) & 1) != 0);
       }
-      FreeUntil(t);
-      for (std::size_t at = e; at < events.size() && events[at].first == t; ++at)
-        if (!Placed(events[at].klass) && !Place(events[at].klass)) return Outcome::GaveUp;
-      for (; e < events.size() && events[e].first == t; ++e) {
+      // The days of a group done with are free for good.
+      FreeUntil(order.group[e] == group ? t : std::numeric_limits<std::int16_t>::max());
+      group = order.group[e];
+      std::size_t end = e;
+      for (; end < events.size() && same(end); ++end)
+        if (!Placed(events[end].klass) && !Place(events[end].klass)) return Outcome::GaveUp;
+      for (; e < end; ++e) {
         const Event& ev = events[e];
         const Choice& c = space_.Choices(ev.klass)[ev.choice];
         const std::uint32_t w = weight_[static_cast<std::size_t>(ev.klass)][ev.choice];

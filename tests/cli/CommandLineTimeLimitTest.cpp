@@ -60,7 +60,7 @@ TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
 // stops the count gives the proven ranking without counts.
 TEST(CommandLineTimeLimit, ALimitThatStopsTheCountGivesTheProvenRankingWithoutCounts) {
   std::mt19937 rng(11);
-  const LargeSlot slot(classsets::LargeTerm(rng, 20, 8, 14));
+  const LargeSlot slot(classsets::LargeTerm(rng, 26, 8, 20));
   const CliOutcome json =
       slot.Run({"schedules", "--slot", "1", "--best", "--top", "3", "--format", "json", "--time-limit", "2"});
   ASSERT_EQ(json.code, 0) << json.err;

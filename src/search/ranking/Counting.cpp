@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint64_t QuickCountSteps = 200'000;
 constexpr std::size_t MaxSweepStates = 1'000'000;
 // The most the sweep by tables of class sets may keep.
-constexpr std::size_t MaxTableBytes = std::size_t{128} << 20;
+constexpr std::size_t MaxTableBytes = std::size_t{256} << 20;
 
 template <typename N>
 class Counter {
