@@ -35,7 +35,8 @@ struct Weighed {
   // Adds from, weighed by weight; true when the count passed U.
   bool AddTimes(const Weighed& from, std::uint32_t weight) {
     U w = 0;
-    return __builtin_mul_overflow(from.count, static_cast<U>(weight), &w) | __builtin_add_overflow(count, w, &count);
+    const bool past = __builtin_mul_overflow(from.count, static_cast<U>(weight), &w);
+    return __builtin_add_overflow(count, w, &count) || past;
   }
   BigCount Exact() const { return Big(count); }
 };
