@@ -31,7 +31,9 @@ std::optional<ScheduleCounts> SweepCount(const SearchSpace& space,
 // its weeks are then those of one group. Gives up (nothing) when the tables would
 // pass maxBytes, when a count passes 128 bits, when a section meets more
 // than once, when a class set has more than 64 classes or has links, or
-// when stop says stop.
+// when stop says stop. Without timetablesToo the count of the timetables is
+// left out (0) when it would take a sweep of its own.
 std::optional<ScheduleCounts> TableSweepCount(const SearchSpace& space,
                                               const std::vector<std::vector<std::uint32_t>>& weight,
-                                              std::size_t maxBytes, const StopCheck& stop = {});
+                                              std::size_t maxBytes, const StopCheck& stop = {},
+                                              bool timetablesToo = true);

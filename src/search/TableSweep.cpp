@@ -32,11 +32,18 @@ struct Weighed {
   U count = 0;
   static constexpr Weighed Unit() { return {1}; }
   bool Empty() const { return count == 0; }
-  // Adds from, weighed by weight; true when the count passed U.
+  // Adds from, weighed by weight; true when the count passed U. Without a
+  // branch, so that a loop of them runs over many cells at once.
   bool AddTimes(const Weighed& from, std::uint32_t weight) {
-    U w = 0;
-    const bool past = __builtin_mul_overflow(from.count, static_cast<U>(weight), &w);
-    return __builtin_add_overflow(count, w, &count) || past;
+    constexpr U Most = ~U{0};
+    const bool pastProduct = weight != 0 && from.count > Most / weight;
+    const U product = from.count * weight;
+    count += product;
+    return pastProduct || count < product;
+  }
+  bool Add(const Weighed& from) {
+    count += from.count;
+    return count < from.count;
   }
   BigCount Exact() const { return Big(count); }
 };
@@ -237,6 +244,7 @@ class TableSweep {
   // yet); false when the tables would pass their bound.
   bool Place(int k) {
     if (2 * weeks_.size() * CellsPerWeek() > maxCells_) return false;
+    spare_.clear();
     place_[static_cast<std::size_t>(k)] = static_cast<int>(classAt_.size());
     classAt_.push_back(k);
     for (Week<C>& week : weeks_) week.cells.resize(2 * week.cells.size());
@@ -261,8 +269,10 @@ class TableSweep {
         cells[v] = kept;
       }
       cells.resize(cells.size() / 2);
+      cells.shrink_to_fit();
     }
     if (past) throw CountPastBits{};
+    spare_.clear();
     place_[static_cast<std::size_t>(classAt_[p])] = -1;
     classAt_.erase(classAt_.begin() + static_cast<std::ptrdiff_t>(p));
     for (std::size_t q = p; q < classAt_.size(); ++q) place_[static_cast<std::size_t>(classAt_[q])] = static_cast<int>(q);
@@ -281,6 +291,7 @@ class TableSweep {
         continue;
       }
       for (std::size_t u = 0; u < same->cells.size(); ++u) past |= same->cells[u].AddTimes(week.cells[u], 1);
+      spare_.push_back(std::move(week.cells));
     }
     weeks_ = std::move(merged);
     if (past) throw CountPastBits{};
@@ -292,17 +303,34 @@ class TableSweep {
     for (std::size_t p = 0; p < weeks_.size(); ++p)
       if (weeks_[p].busy == busy) return p;
     if ((weeks_.size() + 1) * CellsPerWeek() > maxCells_) return std::nullopt;
-    weeks_.push_back({busy, std::vector<C>(CellsPerWeek())});
+    // A table given up before is cleared and used again: the room stays
+    // the same from minute to minute, and new room costs far more.
+    std::vector<C> cells;
+    if (!spare_.empty()) {
+      cells = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    cells.assign(CellsPerWeek(), C{});
+    weeks_.push_back({busy, std::move(cells)});
     return weeks_.size() - 1;
   }
 
   // Adds to `to` the partial schedules of `from` that have not taken the
   // class at bit, as taking it with weight w.
   void Take(std::vector<C>& to, const std::vector<C>& from, std::size_t bit, std::uint32_t w) {
+    // The cells without the bit come in runs of bit cells, each followed by
+    // the run with it: one run is added to the next, so that the loop runs
+    // over many cells at once.
     bool past = false;
-    for (std::size_t high = 0; high < from.size(); high += 2 * bit)
-      for (std::size_t u = high; u < high + bit; ++u)
-        if (!from[u].Empty()) past |= to[u | bit].AddTimes(from[u], w);
+    for (std::size_t high = 0; high < from.size(); high += 2 * bit) {
+      const C* in = from.data() + high;
+      C* out = to.data() + high + bit;
+      if (w == 1) {
+        for (std::size_t i = 0; i < bit; ++i) past |= out[i].Add(in[i]);
+      } else {
+        for (std::size_t i = 0; i < bit; ++i) past |= out[i].AddTimes(in[i], w);
+      }
+    }
     if (past) throw CountPastBits{};
   }
 
@@ -321,6 +349,7 @@ class TableSweep {
   std::size_t maxCells_;
   const StopCheck& stop_;
   std::vector<Week<C>> weeks_;
+  std::vector<std::vector<C>> spare_;
   std::vector<int> place_ = std::vector<int>(static_cast<std::size_t>(space_.ClassCount()), -1);
   std::vector<int> classAt_;
   std::size_t work_ = 0;
@@ -355,7 +384,7 @@ std::vector<std::vector<std::uint32_t>> UnitWeightsOf(const SearchSpace& space) 
 
 std::optional<ScheduleCounts> TableSweepCount(const SearchSpace& space,
                                               const std::vector<std::vector<std::uint32_t>>& weight,
-                                              std::size_t maxBytes, const StopCheck& stop) {
+                                              std::size_t maxBytes, const StopCheck& stop, bool timetablesToo) {
   if (space.ClassCount() > 64 || space.HasLinks() || space.HasMoreMeetings()) return std::nullopt;
   if (space.Empty()) return ScheduleCounts{};
   const bool weighed = std::any_of(weight.begin(), weight.end(), [](const std::vector<std::uint32_t>& w) {
@@ -366,6 +395,7 @@ std::optional<ScheduleCounts> TableSweepCount(const SearchSpace& space,
   const std::optional<BigCount> schedules = SweepIn(space, weight, maxBytes, stop);
   if (!schedules) return std::nullopt;
   if (!weighed) return ScheduleCounts{*schedules, *schedules};
+  if (!timetablesToo) return ScheduleCounts{BigCount(), *schedules};
   const std::optional<BigCount> timetables = SweepIn(space, UnitWeightsOf(space), maxBytes, stop);
   if (!timetables) return std::nullopt;
   return ScheduleCounts{*timetables, *schedules};

@@ -57,6 +57,7 @@ void ExpectSweepAgrees(std::mt19937& rng, const ClassTable& t, int lastDay, cons
   if (!tables) return;
   EXPECT_EQ(tables->Timetables, expected.Timetables);
   EXPECT_EQ(tables->Schedules, expected.Schedules);
+  EXPECT_EQ(TableSweepCount(space, w, std::size_t{1} << 24, {}, false)->Schedules, expected.Schedules);
 }
 
 // The sweep against the stored schedules on generated sets: boundary

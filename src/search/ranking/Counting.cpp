@@ -90,12 +90,13 @@ std::optional<ScheduleCounts> CountBoth(DomainStack& m, const std::vector<std::v
 
 }  // namespace
 
-ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll) {
+ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll,
+                          bool timetablesToo) {
   if (space.Overloaded()) return {};
   DomainStack m(space);
   if (auto quick = CountBoth(m, weight, poll, QuickCountSteps)) return *quick;
   if (poll.Stopped()) return {};
-  if (auto swept = TableSweepCount(space, weight, MaxTableBytes, [&poll] { return !poll.Now(); })) return *swept;
+  if (auto swept = TableSweepCount(space, weight, MaxTableBytes, [&poll] { return !poll.Now(); }, timetablesToo)) return *swept;
   if (poll.Stopped()) return {};
   if (auto swept = SweepCount(space, weight, MaxSweepStates, [&poll] { return !poll.Now(); })) return *swept;
   if (poll.Stopped()) return {};

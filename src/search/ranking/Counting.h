@@ -17,7 +17,10 @@ inline constexpr std::size_t MaxMemoBytes = 64u << 20;
 // the schedules are few or the choices left to the later classes repeat),
 // then the sweep over the day (quick when the classes are few, however many
 // schedules: a large term of 10^13), then the walk to its end (Esc stops it).
-ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll);
+// Without timetablesToo the count of the timetables may be left out (0),
+// which can halve the work.
+ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll,
+                          bool timetablesToo = true);
 
 // Every choice weighed 1.
 std::vector<std::vector<std::uint32_t>> UnitWeights(const SearchSpace& space);

@@ -71,7 +71,7 @@ ScheduleCount CountCompatibleSchedules(const ClassTable& table, const Preference
   count.TooLarge = status == SearchSpace::Status::TooLarge;
   if (count.TooLarge) count.Refusal = space.Refusal();
   if (status != SearchSpace::Status::Ready) return count;
-  const BigCount counted = CountEvery(space, FoldedWeights(space, folded), poll).Schedules;
+  const BigCount counted = CountEvery(space, FoldedWeights(space, folded), poll, false).Schedules;
   count.Stopped = poll.Stopped();
   if (!count.Stopped) count.Schedules = counted;
   return count;
