@@ -48,6 +48,44 @@ struct Weighed {
   BigCount Exact() const { return Big(count); }
 };
 
+// The same in 256 bits, as four 64-bit limbs (least significant first): the
+// weighed count of a term of a million sections passes 128 bits.
+struct Weighed256 {
+  std::array<std::uint64_t, 4> limb{};
+  static constexpr Weighed256 Unit() { return {{1, 0, 0, 0}}; }
+  bool Empty() const { return (limb[0] | limb[1] | limb[2] | limb[3]) == 0; }
+  bool AddTimes(const Weighed256& from, std::uint32_t weight) {
+    std::array<std::uint64_t, 4> product{};
+    U128 carry = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const U128 p = static_cast<U128>(from.limb[i]) * weight + carry;
+      product[i] = static_cast<std::uint64_t>(p);
+      carry = p >> 64;
+    }
+    return AddLimbs(product) || carry != 0;
+  }
+  bool Add(const Weighed256& from) { return AddLimbs(from.limb); }
+  BigCount Exact() const {
+    BigCount n(limb[3]);
+    for (std::size_t i = 3; i-- > 0;) {
+      for (int s = 0; s < 4; ++s) n.MultiplyBy(1u << 16);
+      n += limb[i];
+    }
+    return n;
+  }
+
+ private:
+  bool AddLimbs(const std::array<std::uint64_t, 4>& other) {
+    U128 carry = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const U128 sum = static_cast<U128>(limb[i]) + other[i] + carry;
+      limb[i] = static_cast<std::uint64_t>(sum);
+      carry = sum >> 64;
+    }
+    return carry != 0;
+  }
+};
+
 struct CountPastBits {};
 
 constexpr std::size_t CellsPerPoll = std::size_t{1} << 16;
@@ -357,18 +395,46 @@ class TableSweep {
 
 // The count weighed by weight in 64 bits, again in 128 bits when it passes
 // 64; nothing when the sweep gives up or the count passes 128 bits.
+// The bits of the product over the classes of their live choices' weights:
+// no count of theirs needs more.
+double BitsOfAllCombinations(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight) {
+  double bits = 0;
+  for (int k = 0; k < space.ClassCount(); ++k) {
+    double sum = 0;
+    for (std::size_t i = 0; i < space.Choices(k).size(); ++i)
+      if (space.IsLive(k, i)) sum += weight[static_cast<std::size_t>(k)][i];
+    bits += std::log2(std::max(sum, 1.0));
+  }
+  return bits;
+}
+
+template <typename C>
+Outcome SweepWith(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
+                  std::size_t maxBytes, const StopCheck& stop, BigCount& out) {
+  return TableSweep<C>(space, weight, maxBytes, stop).Run(out);
+}
+
+// The weighed count in 64 bits, again in 128 bits when it passes 64, or at
+// once in 256 bits where every combination together passes 128 (a sweep in
+// narrower cells would only find that out late); nothing when the sweep
+// gives up or the count passes its cells.
 std::optional<BigCount> SweepIn(const SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight,
-                                      std::size_t maxBytes, const StopCheck& stop) {
+                                std::size_t maxBytes, const StopCheck& stop) {
   BigCount out;
   Outcome outcome = Outcome::Done;
+  constexpr double Margin = 0.01;
   try {
-    outcome = TableSweep<Weighed<std::uint64_t>>(space, weight, maxBytes, stop).Run(out);
-  } catch (const CountPastBits&) {
-    try {
-      outcome = TableSweep<Weighed<U128>>(space, weight, maxBytes, stop).Run(out);
-    } catch (const CountPastBits&) {
-      return std::nullopt;
+    if (BitsOfAllCombinations(space, weight) > 128 - Margin) {
+      outcome = SweepWith<Weighed256>(space, weight, maxBytes, stop, out);
+    } else {
+      try {
+        outcome = SweepWith<Weighed<std::uint64_t>>(space, weight, maxBytes, stop, out);
+      } catch (const CountPastBits&) {
+        outcome = SweepWith<Weighed<U128>>(space, weight, maxBytes, stop, out);
+      }
     }
+  } catch (const CountPastBits&) {
+    return std::nullopt;
   }
   if (outcome != Outcome::Done) return std::nullopt;
   return out;

@@ -76,7 +76,8 @@ TEST(SweepCount, CountsWhatTheSearchFindsOnGeneratedSets) {
 }
 
 // Terms on the hour and half hour, where many choices of different classes
-// start in the same minute on other days and optional classes end early.
+// start in the same minute on other days and optional classes end early;
+// weighed up to 2^31 a choice, the sweep by tables counts in 256 bits.
 TEST(SweepCount, CountsTermsWhoseChoicesStartTogether) {
   std::mt19937 rng(77);
   for (int round = 0; round < 40; ++round) {
@@ -85,6 +86,14 @@ TEST(SweepCount, CountsTermsWhoseChoicesStartTogether) {
     SearchSpace space;
     ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
     ASSERT_NO_FATAL_FAILURE(ExpectSweepAgrees(rng, t, 4, space));
+    auto heavy = RandomWeights(rng, space);
+    for (int k = 0; k < space.ClassCount(); ++k)
+      for (std::size_t i = 0; i < space.Choices(k).size(); ++i)
+        if (space.Choices(k)[i].Section != NoSection) heavy[static_cast<std::size_t>(k)][i] <<= 30;
+    const ScheduleCounts expected = FromAllSchedules(t, 4, space, heavy);
+    const std::optional<ScheduleCounts> tables = TableSweepCount(space, heavy, std::size_t{1} << 24);
+    ASSERT_TRUE(tables.has_value());
+    EXPECT_EQ(tables->Schedules, expected.Schedules);
   }
 }
 
@@ -140,30 +149,39 @@ TEST(SweepCount, CountsPastSixtyFourBitsAndGivesUpPastItsBound) {
 }
 
 // The sweep by tables past 64 bits (30 classes of 5 sections side by side,
-// weighed 2: 10^30 schedules), not past 128 bits (weighed 10: 50^30), and
-// giving up when its tables would pass their bound: every class of a term
-// open all day needs a table of 2^classes.
+// weighed 2: 10^30 schedules) and past 128 bits (weighed 10: 50^30), not
+// past 256 bits (40 classes weighed 2^20: 5^40 x 2^800), and giving up when
+// its tables would pass their bound: every class of a term open all day
+// needs a table of 2^classes.
 TEST(SweepCount, TablesCountPastSixtyFourBitsAndGiveUpPastTheirBounds) {
-  ClassTable t;
-  for (int k = 0; k < 30; ++k) {
-    std::vector<SectionRecord> sections;
-    for (int s = 0; s < 5; ++s)
-      sections.push_back(Section(TimeAtMinute(k * 30), TimeAtMinute(k * 30 + 20), static_cast<DaySet>(1u << s)));
-    t.Classes.push_back(Class(Code(k + 1), std::move(sections)));
-  }
+  const auto sideBySide = [](int classes) {
+    ClassTable t;
+    for (int k = 0; k < classes; ++k) {
+      std::vector<SectionRecord> sections;
+      for (int s = 0; s < 5; ++s)
+        sections.push_back(Section(TimeAtMinute(k * 30), TimeAtMinute(k * 30 + 20), static_cast<DaySet>(1u << s)));
+      t.Classes.push_back(Class(Code(k + 1), std::move(sections)));
+    }
+    return t;
+  };
   SearchSpace space;
-  ASSERT_EQ(space.Build(t, {}), SearchSpace::Status::Ready);
-  std::vector<std::vector<std::uint32_t>> w(30, std::vector<std::uint32_t>(5, 2));
-  const std::optional<ScheduleCounts> swept = TableSweepCount(space, w, std::size_t{1} << 20);
-  ASSERT_TRUE(swept.has_value());
-  BigCount five30(1), ten30(1);
-  for (int k = 0; k < 30; ++k) {
-    five30.MultiplyBy(5);
-    ten30.MultiplyBy(10);
+  ASSERT_EQ(space.Build(sideBySide(30), {}), SearchSpace::Status::Ready);
+  const auto power = [](std::uint32_t base, int n) {
+    BigCount p(1);
+    for (int i = 0; i < n; ++i) p.MultiplyBy(base);
+    return p;
+  };
+  for (const std::uint32_t weight : {2u, 10u}) {
+    SCOPED_TRACE("weight " + std::to_string(weight));
+    const std::optional<ScheduleCounts> swept = TableSweepCount(
+        space, std::vector<std::vector<std::uint32_t>>(30, std::vector<std::uint32_t>(5, weight)), std::size_t{1} << 20);
+    ASSERT_TRUE(swept.has_value());
+    EXPECT_EQ(swept->Timetables, power(5, 30));
+    EXPECT_EQ(swept->Schedules, power(5 * weight, 30));
   }
-  EXPECT_EQ(swept->Timetables, five30);
-  EXPECT_EQ(swept->Schedules, ten30);
-  EXPECT_FALSE(TableSweepCount(space, std::vector<std::vector<std::uint32_t>>(30, std::vector<std::uint32_t>(5, 10)),
+  SearchSpace forty;
+  ASSERT_EQ(forty.Build(sideBySide(40), {}), SearchSpace::Status::Ready);
+  EXPECT_FALSE(TableSweepCount(forty, std::vector<std::vector<std::uint32_t>>(40, std::vector<std::uint32_t>(5, 1u << 20)),
                                std::size_t{1} << 20)
                    .has_value());
 
