@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "search/SweepCount.h"
@@ -89,6 +90,17 @@ struct Weighed256 {
 struct CountPastBits {};
 
 constexpr std::size_t CellsPerPoll = std::size_t{1} << 16;
+// Past this many weeks of busy days at once the tables are not the way: the
+// sweep by states keeps many weeks of few classes better.
+constexpr std::size_t MaxWeeks = 4096;
+
+struct BusyHash {
+  std::size_t operator()(const Busy& busy) const {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (std::int16_t b : busy) h = (h ^ static_cast<std::uint16_t>(b)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+  }
+};
 
 enum class Outcome { Done, GaveUp, Stopped };
 
@@ -320,15 +332,17 @@ class TableSweep {
   // look the same are summed into one.
   void FreeUntil(int t) {
     std::vector<Week<C>> merged;
+    index_.clear();
     bool past = false;
     for (Week<C>& week : weeks_) {
       const Busy busy = FreeFrom(week.busy, t);
-      auto same = std::find_if(merged.begin(), merged.end(), [&](const Week<C>& m) { return m.busy == busy; });
-      if (same == merged.end()) {
+      const auto [at, added] = index_.try_emplace(busy, merged.size());
+      if (added) {
         merged.push_back({busy, std::move(week.cells)});
         continue;
       }
-      for (std::size_t u = 0; u < same->cells.size(); ++u) past |= same->cells[u].AddTimes(week.cells[u], 1);
+      std::vector<C>& same = merged[at->second].cells;
+      for (std::size_t u = 0; u < same.size(); ++u) past |= same[u].AddTimes(week.cells[u], 1);
       spare_.push_back(std::move(week.cells));
     }
     weeks_ = std::move(merged);
@@ -338,9 +352,8 @@ class TableSweep {
   // The place of the table of a week, a new empty one if there is none;
   // nothing when it would pass the bound.
   std::optional<std::size_t> WeekOf(const Busy& busy) {
-    for (std::size_t p = 0; p < weeks_.size(); ++p)
-      if (weeks_[p].busy == busy) return p;
-    if ((weeks_.size() + 1) * CellsPerWeek() > maxCells_) return std::nullopt;
+    if (const auto known = index_.find(busy); known != index_.end()) return known->second;
+    if (weeks_.size() >= MaxWeeks || (weeks_.size() + 1) * CellsPerWeek() > maxCells_) return std::nullopt;
     // A table given up before is cleared and used again: the room stays
     // the same from minute to minute, and new room costs far more.
     std::vector<C> cells;
@@ -350,6 +363,7 @@ class TableSweep {
     }
     cells.assign(CellsPerWeek(), C{});
     weeks_.push_back({busy, std::move(cells)});
+    index_.emplace(busy, weeks_.size() - 1);
     return weeks_.size() - 1;
   }
 
@@ -387,6 +401,7 @@ class TableSweep {
   std::size_t maxCells_;
   const StopCheck& stop_;
   std::vector<Week<C>> weeks_;
+  std::unordered_map<Busy, std::size_t, BusyHash> index_;  // the place of each week's table
   std::vector<std::vector<C>> spare_;
   std::vector<int> place_ = std::vector<int>(static_cast<std::size_t>(space_.ClassCount()), -1);
   std::vector<int> classAt_;

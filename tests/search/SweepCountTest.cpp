@@ -6,6 +6,7 @@
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
 #include "search/SweepCount.h"
+#include "search/ranking/Counting.h"
 
 using namespace classsets;
 
@@ -152,7 +153,8 @@ TEST(SweepCount, CountsPastSixtyFourBitsAndGivesUpPastItsBound) {
 // weighed 2: 10^30 schedules) and past 128 bits (weighed 10: 50^30), not
 // past 256 bits (40 classes weighed 2^20: 5^40 x 2^800), and giving up when
 // its tables would pass their bound: every class of a term open all day
-// needs a table of 2^classes.
+// needs a table of 2^classes, and sections a minute apart on every day
+// make more weeks of busy days than the tables are for.
 TEST(SweepCount, TablesCountPastSixtyFourBitsAndGiveUpPastTheirBounds) {
   const auto sideBySide = [](int classes) {
     ClassTable t;
@@ -190,6 +192,17 @@ TEST(SweepCount, TablesCountPastSixtyFourBitsAndGiveUpPastTheirBounds) {
   ASSERT_EQ(space.Build(open, {}), SearchSpace::Status::Ready);
   const std::vector<std::vector<std::uint32_t>> weights = RandomWeights(rng, space);
   EXPECT_FALSE(TableSweepCount(space, weights, std::size_t{1} << 12).has_value());
+  ClassTable minutes;
+  for (int k = 0; k < 5; ++k) {
+    std::vector<SectionRecord> sections;
+    for (int s = 0; s < 40; ++s)
+      sections.push_back(Section(TimeAtMinute(8 * 60 + s), TimeAtMinute(8 * 60 + s + 30 + (s + k) % 11),
+                                 static_cast<DaySet>(1u << ((s + k) % 5))));
+    minutes.Classes.push_back(Class(Code(k + 1), std::move(sections)));
+  }
+  SearchSpace apart;
+  ASSERT_EQ(apart.Build(minutes, {}), SearchSpace::Status::Ready);
+  EXPECT_TRUE(SweepCount(apart, ranking::UnitWeights(apart), 10'000'000).has_value());
   const std::optional<ScheduleCounts> tables = TableSweepCount(space, weights, std::size_t{1} << 26);
   const std::optional<ScheduleCounts> states = SweepCount(space, weights, 10'000'000);
   ASSERT_TRUE(tables && states);
