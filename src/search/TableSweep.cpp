@@ -2,9 +2,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -32,7 +32,6 @@ template <typename U>
 struct Weighed {
   U count = 0;
   static constexpr Weighed Unit() { return {1}; }
-  bool Empty() const { return count == 0; }
   // Adds from, weighed by weight; true when the count passed U. Without a
   // branch, so that a loop of them runs over many cells at once.
   bool AddTimes(const Weighed& from, std::uint32_t weight) {
@@ -54,7 +53,6 @@ struct Weighed {
 struct Weighed256 {
   std::array<std::uint64_t, 4> limb{};
   static constexpr Weighed256 Unit() { return {{1, 0, 0, 0}}; }
-  bool Empty() const { return (limb[0] | limb[1] | limb[2] | limb[3]) == 0; }
   bool AddTimes(const Weighed256& from, std::uint32_t weight) {
     std::array<std::uint64_t, 4> product{};
     U128 carry = 0;
@@ -117,7 +115,7 @@ struct Order {
 // Thursday) after those of another, each group in the order of the first
 // minutes. Each class then holds its place in the tables from its first
 // choice to its last in that order, and the weeks of busy days are those of
-// one group, not their products.
+// one group, not their products. Per day, the day that stands for its group.
 std::array<int, Days> DayGroups(const SearchSpace& space, const std::vector<Event>& events) {
   std::array<int, Days> group{0, 1, 2, 3, 4, 5, 6};
   const auto root = [&](int d) {
@@ -137,9 +135,9 @@ std::array<int, Days> DayGroups(const SearchSpace& space, const std::vector<Even
 
 // The choices with the groups of days taken one after another by their
 // ranks (all 0: in the order of their first minutes), and a guess at the
-// work: per choice, the cells of a table of
-// the classes holding a place then, times three ways of being busy per day
-// of its group that some choice meets on.
+// work: per choice, the cells of a table of the classes holding a place
+// then, times three ways of being busy for each day of its group that some
+// choice meets on.
 Order Ordered(const SearchSpace& space, std::vector<Event> events, const std::array<int, Days>& rankOfDay,
               double& work) {
   Order order;
