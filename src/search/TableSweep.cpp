@@ -48,25 +48,32 @@ struct Weighed {
   BigCount Exact() const { return Big(count); }
 };
 
-// The same in 256 bits, as four 64-bit limbs (least significant first): the
-// weighed count of a term of a million sections passes 128 bits.
-struct Weighed256 {
-  std::array<std::uint64_t, 4> limb{};
-  static constexpr Weighed256 Unit() { return {{1, 0, 0, 0}}; }
-  bool AddTimes(const Weighed256& from, std::uint32_t weight) {
-    std::array<std::uint64_t, 4> product{};
+// The same in 64 x Limbs bits, least significant limb first: the weighed
+// count of a term of a million sections passes 128 bits. (Wider cells cost
+// more than the sweep by states where counts pass 256 bits: many classes
+// of few sections each, open one after another.)
+template <std::size_t Limbs>
+struct WeighedWide {
+  std::array<std::uint64_t, Limbs> limb{};
+  static constexpr WeighedWide Unit() {
+    WeighedWide one;
+    one.limb[0] = 1;
+    return one;
+  }
+  bool AddTimes(const WeighedWide& from, std::uint32_t weight) {
+    std::array<std::uint64_t, Limbs> product{};
     U128 carry = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < Limbs; ++i) {
       const U128 p = static_cast<U128>(from.limb[i]) * weight + carry;
       product[i] = static_cast<std::uint64_t>(p);
       carry = p >> 64;
     }
     return AddLimbs(product) || carry != 0;
   }
-  bool Add(const Weighed256& from) { return AddLimbs(from.limb); }
+  bool Add(const WeighedWide& from) { return AddLimbs(from.limb); }
   BigCount Exact() const {
-    BigCount n(limb[3]);
-    for (std::size_t i = 3; i-- > 0;) {
+    BigCount n(limb[Limbs - 1]);
+    for (std::size_t i = Limbs - 1; i-- > 0;) {
       for (int s = 0; s < 4; ++s) n.MultiplyBy(1u << 16);
       n += limb[i];
     }
@@ -74,9 +81,9 @@ struct Weighed256 {
   }
 
  private:
-  bool AddLimbs(const std::array<std::uint64_t, 4>& other) {
+  bool AddLimbs(const std::array<std::uint64_t, Limbs>& other) {
     U128 carry = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < Limbs; ++i) {
       const U128 sum = static_cast<U128>(limb[i]) + other[i] + carry;
       limb[i] = static_cast<std::uint64_t>(sum);
       carry = sum >> 64;
@@ -437,8 +444,9 @@ std::optional<BigCount> SweepIn(const SearchSpace& space, const std::vector<std:
   Outcome outcome = Outcome::Done;
   constexpr double Margin = 0.01;
   try {
-    if (BitsOfAllCombinations(space, weight) > 128 - Margin) {
-      outcome = SweepWith<Weighed256>(space, weight, maxBytes, stop, out);
+    const double bits = BitsOfAllCombinations(space, weight) + Margin;
+    if (bits > 128) {
+      outcome = SweepWith<WeighedWide<4>>(space, weight, maxBytes, stop, out);
     } else {
       try {
         outcome = SweepWith<Weighed<std::uint64_t>>(space, weight, maxBytes, stop, out);
