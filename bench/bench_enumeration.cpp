@@ -122,12 +122,14 @@ void CountsOfTheScreen(const std::string& only) {
     const char* title;
     ClassTable table;
   };
-  std::mt19937 a(31), b(1616), c(2008), d(1264);
+  std::mt19937 a(31), b(1616), c(2008), d(1264), e(2012), f(2020);
   const Row rows[] = {
       {"8 x 40 term", LargeTerm(a, 8, 40, 0)},
       {"electives 16 x 16 (10 optional)", LargeTerm(b, 16, 16, 10)},
       {"electives 20 x 8 (14 optional)", LargeTerm(c, 20, 8, 14)},
       {"electives 12 x 64 (6 optional)", LargeTerm(d, 12, 64, 6)},
+      {"20 x 8, every class compulsory", LargeTerm(e, 20, 8, 0)},
+      {"electives 20 x 12 (4 optional)", LargeTerm(f, 20, 12, 4)},
       {"12 x 8 shifted by a minute", EveryCombinationFits(12, 8, 60, 50, 1)},
       {"20 x 4 all fit", EveryCombinationFits(20, 4, 30, 20, 0)},
       {"30 x 3 all fit", EveryCombinationFits(30, 3, 20, 15, 0)},

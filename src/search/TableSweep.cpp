@@ -27,23 +27,44 @@ BigCount Big(U128 n) {
 }
 
 // The count of a set of partial schedules, each weighed by its choices, in
-// U (64 or 128 bits).
+// U (64 or 128 bits). Every count is kept below 2^(bits - 1), so that the
+// sum of two never wraps: a loop of additions then needs no compare per
+// cell, only an OR of what it wrote, and runs over many cells at once. A
+// count that reaches the top bit is taken as past U (the sweep starts again
+// in wider cells).
 template <typename U>
 struct Weighed {
+  static constexpr int Top = static_cast<int>(sizeof(U) * 8) - 1;
   U count = 0;
   static constexpr Weighed Unit() { return {1}; }
-  // Adds from, weighed by weight; true when the count passed U. Without a
-  // branch, so that a loop of them runs over many cells at once.
+  // Adds from, weighed by weight; true when the count passed U.
   bool AddTimes(const Weighed& from, std::uint32_t weight) {
     constexpr U Most = ~U{0};
     const bool pastProduct = weight != 0 && from.count > Most / weight;
     const U product = from.count * weight;
     count += product;
-    return pastProduct || count < product;
+    return pastProduct || count < product || (count >> Top) != 0;
   }
-  bool Add(const Weighed& from) {
-    count += from.count;
-    return count < from.count;
+  // Adds n cells of from into to, weighed by weight; true when a count
+  // passed U.
+  static bool AddRun(Weighed* to, const Weighed* from, std::size_t n, std::uint32_t weight) {
+    U wrote = 0;
+    if (weight == 1) {
+      for (std::size_t i = 0; i < n; ++i) {
+        to[i].count += from[i].count;
+        wrote |= to[i].count;
+      }
+      return (wrote >> Top) != 0;
+    }
+    // Below 2^(Top - bits of weight) a count times weight stays below 2^Top.
+    const int room = Top - std::bit_width(weight);
+    U read = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      read |= from[i].count;
+      to[i].count += from[i].count * weight;
+      wrote |= to[i].count;
+    }
+    return (read >> room) != 0 || (wrote >> Top) != 0;
   }
   BigCount Exact() const { return Big(count); }
 };
@@ -70,7 +91,11 @@ struct WeighedWide {
     }
     return AddLimbs(product) || carry != 0;
   }
-  bool Add(const WeighedWide& from) { return AddLimbs(from.limb); }
+  static bool AddRun(WeighedWide* to, const WeighedWide* from, std::size_t n, std::uint32_t weight) {
+    bool past = false;
+    for (std::size_t i = 0; i < n; ++i) past |= to[i].AddTimes(from[i], weight);
+    return past;
+  }
   BigCount Exact() const {
     BigCount n(limb[Limbs - 1]);
     for (std::size_t i = Limbs - 1; i-- > 0;) {
@@ -347,7 +372,7 @@ class TableSweep {
         continue;
       }
       std::vector<C>& same = merged[at->second].cells;
-      for (std::size_t u = 0; u < same.size(); ++u) past |= same[u].AddTimes(week.cells[u], 1);
+      past |= C::AddRun(same.data(), week.cells.data(), same.size(), 1);
       spare_.push_back(std::move(week.cells));
     }
     weeks_ = std::move(merged);
@@ -379,15 +404,8 @@ class TableSweep {
     // the run with it: one run is added to the next, so that the loop runs
     // over many cells at once.
     bool past = false;
-    for (std::size_t high = 0; high < from.size(); high += 2 * bit) {
-      const C* in = from.data() + high;
-      C* out = to.data() + high + bit;
-      if (w == 1) {
-        for (std::size_t i = 0; i < bit; ++i) past |= out[i].Add(in[i]);
-      } else {
-        for (std::size_t i = 0; i < bit; ++i) past |= out[i].AddTimes(in[i], w);
-      }
-    }
+    for (std::size_t high = 0; high < from.size(); high += 2 * bit)
+      past |= C::AddRun(to.data() + high + bit, from.data() + high, bit, w);
     if (past) throw CountPastBits{};
   }
 
