@@ -193,15 +193,18 @@ TEST(SweepCount, TablesCountPastSixtyFourBitsAndGiveUpPastTheirBounds) {
   const std::vector<std::vector<std::uint32_t>> weights = RandomWeights(rng, space);
   EXPECT_FALSE(TableSweepCount(space, weights, std::size_t{1} << 12).has_value());
   ClassTable minutes;
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < 8; ++k) {
     std::vector<SectionRecord> sections;
-    for (int s = 0; s < 40; ++s)
-      sections.push_back(Section(TimeAtMinute(8 * 60 + s), TimeAtMinute(8 * 60 + s + 30 + (s + k) % 11),
-                                 static_cast<DaySet>(1u << ((s + k) % 5))));
+    for (int s = 0; s < 90; ++s) {
+      const int start = 8 * 60 + 20 * k + s % 30;
+      sections.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 10 + (s * 7) % 31),
+                                 static_cast<DaySet>(1u << (s % 5) | 1u << ((s * 3 + k) % 5))));
+    }
     minutes.Classes.push_back(Class(Code(k + 1), std::move(sections)));
   }
   SearchSpace apart;
   ASSERT_EQ(apart.Build(minutes, {}), SearchSpace::Status::Ready);
+  EXPECT_FALSE(TableSweepCount(apart, ranking::UnitWeights(apart), std::size_t{1} << 30).has_value());
   EXPECT_TRUE(SweepCount(apart, ranking::UnitWeights(apart), 10'000'000).has_value());
   const std::optional<ScheduleCounts> tables = TableSweepCount(space, weights, std::size_t{1} << 26);
   const std::optional<ScheduleCounts> states = SweepCount(space, weights, 10'000'000);
