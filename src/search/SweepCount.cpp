@@ -28,11 +28,7 @@ struct State {
 };
 
 struct StateHash {
-  std::size_t operator()(const State& s) const {
-    std::uint64_t h = s.used * 0x9E3779B97F4A7C15ull;
-    for (std::int16_t b : s.busy) h = (h ^ static_cast<std::uint16_t>(b)) * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::size_t>(h ^ (h >> 31));
-  }
+  std::size_t operator()(const State& s) const { return HashBusy(s.used * 0x9E3779B97F4A7C15ull, s.busy); }
 };
 
 enum class Outcome { Done, GaveUp, Stopped };
@@ -252,4 +248,10 @@ std::optional<ScheduleCounts> SweepCount(const SearchSpace& space,
   }
   if (outcome != Outcome::Done) return std::nullopt;
   return out;
+}
+
+std::vector<std::vector<std::uint32_t>> UnitWeights(const SearchSpace& space) {
+  std::vector<std::vector<std::uint32_t>> w;
+  for (int k = 0; k < space.ClassCount(); ++k) w.emplace_back(space.Choices(k).size(), 1u);
+  return w;
 }

@@ -37,3 +37,6 @@ std::optional<ScheduleCounts> TableSweepCount(const SearchSpace& space,
                                               const std::vector<std::vector<std::uint32_t>>& weight,
                                               std::size_t maxBytes, const StopCheck& stop = {},
                                               bool timetablesToo = true);
+
+// Every choice weighed 1: the counts of timetables.
+std::vector<std::vector<std::uint32_t>> UnitWeights(const SearchSpace& space);

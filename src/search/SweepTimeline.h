@@ -20,6 +20,12 @@ constexpr int Days = DaysInWeek;
 using Busy = std::array<std::int16_t, Days>;
 constexpr Busy FreeWeek{-1, -1, -1, -1, -1, -1, -1};
 
+// A hash of a week of busy days, mixed into seed.
+inline std::size_t HashBusy(std::uint64_t seed, const Busy& busy) {
+  for (std::int16_t b : busy) seed = (seed ^ static_cast<std::uint16_t>(b)) * 0xFF51AFD7ED558CCDull;
+  return static_cast<std::size_t>(seed ^ (seed >> 31));
+}
+
 // A choice that takes a section, at its first minute.
 struct Event {
   std::int16_t first;

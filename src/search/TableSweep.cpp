@@ -125,11 +125,7 @@ constexpr std::size_t CellsPerPoll = std::size_t{1} << 16;
 constexpr std::size_t MaxWeeks = 4096;
 
 struct BusyHash {
-  std::size_t operator()(const Busy& busy) const {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (std::int16_t b : busy) h = (h ^ static_cast<std::uint16_t>(b)) * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::size_t>(h ^ (h >> 31));
-  }
+  std::size_t operator()(const Busy& busy) const { return HashBusy(0x9E3779B97F4A7C15ull, busy); }
 };
 
 enum class Outcome { Done, GaveUp, Stopped };
@@ -479,12 +475,6 @@ std::optional<BigCount> SweepIn(const SearchSpace& space, const std::vector<std:
   return out;
 }
 
-std::vector<std::vector<std::uint32_t>> UnitWeightsOf(const SearchSpace& space) {
-  std::vector<std::vector<std::uint32_t>> w;
-  for (int k = 0; k < space.ClassCount(); ++k) w.emplace_back(space.Choices(k).size(), 1u);
-  return w;
-}
-
 }  // namespace
 
 std::optional<ScheduleCounts> TableSweepCount(const SearchSpace& space,
@@ -501,7 +491,7 @@ std::optional<ScheduleCounts> TableSweepCount(const SearchSpace& space,
   if (!schedules) return std::nullopt;
   if (!weighed) return ScheduleCounts{*schedules, *schedules};
   if (!timetablesToo) return ScheduleCounts{BigCount(), *schedules};
-  const std::optional<BigCount> timetables = SweepIn(space, UnitWeightsOf(space), maxBytes, stop);
+  const std::optional<BigCount> timetables = SweepIn(space, UnitWeights(space), maxBytes, stop);
   if (!timetables) return std::nullopt;
   return ScheduleCounts{*timetables, *schedules};
 }

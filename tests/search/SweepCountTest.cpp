@@ -6,7 +6,6 @@
 #include "search/ClassSets.h"
 #include "search/Enumeration.h"
 #include "search/SweepCount.h"
-#include "search/ranking/Counting.h"
 
 using namespace classsets;
 
@@ -204,8 +203,8 @@ TEST(SweepCount, TablesCountPastSixtyFourBitsAndGiveUpPastTheirBounds) {
   }
   SearchSpace apart;
   ASSERT_EQ(apart.Build(minutes, {}), SearchSpace::Status::Ready);
-  EXPECT_FALSE(TableSweepCount(apart, ranking::UnitWeights(apart), std::size_t{1} << 30).has_value());
-  EXPECT_TRUE(SweepCount(apart, ranking::UnitWeights(apart), 10'000'000).has_value());
+  EXPECT_FALSE(TableSweepCount(apart, UnitWeights(apart), std::size_t{1} << 30).has_value());
+  EXPECT_TRUE(SweepCount(apart, UnitWeights(apart), 10'000'000).has_value());
   const std::optional<ScheduleCounts> tables = TableSweepCount(space, weights, std::size_t{1} << 26);
   const std::optional<ScheduleCounts> states = SweepCount(space, weights, 10'000'000);
   ASSERT_TRUE(tables && states);

@@ -103,10 +103,4 @@ ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std:
   return CountBoth(m, weight, poll, 0).value_or(ScheduleCounts{});
 }
 
-std::vector<std::vector<std::uint32_t>> UnitWeights(const SearchSpace& space) {
-  std::vector<std::vector<std::uint32_t>> w;
-  for (int k = 0; k < space.ClassCount(); ++k) w.emplace_back(space.Choices(k).size(), 1u);
-  return w;
-}
-
 }  // namespace ranking

@@ -24,7 +24,5 @@ inline constexpr std::size_t MaxMemoBytes = 64u << 20;
 ScheduleCounts CountEvery(SearchSpace& space, const std::vector<std::vector<std::uint32_t>>& weight, Poller& poll,
                           bool timetablesToo = true);
 
-// Every choice weighed 1.
-std::vector<std::vector<std::uint32_t>> UnitWeights(const SearchSpace& space);
 
 }  // namespace ranking
