@@ -90,30 +90,44 @@ TEST(Overload, CountsOnlyTheClassesThatMustMeetInTheWindow) {
   EXPECT_FALSE(Loaded(AllClashing(2, 30, 1, 4)).Overloaded());
 }
 
-// Never an overload where the straightforward search finds a schedule:
-// crowded Monday mornings on five-minute steps (touching ends common), some
-// sections on Tuesday too or instead, some meeting again, some classes
-// optional.
-TEST(Overload, NeverWhereAScheduleFits) {
-  std::mt19937 rng(2701);
+// A family of crowded random sets: sections starting on five-minute steps
+// from 8 AM, their days drawn from the first evenDays of days on even rounds
+// and from all of them on odd ones, now and then a meeting again on any of
+// them, now and then an optional class.
+struct Crowded {
+  unsigned seed;
+  int rounds;
+  std::vector<DaySet> days;
+  int evenDays;
+  int classesLo, classesHi, sectionsLo, sectionsHi;
+  int startSteps, stepsLo, stepsHi;
+  int againOdds, optionalOdds;
+  int leastOverloaded;
+};
+
+// Never an overload where the straightforward search finds a schedule, and
+// the check decides more than leastOverloaded of the family's sets.
+void ExpectNeverWhereAScheduleFits(const Crowded& c) {
+  std::mt19937 rng(c.seed);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const DaySet days[] = {Mon, Mon, Mon, Mon | Tue, Tue};
+  const int last = static_cast<int>(c.days.size()) - 1;
   int overloaded = 0;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < c.rounds; ++round) {
     ClassTable t;
-    for (int k = pick(2, 7); k > 0; --k) {
+    for (int k = pick(c.classesLo, c.classesHi); k > 0; --k) {
       std::vector<SectionRecord> list;
-      for (int s = pick(1, 4); s > 0; --s) {
-        const int start = 480 + 5 * pick(0, 24);
-        list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 5 * pick(0, 12)),
-                               days[pick(0, round % 2 == 0 ? 2 : 4)], std::to_string(s)));
-        if (pick(0, 5) == 0) {
+      for (int s = pick(c.sectionsLo, c.sectionsHi); s > 0; --s) {
+        const int start = 480 + 5 * pick(0, c.startSteps);
+        list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 5 * pick(c.stepsLo, c.stepsHi)),
+                               c.days[static_cast<std::size_t>(pick(0, round % 2 == 0 ? c.evenDays - 1 : last))],
+                               std::to_string(s)));
+        if (pick(0, c.againOdds) == 0) {
           const int again = 480 + 5 * pick(0, 24);
-          list.back() =
-              WithMeeting(list.back(), TimeAtMinute(again), TimeAtMinute(again + 5 * pick(0, 6)), days[pick(0, 4)]);
+          list.back() = WithMeeting(list.back(), TimeAtMinute(again), TimeAtMinute(again + 5 * pick(0, 6)),
+                                    c.days[static_cast<std::size_t>(pick(0, last))]);
         }
       }
-      t.Classes.push_back(Class(Code(k), std::move(list), {.Optional = pick(0, 6) == 0}));
+      t.Classes.push_back(Class(Code(k), std::move(list), {.Optional = pick(0, c.optionalOdds) == 0}));
     }
     if (!Loaded(t).Overloaded()) continue;
     ++overloaded;
@@ -122,7 +136,28 @@ TEST(Overload, NeverWhereAScheduleFits) {
     ScheduleList list;
     ASSERT_EQ(reference::FindCompatibleSchedules(con, t, Preferences{}, list).Found, 0u) << "round " << round;
   }
-  EXPECT_GT(overloaded, 300);
+  EXPECT_GT(overloaded, c.leastOverloaded);
+}
+
+// Never an overload where the straightforward search finds a schedule:
+// crowded Monday mornings on five-minute steps (touching ends common), some
+// sections on Tuesday too or instead, some meeting again, some classes
+// optional.
+TEST(Overload, NeverWhereAScheduleFits) {
+  ExpectNeverWhereAScheduleFits({.seed = 2701,
+                                 .rounds = 3000,
+                                 .days = {Mon, Mon, Mon, Mon | Tue, Tue},
+                                 .evenDays = 3,
+                                 .classesLo = 2,
+                                 .classesHi = 7,
+                                 .sectionsLo = 1,
+                                 .sectionsHi = 4,
+                                 .startSteps = 24,
+                                 .stepsLo = 0,
+                                 .stepsHi = 12,
+                                 .againOdds = 5,
+                                 .optionalOdds = 6,
+                                 .leastOverloaded = 300});
 }
 
 // Windows spread over days, each section on one day: the days' spans hold
@@ -160,34 +195,20 @@ TEST(Overload, CountsWindowsSpreadOverDays) {
 // crowded short spans of two or three days, sections on one day or on two,
 // some meeting again on another day, some classes optional.
 TEST(Overload, NeverWhereAScheduleFitsOverSeveralDays) {
-  std::mt19937 rng(2702);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const DaySet days[] = {Mon, Tue, Wed, Mon, Tue, Mon | Tue, Tue | Wed};
-  int overloaded = 0;
-  for (int round = 0; round < 2000; ++round) {
-    ClassTable t;
-    for (int k = pick(4, 9); k > 0; --k) {
-      std::vector<SectionRecord> list;
-      for (int s = pick(2, 4); s > 0; --s) {
-        const int start = 480 + 5 * pick(0, 8);
-        list.push_back(Section(TimeAtMinute(start), TimeAtMinute(start + 5 * pick(4, 7)),
-                               days[pick(0, round % 2 == 0 ? 1 : 6)], std::to_string(s)));
-        if (pick(0, 6) == 0) {
-          const int again = 480 + 5 * pick(0, 24);
-          list.back() =
-              WithMeeting(list.back(), TimeAtMinute(again), TimeAtMinute(again + 5 * pick(0, 6)), days[pick(0, 6)]);
-        }
-      }
-      t.Classes.push_back(Class(Code(k), std::move(list), {.Optional = pick(0, 8) == 0}));
-    }
-    if (!Loaded(t).Overloaded()) continue;
-    ++overloaded;
-    ScriptedBackend keys;
-    Console con(keys);
-    ScheduleList list;
-    ASSERT_EQ(reference::FindCompatibleSchedules(con, t, Preferences{}, list).Found, 0u) << "round " << round;
-  }
-  EXPECT_GT(overloaded, 700);
+  ExpectNeverWhereAScheduleFits({.seed = 2702,
+                                 .rounds = 2000,
+                                 .days = {Mon, Tue, Wed, Mon, Tue, Mon | Tue, Tue | Wed},
+                                 .evenDays = 2,
+                                 .classesLo = 4,
+                                 .classesHi = 9,
+                                 .sectionsLo = 2,
+                                 .sectionsHi = 4,
+                                 .startSteps = 8,
+                                 .stepsLo = 4,
+                                 .stepsHi = 7,
+                                 .againOdds = 6,
+                                 .optionalOdds = 8,
+                                 .leastOverloaded = 700});
 }
 
 // The existence check, the count and the no-fit explanation decide the
