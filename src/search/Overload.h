@@ -30,4 +30,5 @@ struct LoadClass {
 // exactWork bounds the meetings looked at to find the least gap of each
 // group of classes apart (beyond it, the least gap of all the day's
 // classes stands for it, which is never larger).
-bool Overloaded(std::span<const LoadClass> classes, std::size_t exactWork = std::size_t{1} << 22);
+inline constexpr std::size_t MaxOverloadWork = std::size_t{1} << 22;
+bool Overloaded(std::span<const LoadClass> classes, std::size_t exactWork = MaxOverloadWork);

@@ -20,9 +20,6 @@ constexpr std::uint64_t MaxPruneWork = 200'000'000;
 // Clash tests the clash rows may cost to build.
 constexpr std::uint64_t MaxRowTests = 20'000'000;
 
-// Meetings the overload check of one group may look at for its least gaps.
-constexpr std::uint64_t MaxOverloadWork = 1u << 22;
-
 // A class is narrowed through the summary of its sections (when it has no
 // clash rows) from so many choices on, and with at most one day mask in
 // the summary per so many choices.
@@ -112,6 +109,7 @@ std::string SearchSpace::RefusalOf(const ClassTable& table) {
 SearchSpace::Status SearchSpace::Build(const ClassTable& table, const StopCheck& stop) {
   const int n = table.ClassCount();
   refusal_ = RefusalOf(table);
+  overloaded_.reset();
   if (!refusal_.empty()) return Status::TooLarge;
 
   hasMore_ = false;
@@ -218,6 +216,8 @@ bool SearchSpace::ClashesWithEverySection(int k, std::size_t i, int j) {
 
 bool SearchSpace::Overloaded() {
   if (empty_) return true;
+  // The domains change only while the space is built: the answer stands.
+  if (overloaded_) return *overloaded_;
   std::vector<const DomainWord*> domains;
   std::vector<int> all;
   for (int k = 0; k < ClassCount(); ++k) {
@@ -225,7 +225,8 @@ bool SearchSpace::Overloaded() {
     all.push_back(k);
     work_ += Live(k);
   }
-  return OverloadedAmong(domains, all, MaxOverloadWork);
+  overloaded_ = OverloadedAmong(domains, all, MaxOverloadWork);
+  return *overloaded_;
 }
 
 bool SearchSpace::OverloadedAmong(std::span<const DomainWord* const> domains, std::span<const int> classes,
@@ -719,7 +720,8 @@ SearchSpace::Existence SearchSpace::AnyScheduleAmong(std::span<const int> classe
       for (const int k : groups[g]) live += Live(k);
       if (live <= share) {
         work_ += live;
-        if (OverloadedAmong(domains, groups[g], static_cast<std::size_t>(std::min(share - live, MaxOverloadWork))))
+        if (OverloadedAmong(domains, groups[g],
+                            static_cast<std::size_t>(std::min<std::uint64_t>(share - live, MaxOverloadWork))))
           return Existence::No;
       }
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -305,6 +306,7 @@ class SearchSpace {
   std::vector<ChoiceSummary> sectionSummary_;
   std::vector<std::vector<DomainWord>> neverMeets_;
   bool empty_ = false;
+  std::optional<bool> overloaded_;  // the overload check's answer, once asked
   std::uint64_t work_ = 0;
   std::uint64_t nextPoll_ = 0;
   std::string refusal_;
