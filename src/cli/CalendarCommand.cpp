@@ -57,8 +57,8 @@ int Calendar(const CalendarOptions& o, const CommandContext& context) {
   request.Name = ReadSlotHeader(SlotPath(context.WorkDir, slot)).Description;
   const ScheduleFilters filters = FiltersOf(o.Filters);
 
-  const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), RankingEntry,
-                                              best ? "" : "--rank", filters, TimeLimitOption(*o.TimeLimit));
+  const ScheduleSelection f = RankSchedulesOf(context, slot, static_cast<std::size_t>(rank), best ? "" : "--rank",
+                                              filters, TimeLimitOption(*o.TimeLimit));
   if (f.NoneKeepsFilters) return 1;
   const std::size_t ranked = f.Ranked->EntryCount();
   if (ranked == 0) throw Refusal{SlotName(slot) + " has no compatible schedule"};

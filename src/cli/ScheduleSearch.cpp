@@ -122,17 +122,17 @@ std::size_t RankingMemory() {
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(memory, kLeast, std::numeric_limits<std::size_t>::max()));
 }
 
-std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size_t memory) {
-  const std::size_t perEntry = cost.Base + cost.PerClass * static_cast<std::size_t>(classes.ClassCount());
+std::size_t RankableEntries(const ClassTable& classes, std::size_t memory) {
+  const std::size_t perEntry =
+      RankingEntry.Base + RankingEntry.PerClass * static_cast<std::size_t>(classes.ClassCount());
   return std::min<std::size_t>(MaxKeptSchedules, memory / perEntry);
 }
 
-ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option, const ScheduleFilters& filters,
-                                  std::optional<double> timeLimit) {
+ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, std::string_view option,
+                                  const ScheduleFilters& filters, std::optional<double> timeLimit) {
   ScheduleSelection f;
   f.Classes = ReadSearchableSlot(context, n);
-  if (const std::size_t most = RankableEntries(f.Classes, cost); k > most) {
+  if (const std::size_t most = RankableEntries(f.Classes); k > most) {
     if (!option.empty())
       throw Refusal{std::string(option) + " " + std::to_string(k) + ": a ranking of " + SlotName(n) +
                     " takes at most the best " + GroupedCount(BigCount(most)) + " at once (what memory holds)"};

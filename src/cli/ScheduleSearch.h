@@ -42,8 +42,8 @@ struct EntryCost {
 inline constexpr EntryCost RankingEntry{192, 12};
 
 // How many entries of a ranking of the classes a command takes at once: as
-// many as fit in memory at cost each, at most MaxKeptSchedules.
-std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size_t memory = RankingMemory());
+// many as fit in memory at RankingEntry each, at most MaxKeptSchedules.
+std::size_t RankableEntries(const ClassTable& classes, std::size_t memory = RankingMemory());
 
 // The first k entries of the ranking of "[2]" of slot n: distinct
 // timetables, best first, over every compatible schedule (that keeps the
@@ -52,9 +52,8 @@ std::size_t RankableEntries(const ClassTable& classes, EntryCost cost, std::size
 // cut to it. The entries are in Ranked only (List stays empty). With a
 // time limit (seconds) the ranking stops at it when it is not done, keeps
 // the best it has seen and says on standard error what it proved.
-ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, EntryCost cost,
-                                  std::string_view option = {}, const ScheduleFilters& filters = {},
-                                  std::optional<double> timeLimit = std::nullopt);
+ScheduleSelection RankSchedulesOf(const CommandContext& context, int n, std::size_t k, std::string_view option = {},
+                                  const ScheduleFilters& filters = {}, std::optional<double> timeLimit = std::nullopt);
 
 // The seconds --time-limit gives (a number above 0), when it is given.
 std::optional<double> TimeLimitOption(const CLI::Option& option);

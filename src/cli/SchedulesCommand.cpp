@@ -64,9 +64,8 @@ int Schedules(const SchedulesOptions& o, const CommandContext& context) {
   if (o.Best->count() > 0) {
     // The ranking keeps only the entries it is asked for: the top, or as
     // many as one search keeps.
-    const ScheduleSelection f =
-        RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules, RankingEntry,
-                        top ? "--top" : "", filters, TimeLimitOption(*o.TimeLimit));
+    const ScheduleSelection f = RankSchedulesOf(context, slot, top ? static_cast<std::size_t>(*top) : MaxKeptSchedules,
+                                                top ? "--top" : "", filters, TimeLimitOption(*o.TimeLimit));
     if (f.NoneKeepsFilters) return 1;
     const std::size_t shown = f.Ranked->EntryCount();
     if (!top && f.Ranked->Timetables > BigCount(shown))

@@ -427,11 +427,10 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
   Imported t;
   ClassTable three;
   three.Classes.resize(3);
-  EXPECT_EQ(RankableEntries(three, RankingEntry, 64u << 20), 294'337u);  // 228 bytes an entry of three classes
-  EXPECT_EQ(RankableEntries(three, RankingEntry, 128u << 20), 588'674u);
-  EXPECT_EQ(RankableEntries(three, RankingEntry, std::size_t{1} << 40), MaxKeptSchedules);
-  const std::size_t fit = RankableEntries(three, RankingEntry);
-  const std::size_t fitCalendar = RankableEntries(three, RankingEntry);
+  EXPECT_EQ(RankableEntries(three, 64u << 20), 294'337u);  // 228 bytes an entry of three classes
+  EXPECT_EQ(RankableEntries(three, 128u << 20), 588'674u);
+  EXPECT_EQ(RankableEntries(three, std::size_t{1} << 40), MaxKeptSchedules);
+  const std::size_t fit = RankableEntries(three);
   const std::string most = GroupedCount(BigCount(fit));
   const struct {
     std::vector<std::string> args;
@@ -442,7 +441,7 @@ TEST(CommandLineTool, ARankingTooLargeForMemoryIsRefusedBeforeItStarts) {
            " at once (what memory holds)\n"},
       {{"calendar", "--slot", "1", "--rank", "1000000000", "--term", "2026-09-07..2026-12-18", "--tz", "UTC"},
        "classplan: calendar: --rank 1000000000: a ranking of slot 1 (SCHED0.DAT) takes at most the best " +
-           GroupedCount(BigCount(fitCalendar)) + " at once (what memory holds)\n"},
+           GroupedCount(BigCount(fit)) + " at once (what memory holds)\n"},
   };
   for (const auto& c : cases) {
     const CliOutcome r = RunCli(t.dir.Path(), c.args);
