@@ -71,7 +71,7 @@ class CsvStream : public ScheduleStream {
   // The rows of a section after their lead: one per meeting, the section as
   // if it met only then, in the class CSV's columns; made once.
   const std::vector<std::string>& Rows(int k, const SectionRecord& s) {
-    return rows_.Of(Selection().Classes, k, s, [&] {
+    return rows_.Of(k, s, [&] {
       std::vector<std::string> rows;
       ClassTable& one = alone_[static_cast<std::size_t>(k - 1)];
       for (const MeetingRecord& m : MeetingsOf(s)) {

@@ -119,7 +119,7 @@ class JsonStream : public ScheduleStream {
     s += ",\"sections\":";
     // Each section's object, dumped once.
     AppendSections(s, f.Classes, schedule, entry, [this, &f](int k, const SectionRecord& sec) -> const std::string& {
-      return objects_.Of(f.Classes, k, sec, [&] { return SectionJson(k, f.Classes.Class(k), sec).dump(); });
+      return objects_.Of(k, sec, [&] { return SectionJson(k, f.Classes.Class(k), sec).dump(); });
     });
     Put(s + "}");
   }

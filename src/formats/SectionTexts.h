@@ -12,12 +12,12 @@
 template <typename Text>
 class SectionTexts {
  public:
-  explicit SectionTexts(const ClassTable& table) : kept_(static_cast<std::size_t>(table.ClassCount())) {}
+  explicit SectionTexts(const ClassTable& table) : table_(table), kept_(static_cast<std::size_t>(table.ClassCount())) {}
 
-  // Section s of class k (from 1) of table; make() makes its text.
+  // Section s of class k (from 1) of the table; make() makes its text.
   template <typename Make>
-  const Text& Of(const ClassTable& table, int k, const SectionRecord& s, Make make) {
-    const std::vector<SectionRecord>& sections = table.Class(k).Sections;
+  const Text& Of(int k, const SectionRecord& s, Make make) {
+    const std::vector<SectionRecord>& sections = table_.Class(k).Sections;
     std::vector<Text>& list = kept_[static_cast<std::size_t>(k - 1)];
     if (list.empty()) list.resize(sections.size());
     Text& text = list[static_cast<std::size_t>(&s - sections.data())];
@@ -40,6 +40,7 @@ class SectionTexts {
     return bytes;
   }
 
+  const ClassTable& table_;
   std::vector<std::vector<Text>> kept_;  // per class and section
   std::size_t keptBytes_ = 0;
   Text scratch_;
