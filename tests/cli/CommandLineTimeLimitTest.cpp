@@ -19,6 +19,10 @@ struct LargeSlot {
   TempDir dir;
   explicit LargeSlot(const ClassTable& t) { EXPECT_TRUE(WriteSlotFile(SlotPath(dir.Path(), 1), "large", t)); }
   CliOutcome Run(const std::vector<std::string>& args) const { return RunCli(dir.Path(), args); }
+  // The best top in JSON, stopped after limit seconds.
+  CliOutcome RankedJson(const std::string& top, const std::string& limit) const {
+    return Run({"schedules", "--slot", "1", "--best", "--top", top, "--format", "json", "--time-limit", limit});
+  }
 };
 
 constexpr const char* kUnproven = "the time limit stopped the ranking before it was proven: best ";
@@ -26,8 +30,7 @@ constexpr const char* kUnproven = "the time limit stopped the ranking before it 
 TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
   std::mt19937 rng(11);
   const LargeSlot slot(classsets::LargeTerm(rng, 12, 30, 3));
-  const CliOutcome json =
-      slot.Run({"schedules", "--slot", "1", "--best", "--top", "10", "--format", "json", "--time-limit", "0.3"});
+  const CliOutcome json = slot.RankedJson("10", "0.3");
   ASSERT_EQ(json.code, 0) << json.err;
   EXPECT_NE(json.err.find(kUnproven), std::string::npos) << json.err;
   const auto doc = nlohmann::json::parse(json.out);
@@ -61,8 +64,7 @@ TEST(CommandLineTimeLimit, ALargeRankingStopsAtTheLimitWithWhatItProved) {
 TEST(CommandLineTimeLimit, ALimitThatStopsTheCountGivesTheProvenRankingWithoutCounts) {
   std::mt19937 rng(11);
   const LargeSlot slot(classsets::LargeTerm(rng, 26, 8, 20));
-  const CliOutcome json =
-      slot.Run({"schedules", "--slot", "1", "--best", "--top", "3", "--format", "json", "--time-limit", "2"});
+  const CliOutcome json = slot.RankedJson("3", "2");
   ASSERT_EQ(json.code, 0) << json.err;
   const auto doc = nlohmann::json::parse(json.out);
   EXPECT_TRUE(doc.at("timetables").is_null());
