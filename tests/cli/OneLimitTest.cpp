@@ -3,7 +3,6 @@
 // the same words, before equal sections are folded.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "search/SearchSpace.h"
 #include "search/ranking/Ranking.h"
 #include "storage/SlotFile.h"
+#include "support/CommandLineRun.h"
 #include "support/Files.h"
 #include "support/Records.h"
 #include "support/Session.h"
@@ -72,9 +72,9 @@ TEST(OneLimit, EveryPathRefusesTheSameSetWithTheSameLine) {
         {"calendar", "--slot", "1", "--best", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"},
         {"calendar", "--slot", "1", "--rank", "2", "--term", "2026-09-07..2026-12-18", "--tz", "America/Chicago"}}) {
     SCOPED_TRACE(args.size() > 4 ? args[4] : args[0]);
-    std::ostringstream out, err;
-    EXPECT_EQ(RunCommandLine(args, out, err, dir.Path()), 2);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "classplan: " + args[0] + ": " + line + "\n");
+    const CliOutcome run = RunCli(dir.Path(), args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "classplan: " + args[0] + ": " + line + "\n");
   }
 }
