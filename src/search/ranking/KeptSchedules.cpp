@@ -64,8 +64,7 @@ std::vector<RankedSchedule> TopSearch::Collect(const std::vector<Entry>& entries
 // they are ranked in (the other table's, in a walk in another order).
 void TopSearch::EnsurePacking() {
   std::vector<std::size_t> sections(current_.size());
-  for (std::size_t c = 0; c < sections.size(); ++c)
-    sections[c] = table_.Classes[perm_.empty() ? c : static_cast<std::size_t>(walkPos_[c])].Sections.size();
+  for (std::size_t c = 0; c < sections.size(); ++c) sections[c] = table_.Classes[WalkPlace(c)].Sections.size();
   packing_ = SectionPacking(sections);
 }
 
@@ -111,9 +110,8 @@ std::vector<RankedSchedule> TopSearch::BestPacked(bool walked) {
   }
   for (const Entry& e : seen_) {
     const std::size_t at = pool.size();
-    pool.resize(at + words, 0);
-    for (std::size_t c = 0; c < current_.size(); ++c)
-      packing_.Put(&pool[at], c, seenPool_[e.at + (perm_.empty() ? c : static_cast<std::size_t>(walkPos_[c]))]);
+    pool.resize(at + words);
+    packing_.PackAll(&pool[at], [&](std::size_t c) { return seenPool_[e.at + WalkPlace(c)]; });
     ratings.push_back(e.rating);
   }
   const auto key = [&](std::size_t i) { return &pool[i * words]; };

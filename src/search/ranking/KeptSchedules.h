@@ -41,14 +41,7 @@ inline std::size_t TopSearch::Store(std::vector<std::uint16_t>& pool) const {
 // The sections of the current path packed into keptPool_ at at, in the
 // table's order of the classes.
 inline void TopSearch::PackCurrent(std::size_t at) {
-  std::uint64_t* to = &keptPool_[at];
-  std::fill(to, to + packing_.Words(), std::uint64_t{0});
-  if (perm_.empty()) {
-    for (std::size_t c = 0; c < current_.size(); ++c) packing_.Put(to, c, current_[c]);
-  } else {
-    for (std::size_t c = 0; c < walkPos_.size(); ++c)
-      packing_.Put(to, c, current_[static_cast<std::size_t>(walkPos_[c])]);
-  }
+  packing_.PackAll(&keptPool_[at], [&](std::size_t c) { return current_[WalkPlace(c)]; });
 }
 
 // The current path at the end of keptPool_ (the packing made at the first).

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,12 @@ class SectionPacking {
   void Put(std::uint64_t* packed, std::size_t c, std::uint16_t s) const {
     const Field& f = fields_[c];
     packed[f.word] |= std::uint64_t{s == NoSection ? f.none : s} << f.shift;
+  }
+  // Packs into to (Words() words) the section at(c) of every class c.
+  template <typename SectionAt>
+  void PackAll(std::uint64_t* to, SectionAt at) const {
+    std::fill(to, to + words_, std::uint64_t{0});
+    for (std::size_t c = 0; c < fields_.size(); ++c) Put(to, c, at(c));
   }
   // Whether a comes before b in found order.
   bool Before(const std::uint64_t* a, const std::uint64_t* b) const {

@@ -18,8 +18,8 @@ void RankedEntries::Add(double rating, const std::uint64_t* packed) {
 void RankedEntries::Add(const RankedSchedule& schedule) {
   const std::size_t at = pool_.size();
   ratings_.push_back(schedule.Rating);
-  pool_.resize(at + packing_.Words(), 0);
-  for (std::size_t c = 0; c < schedule.Sections.size(); ++c) packing_.Put(&pool_[at], c, schedule.Sections[c]);
+  pool_.resize(at + packing_.Words());
+  packing_.PackAll(&pool_[at], [&](std::size_t c) { return schedule.Sections[c]; });
 }
 
 // Each kept section as the first of its equal sections, the others as its

@@ -142,6 +142,8 @@ class TopSearch {
   void FinishKept();
   std::size_t Store(std::vector<std::uint16_t>& pool) const;
   void PackCurrent(std::size_t at);
+  // The place in the walk of the class at place c of the table.
+  std::size_t WalkPlace(std::size_t c) const { return perm_.empty() ? c : static_cast<std::size_t>(walkPos_[c]); }
   void EnsurePacking();
   std::size_t StoreKept();
   std::vector<RankedSchedule> BestSeen(std::optional<std::vector<RankedSchedule>> walked = std::nullopt);
