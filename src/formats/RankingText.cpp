@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 #include <string>
 
 #include "base/Text.h"
@@ -125,9 +124,17 @@ std::size_t TiedWith(const Ranking& ranking, std::size_t i) {
   if (i == 0 || ranking.EntryRating(i - 1) != rating) return 0;
   // The entries are in order of rating, so the run of equal ratings before i
   // starts where the better ones end: a binary search, not a walk back over
-  // the run (entry i - 1 is in it, so the run starts before i).
-  const auto before = std::views::iota(std::size_t{0}, i);
-  return *std::ranges::partition_point(before, [&](std::size_t m) { return ranking.EntryRating(m) > rating; }) + 1;
+  // the run.
+  std::size_t first = 0;
+  for (std::size_t last = i; first < last;) {
+    const std::size_t mid = first + (last - first) / 2;
+    if (ranking.EntryRating(mid) > rating) {
+      first = mid + 1;
+    } else {
+      last = mid;
+    }
+  }
+  return first + 1;
 }
 
 void ListRanked(const Ranking& ranking, int classCount, ScheduleList& list) {
